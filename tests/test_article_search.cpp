@@ -213,9 +213,9 @@ TEST_F(ArticleSearchTest, ClosesWithOkOrCancelAsAPersonDoes)
         {"Esc in the search field",
          [](QWidget *w) { search(w, QStringLiteral("AB-2")); QTest::keyClick(child<QLineEdit>(w, "EditZoek"), Qt::Key_Escape); },
          QDialog::Rejected, "AB-200"},
-        {"scanned code ending with Enter",
+        {"Enter on a text that names no article",
          [](QWidget *w) {
-             QTest::keyClicks(child<QLineEdit>(w, "EditZoek"), QStringLiteral("X7"));
+             QTest::keyClicks(child<QLineEdit>(w, "EditZoek"), QStringLiteral("X"));
              QTest::keyClick(child<QLineEdit>(w, "EditZoek"), Qt::Key_Return);
          },
          QDialog::Accepted, "X7"},
@@ -247,6 +247,31 @@ TEST_F(ArticleSearchTest, ClosesWithOkOrCancelAsAPersonDoes)
         }
         EXPECT_EQ(current(), QString::fromLatin1(c.article)) << c.name;
     }
+}
+
+TEST_F(ArticleSearchTest, ScannedCodesAreBookedAndTheWindowStaysOpenForTheNext)
+{
+    const Outcome outcome = use([](QWidget *w) {
+        auto *edit = child<QLineEdit>(w, "EditZoek");
+        const auto scan = [edit](const QString &code) {
+            QTest::keyClicks(edit, code);
+            QTest::keyClick(edit, Qt::Key_Return);
+        };
+        scan(QStringLiteral("X7"));
+        ASSERT_TRUE(w->isVisible());
+        // The article table's collation decides: small letters name the same article.
+        setQuantity(w, QStringLiteral("3"));
+        edit->setFocus();
+        edit->selectAll();
+        scan(QStringLiteral("ab-100"));
+        ASSERT_TRUE(w->isVisible());
+        EXPECT_EQ(quantity(w), QStringLiteral("1"));
+        // The added article's text is selected, so the next scan replaces it; a code
+        // that names no article closes the window with OK.
+        scan(QStringLiteral("AB-1"));
+    });
+    EXPECT_EQ(outcome.result, QDialog::Accepted);
+    EXPECT_EQ(outcome.booking, QStringLiteral(",1;X7;Bolt,\"3;AB-100;Rubber ring\""));
 }
 
 TEST_F(ArticleSearchTest, KeyboardWindowEntersTheSearchText)

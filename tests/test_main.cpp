@@ -1,9 +1,11 @@
 // The terminal's main screen, used as a person on the floor uses it: taps, F1/F4/Esc,
 // the password window, the article search.
+#include "app/Look.h"
 #include "data/Dm.h"
 #include "support/Modal.h"
 #include "support/TestDatabase.h"
 #include "terminal/Main.h"
+#include "widgets/ElidedLabel.h"
 #include "widgets/TileGrid.h"
 
 #include <QAbstractButton>
@@ -20,6 +22,9 @@ using namespace tavisko;
 namespace {
 class MainScreenTest : public DbTest {
 protected:
+    // The program's own look: its fonts and Qt's texts in Dutch.
+    static void SetUpTestSuite() { applyLook(*qApp); }
+
     void open(int passwordCheck = 0, int projects = 3)
     {
         db.sql().exec(QStringLiteral("INSERT INTO `Default` (Paswoordcheck, A1_15) VALUES (?, 'admin')"), {passwordCheck});
@@ -254,9 +259,16 @@ TEST_F(MainScreenTest, AnotherTerminalsStartAppearsWithinASecond)
 TEST_F(MainScreenTest, QuitAsksFirst)
 {
     open();
-    whenModalOpens<QMessageBox>([](QMessageBox *box) { box->button(QMessageBox::No)->click(); });
+    QStringList answers;
+    whenModalOpens<QMessageBox>([&answers](QMessageBox *box) {
+        for (QAbstractButton *button : box->buttons())
+            answers << button->text().remove(u'&');
+        box->button(QMessageBox::No)->click();
+    });
     QTest::mouseClick(child<QAbstractButton>(main.get(), "BtnAfsluiten"), Qt::LeftButton);
     EXPECT_TRUE(main->isVisible());
+    answers.sort();
+    EXPECT_EQ(answers, (QStringList{QStringLiteral("Ja"), QStringLiteral("Nee")}));
     whenModalOpens<QMessageBox>([this](QMessageBox *box) {
         messages << box->text();
         box->button(QMessageBox::Yes)->click();
@@ -264,6 +276,35 @@ TEST_F(MainScreenTest, QuitAsksFirst)
     QTest::mouseClick(child<QAbstractButton>(main.get(), "BtnAfsluiten"), Qt::LeftButton);
     EXPECT_FALSE(main->isVisible());
     EXPECT_EQ(messages, QStringList{QStringLiteral("Bent je zeker om het programma af te sluiten? ! let op de gestarte tijden blijven doorlopen ")});
+}
+
+TEST_F(MainScreenTest, NoNameChangesTheWindowsSizeAndTheHeaderUsesComicNeue)
+{
+    open();
+    const QSize size = main->size();
+    auto *header = child<ElidedLabel>(main.get(), "lblKop");
+    auto *quit = child<QWidget>(main.get(), "BtnAfsluiten");
+    auto *clock = child<QWidget>(main.get(), "Label3");
+    const struct {
+        QString name;
+        bool cut;
+    } cases[] = {{QString(25, u'W'), true}, {QStringLiteral("Wouter Van Wassenhove-Wyn"), false}};
+    for (const auto &[name, cut] : cases) {
+        db.sql().exec(QStringLiteral("UPDATE Users SET Naam = ? WHERE Naam = 'Jan' OR Id = 1"), {name});
+        dm->TUsers.refresh();
+        tap(users, 0);
+        ASSERT_TRUE(orders->isVisible());
+        QApplication::processEvents();
+        EXPECT_EQ(main->size(), size);
+        EXPECT_EQ(header->text(), name);
+        EXPECT_EQ(header->shownText().endsWith(QChar(0x2026)), cut) << qPrintable(header->shownText());
+        for (QWidget *w : {quit, clock})
+            EXPECT_TRUE(main->rect().contains(QRect(w->mapTo(main.get(), QPoint()), w->size()))) << qPrintable(w->objectName());
+        key(Qt::Key_Escape);
+    }
+    // The face the header asks for is not on Debian: its look-alike, never a face
+    // that fontconfig picks by chance.
+    EXPECT_EQ(QFontInfo(header->font()).family(), QStringLiteral("Comic Neue"));
 }
 
 TEST(MainScreen, DateLabelStartsWithACapitalAndStaysShort)

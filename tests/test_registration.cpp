@@ -178,3 +178,49 @@ TEST_F(RegistrationTest, NoCategoriesGiveCategoryZero)
     fresh.core->starten();
     EXPECT_EQ(user(QStringLiteral("Jan"), QStringLiteral("CatId")).toInt(), 0);
 }
+
+TEST_F(RegistrationTest, StartOverAStintAnotherTerminalJustStartedDecidesAgainOnWhatIsStored)
+{
+    const struct {
+        const char *otherProject;
+        const char *thisProject;
+        int timeLines;
+    } cases[] = {
+        {"P2", "P1", 1}, // a switch: the other terminal's stint gets its time line
+        {"P1", "P1", 0}, // the same project: a restart
+    };
+    for (const auto &c : cases) {
+        db.sql().exec(QStringLiteral("DELETE FROM Tijdreglijn"));
+        db.sql().exec(QStringLiteral("UPDATE Users SET Status = 'False', Start = NULL, Projectnummer = ''"));
+        now = QDateTime(QDate(2026, 3, 2), QTime(8, 0));
+        chooseEmployee(QStringLiteral("Jan")); // this terminal reads Jan idle
+        Terminal other = terminal();
+        chooseEmployee(QStringLiteral("Jan"), *other.dm);
+        chooseProject(QString::fromLatin1(c.otherProject), *other.dm);
+        other.core->startRequest();
+
+        now = now.addSecs(30);
+        chooseProject(QString::fromLatin1(c.thisProject));
+        core->startRequest();
+
+        EXPECT_EQ(timeLines(), c.timeLines) << c.otherProject;
+        if (c.timeLines == 1) {
+            const SqlResult line = db.sql().exec(QStringLiteral("SELECT Ordernummer, Tijd FROM Tijdreglijn"));
+            EXPECT_EQ(line.rows.first(), (QVariantList{QString::fromLatin1(c.otherProject), 30.0}));
+        }
+        EXPECT_EQ(user(QStringLiteral("Jan"), QStringLiteral("Projectnummer")).toString(), QString::fromLatin1(c.thisProject));
+        EXPECT_EQ(user(QStringLiteral("Jan"), QStringLiteral("Start")).toDateTime(), now);
+        EXPECT_TRUE(messages.isEmpty());
+    }
+}
+
+TEST_F(RegistrationTest, StintWithoutAStartIsStoppedWithNoWorkedTime)
+{
+    db.sql().exec(QStringLiteral("UPDATE Users SET Status = 'True', Start = NULL, Projectnummer = 'P1' WHERE Naam = 'Jan'"));
+    chooseEmployee(QStringLiteral("Jan"));
+    core->stoppen();
+    const SqlResult line = db.sql().exec(QStringLiteral("SELECT Ordernummer, Start IS NULL, Tijd, Tijd2 FROM Tijdreglijn"));
+    ASSERT_EQ(line.rows.size(), 1);
+    EXPECT_EQ(line.rows.first(), (QVariantList{QStringLiteral("P1"), 1, 0.0, 0.0}));
+    EXPECT_EQ(user(QStringLiteral("Jan"), QStringLiteral("Status")).toString(), QStringLiteral("False"));
+}

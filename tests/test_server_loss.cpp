@@ -4,7 +4,9 @@
 #include "support/RegistrationFixture.h"
 #include "terminal/Main.h"
 
+#include <QLabel>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QPointer>
 
 using namespace tavisko;
@@ -40,10 +42,11 @@ TEST_F(RegistrationTest, ServerKilledDuringAStopLeavesNoHalfWrittenStint)
     EXPECT_EQ(messages.size(), 1);
 }
 
-TEST_F(RegistrationTest, TerminalShowsOneMessageForAnOutageAndRecoversByItself)
+TEST_F(RegistrationTest, TerminalRunsOnThroughAnOutageWithOneMessage)
 {
     TFrmMain main(*dm);
     main.show();
+    auto *clock = main.findChild<QLabel *>(QStringLiteral("Label3"));
     QList<QPointer<QMessageBox>> boxes;
     QTimer watch;
     QObject::connect(&watch, &QTimer::timeout, [&] {
@@ -52,28 +55,32 @@ TEST_F(RegistrationTest, TerminalShowsOneMessageForAnOutageAndRecoversByItself)
             boxes << box;
     });
     watch.start(10);
+    const auto pietWorksOn = [&](const char *project) {
+        Database other(db.settings());
+        other.open();
+        other.exec(QStringLiteral("UPDATE Users SET Status = 'True', Projectnummer = ? WHERE Naam = 'Piet'"), {QString::fromLatin1(project)});
+        return waitFor([&] {
+            return dm->TUsers.rowValues(1).at(dm->TUsers.fieldIndex(QStringLiteral("Projectnummer"))).toString() == QLatin1String(project);
+        }, 2500);
+    };
 
-    // The box opens inside the tick; what follows runs while it is open, as the
-    // person in front of the terminal would find it.
-    qsizetype boxesDuringOutage = 0;
-    bool answered = false;
-    whenModalOpens<QMessageBox>([&](QMessageBox *box) {
-        QTimer::singleShot(3000, [&, box] { // three more ticks under the open box
-            boxesDuringOutage = boxes.size();
-            testServer().start();
-            box->accept();
-            answered = true;
-        });
-    });
     testServer().stop();
-    ASSERT_TRUE(waitFor([&] { return answered; }, 10000));
-    EXPECT_EQ(boxesDuringOutage, 1);
+    ASSERT_TRUE(waitFor([&] { return boxes.size() == 1; }, 5000));
+    const QString shown = clock->text();
+    EXPECT_TRUE(waitFor([&] { return clock->text() != shown; }, 2500)) << "the clock stopped under the box";
 
-    Database other(db.settings());
-    other.open();
-    other.exec(QStringLiteral("UPDATE Users SET Status = 'True', Projectnummer = 'P2' WHERE Naam = 'Piet'"));
-    EXPECT_TRUE(waitFor([&] {
-        return dm->TUsers.rowValues(1).at(dm->TUsers.fieldIndex(QStringLiteral("Projectnummer"))).toString() == u"P2";
-    }, 2500));
+    // Answered while the server is still away: the outage brings no second box.
+    boxes.last()->button(QMessageBox::Ok)->click();
+    QTest::qWait(2500);
     EXPECT_EQ(boxes.size(), 1);
+    testServer().start();
+    EXPECT_TRUE(pietWorksOn("P2"));
+
+    // A second outage whose box nobody answers: the tiles come back all the same.
+    testServer().stop();
+    ASSERT_TRUE(waitFor([&] { return boxes.size() == 2; }, 5000));
+    testServer().start();
+    EXPECT_TRUE(pietWorksOn("P1"));
+    EXPECT_TRUE(boxes.last() && boxes.last()->isVisible());
+    EXPECT_EQ(boxes.size(), 2);
 }

@@ -10,7 +10,9 @@ namespace tavisko {
 // A MariaDB server of our own in one folder, reachable only through a unix socket in
 // that folder (no TCP port). Serves as the program's local default database and as
 // the test suite's private server. The server runs detached: it outlives the
-// program that started it and is reused by the next one.
+// program that started it until someone stops it. For the local default database
+// that is LocalServerUse, when the last program using the server ends; the test
+// suite's server is stopped by the run's clean-up.
 class PrivateServer {
 public:
     explicit PrivateServer(QString folder, QStringList extraOptions = {});

@@ -327,48 +327,66 @@ void TableDataset::setValue(const QString &name, const QVariant &value)
 
 bool TableDataset::post(const Expectations &expect)
 {
-    if (m_state == State::Edit) {
-        QStringList assignments;
-        QVariantList params;
-        for (int i = 0; i < m_fields.size(); ++i) {
-            const bool changed = m_buffer.at(i).isNull() != m_current.at(i).isNull() || m_buffer.at(i) != m_current.at(i);
-            if (changed) {
-                assignments << quoteName(m_fields.at(i).name) + QStringLiteral(" = ?");
-                params << m_buffer.at(i);
-            }
+    if (m_state == State::Edit)
+        return postEdit(expect);
+    requireState(State::Insert, "post");
+    postInsert();
+    return true;
+}
+
+bool TableDataset::postEdit(const Expectations &expect)
+{
+    QStringList assignments;
+    QVariantList params;
+    for (int i = 0; i < m_fields.size(); ++i) {
+        const bool changed = m_buffer.at(i).isNull() != m_current.at(i).isNull() || m_buffer.at(i) != m_current.at(i);
+        if (changed) {
+            assignments << quoteName(m_fields.at(i).name) + QStringLiteral(" = ?");
+            params << m_buffer.at(i);
         }
-        if (assignments.isEmpty() && expect.isEmpty()) {
-            m_state = State::Browse;
-            return true;
-        }
-        if (assignments.isEmpty())
-            assignments << quoteName(m_keyField) + QStringLiteral(" = ") + quoteName(m_keyField);
-        QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?")
-                          .arg(quoteName(m_table), assignments.join(QStringLiteral(", ")), quoteName(m_keyField));
-        params << m_current.at(m_keyIndex);
-        for (const auto &[name, expected] : expect) {
-            sql += QStringLiteral(" AND %1 <=> ?").arg(quoteName(name));
-            params << valueForWrite(field(name), expected);
-        }
-        const SqlResult result = m_db.exec(sql, params);
-        if (!expect.isEmpty() && result.rowsAffected == 0) {
+    }
+    QString where = QStringLiteral("%1 = ?").arg(quoteName(m_keyField));
+    QVariantList whereParams = {m_current.at(m_keyIndex)};
+    for (const auto &[name, expected] : expect) {
+        where += QStringLiteral(" AND %1 <=> ?").arg(quoteName(name));
+        whereParams << valueForWrite(field(name), expected);
+    }
+    if (!assignments.isEmpty()) {
+        const SqlResult result = m_db.exec(QStringLiteral("UPDATE %1 SET %2 WHERE %3")
+                                               .arg(quoteName(m_table), assignments.join(QStringLiteral(", ")), where),
+                                           params + whereParams);
+        // The server counts changed rows only: a row that met the expectations but
+        // already held every value written is told apart by looking for it.
+        if (!expect.isEmpty() && result.rowsAffected == 0 && !rowExists(where, whereParams)) {
             cancel();
             return false;
         }
-        // Blob fields are not held with the rows, whatever was written to them.
-        for (int i = 0; i < m_fields.size(); ++i) {
-            if (m_fields.at(i).kind == FieldKind::Blob)
-                m_buffer[i] = QVariant();
-        }
-        m_state = State::Browse;
-        setCurrent(m_buffer);
-        if (m_fetch == Fetch::Whole)
-            m_rows[m_index] = m_buffer;
-        notifyRowChanged(m_fetch == Fetch::Whole ? m_index : -1);
-        return true;
+    } else if (!expect.isEmpty() && !rowExists(where, whereParams)) {
+        cancel();
+        return false;
     }
+    // Blob fields are not held with the rows, whatever was written to them.
+    for (int i = 0; i < m_fields.size(); ++i) {
+        if (m_fields.at(i).kind == FieldKind::Blob)
+            m_buffer[i] = QVariant();
+    }
+    m_state = State::Browse;
+    if (assignments.isEmpty())
+        return true;
+    setCurrent(m_buffer);
+    if (m_fetch == Fetch::Whole)
+        m_rows[m_index] = m_buffer;
+    notifyRowChanged(m_fetch == Fetch::Whole ? m_index : -1);
+    return true;
+}
 
-    requireState(State::Insert, "post");
+bool TableDataset::rowExists(const QString &where, const QVariantList &params) const
+{
+    return !m_db.exec(QStringLiteral("SELECT 1 FROM %1 WHERE %2 LIMIT 1").arg(quoteName(m_table), where), params).rows.isEmpty();
+}
+
+void TableDataset::postInsert()
+{
     QStringList columns;
     QStringList marks;
     QVariantList params;
@@ -409,7 +427,14 @@ bool TableDataset::post(const Expectations &expect)
     m_bof = m_eof = false;
     notifyReset();
     notifyCurrentChanged();
-    return true;
+}
+
+bool TableDataset::currentKeyEquals(const QVariant &value) const
+{
+    if (!m_hasCurrent || value.isNull())
+        return false;
+    const QString key = quoteName(m_keyField);
+    return rowExists(QStringLiteral("%1 = ? AND %1 = ?").arg(key), {currentKey(), value});
 }
 
 void TableDataset::cancel()

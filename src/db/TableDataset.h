@@ -62,6 +62,10 @@ public:
     bool post(const Expectations &expect = {});
     void cancel();
 
+    // Whether the current record's key equals `value` as the server compares keys
+    // (its collation decides case and trailing spaces).
+    bool currentKeyEquals(const QVariant &value) const;
+
     // The current record's value of a blob field, read from the server.
     QByteArray blob(const QString &name) const;
 
@@ -90,6 +94,9 @@ private:
     void clearCurrent();
     void requireState(State state, const char *operation) const;
     void loadWhole();
+    bool postEdit(const Expectations &expect);
+    void postInsert();
+    bool rowExists(const QString &where, const QVariantList &params) const;
     int indexOfKey(const QVariant &key) const;
 
     Database &m_db;

@@ -5,11 +5,12 @@
 #include "data/Dm.h"
 #include "data/Tables.h"
 #include "db/DbError.h"
-#include "terminal/Guard.h"
-#include "terminal/Pictures.h"
 #include "terminal/ZoekPartsUn.h"
 #include "terminal/keyboard.h"
 #include "widgets/BusyPointer.h"
+#include "widgets/ElidedLabel.h"
+#include "widgets/Guard.h"
+#include "widgets/Pictures.h"
 #include "widgets/TileGrid.h"
 
 #include <QApplication>
@@ -20,11 +21,9 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPainter>
-#include <QProxyStyle>
 #include <QScopeGuard>
 #include <QScreen>
 #include <QToolButton>
-#include <QToolTip>
 #include <QVBoxLayout>
 
 namespace tavisko {
@@ -37,24 +36,11 @@ constexpr int gridHeight = 515;
 const QColor projectTileColour(185, 200, 187);
 const QColor scanFieldColour(255, 255, 128);
 
-// Hints show 100 ms after the pointer rests on a control, for every window.
-class HintStyle : public QProxyStyle {
-public:
-    int styleHint(StyleHint hint, const QStyleOption *option, const QWidget *widget,
-                  QStyleHintReturn *returnData) const override
-    {
-        if (hint == SH_ToolTip_WakeUpDelay)
-            return 100;
-        return QProxyStyle::styleHint(hint, option, widget, returnData);
-    }
-};
-
 QToolButton *bigButton(const QString &caption, const QString &hint, const QIcon &picture, QWidget *parent)
 {
     auto *button = new QToolButton(parent);
     button->setText(caption);
     button->setToolTip(hint);
-    button->setToolTipDuration(2000);
     button->setIcon(picture);
     button->setIconSize(QSize(40, 40));
     button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
@@ -84,7 +70,6 @@ TileGrid *tileGrid(QWidget *parent, TableDataset &dataset, const QString &hint)
     grid->setColumnCount(tileColumns);
     grid->setFixedHeight(gridHeight);
     grid->setToolTip(hint);
-    grid->setToolTipDuration(2000);
     return grid;
 }
 
@@ -139,27 +124,7 @@ TFrmMain::TFrmMain(TDm1 &dm, Clock clock, QWidget *parent)
     auto *layout = new QVBoxLayout(central);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-
-    auto *header = new QWidget(central);
-    header->setFixedHeight(33);
-    header->setAutoFillBackground(true);
-    QPalette headerPalette = header->palette();
-    headerPalette.setColor(QPalette::Window, QColor(166, 202, 240));
-    header->setPalette(headerPalette);
-    auto *headerLayout = new QHBoxLayout(header);
-    headerLayout->setContentsMargins(8, 0, 8, 0);
-    QFont headerFont(QStringLiteral("Comic Sans MS"), 16, QFont::Bold);
-    Label2 = new QLabel(QStringLiteral("datum"), header);
-    lblKop = new QLabel(header);
-    Label3 = new QLabel(QStringLiteral("tijd"), header);
-    for (QLabel *label : {Label2, lblKop, Label3})
-        label->setFont(headerFont);
-    lblKop->setAlignment(Qt::AlignCenter);
-    Label3->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    headerLayout->addWidget(Label2, 1);
-    headerLayout->addWidget(lblKop, 1);
-    headerLayout->addWidget(Label3, 1);
-    layout->addWidget(header);
+    layout->addWidget(buildHeader(central));
 
     auto *mainArea = new QWidget(central);
     QFont bold = mainArea->font();
@@ -168,22 +133,88 @@ TFrmMain::TFrmMain(TDm1 &dm, Clock clock, QWidget *parent)
     auto *mainLayout = new QVBoxLayout(mainArea);
     mainLayout->setContentsMargins(0, 4, 0, 0);
     mainLayout->setSpacing(4);
+    mainLayout->addLayout(buildButtons(mainArea));
+    mainLayout->addLayout(buildScanField(mainArea));
+    mainLayout->addStretch(1);
+    buildGrids(mainArea, bold);
+    mainLayout->addWidget(GridUsers);
+    mainLayout->addWidget(GridOrders);
+    layout->addWidget(mainArea, 1);
+
+    QWidget::setTabOrder(GridUsers, GridOrders);
+    QWidget::setTabOrder(GridOrders, BtnEscape);
+    QWidget::setTabOrder(BtnEscape, scanveld);
+
+    // F1, F4 and Esc act in both modes, whatever control has the focus and also
+    // while their buttons are hidden: the window sees every key before its controls.
+    qApp->installEventFilter(this);
+
+    Timer1.setInterval(1000);
+    connect(&Timer1, &QTimer::timeout, this, &TFrmMain::Timer1Timer);
+
+    FormCreate();
+}
+
+QWidget *TFrmMain::buildHeader(QWidget *parent)
+{
+    auto *header = new QWidget(parent);
+    header->setFixedHeight(33);
+    header->setAutoFillBackground(true);
+    QPalette headerPalette = header->palette();
+    headerPalette.setColor(QPalette::Window, QColor(166, 202, 240));
+    header->setPalette(headerPalette);
+    auto *headerLayout = new QHBoxLayout(header);
+    headerLayout->setContentsMargins(8, 0, 8, 0);
+    const QFont headerFont(QStringLiteral("Comic Sans MS"), 16, QFont::Bold);
+    Label2 = new ElidedLabel(QStringLiteral("datum"), header);
+    lblKop = new ElidedLabel(QString(), header);
+    Label3 = new ElidedLabel(QStringLiteral("tijd"), header);
+    for (const auto &[label, name] : {std::pair{Label2, "Label2"}, {lblKop, "lblKop"}, {Label3, "Label3"}}) {
+        label->setObjectName(QString::fromLatin1(name));
+        label->setFont(headerFont);
+        headerLayout->addWidget(label, 1);
+    }
+    lblKop->setAlignment(Qt::AlignCenter);
+    Label3->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    return header;
+}
+
+QHBoxLayout *TFrmMain::buildButtons(QWidget *parent)
+{
+    BtnStart = bigButton(QStringLiteral("F1"), QStringLiteral("Start Project Werk"), picture(Picture::Start), parent);
+    BtnStop = bigButton(QStringLiteral("F4"), QStringLiteral("Lopend werk Stoppen"), picture(Picture::Stop), parent);
+    BtnScannen = bigButton(QStringLiteral("Scannen"), QStringLiteral("Artikelen scannen"), picture(Picture::Barcode), parent);
+    SpeedButton1 = bigButton(QStringLiteral("Refresh"), QStringLiteral("Vernieuw Data"), picture(Picture::Refresh), parent);
+    BtnEscape = bigButton(QStringLiteral(" Esc"), QStringLiteral("Terug"), picture(Picture::Back), parent);
+    BtnAfsluiten = bigButton(QStringLiteral("Afsluiten"), QStringLiteral("Programma volledig afsluiten"), picture(Picture::Quit), parent);
+    BtnEscape->setFocusPolicy(Qt::TabFocus);
+
+    const std::pair<QToolButton *, const char *> named[] = {
+        {BtnStart, "BtnStart"}, {BtnStop, "BtnStop"}, {BtnScannen, "BtnScannen"},
+        {SpeedButton1, "SpeedButton1"}, {BtnEscape, "BtnEscape"}, {BtnAfsluiten, "BtnAfsluiten"}};
+    for (const auto &[button, name] : named)
+        button->setObjectName(QString::fromLatin1(name));
+
+    connect(BtnStart, &QToolButton::clicked, this, [this] { guarded(this, [this] { BtnStartClick(); }); });
+    connect(BtnStop, &QToolButton::clicked, this, [this] { guarded(this, [this] { BtnStopClick(); }); });
+    connect(BtnScannen, &QToolButton::clicked, this, [this] { guarded(this, [this] { BtnScannenClick(); }); });
+    connect(SpeedButton1, &QToolButton::clicked, this, [this] { guarded(this, [this] { SpeedButton1Click(); }); });
+    connect(BtnEscape, &QToolButton::clicked, this, [this] { BtnEscapeClick(); });
+    connect(BtnAfsluiten, &QToolButton::clicked, this, [this] { BtnAfsluitenClick(); });
+
     auto *buttons = new QHBoxLayout;
     buttons->setContentsMargins(4, 0, 4, 0);
-    BtnStart = bigButton(QStringLiteral("F1"), QStringLiteral("Start Project Werk"), picture(Picture::Start), mainArea);
-    BtnStop = bigButton(QStringLiteral("F4"), QStringLiteral("Lopend werk Stoppen"), picture(Picture::Stop), mainArea);
-    BtnScannen = bigButton(QStringLiteral("Scannen"), QStringLiteral("Artikelen scannen"), picture(Picture::Barcode), mainArea);
-    SpeedButton1 = bigButton(QStringLiteral("Refresh"), QStringLiteral("Vernieuw Data"), picture(Picture::Refresh), mainArea);
-    BtnEscape = bigButton(QStringLiteral(" Esc"), QStringLiteral("Terug"), picture(Picture::Back), mainArea);
-    BtnAfsluiten = bigButton(QStringLiteral("Afsluiten"), QStringLiteral("Programma volledig afsluiten"), picture(Picture::Quit), mainArea);
-    BtnEscape->setFocusPolicy(Qt::TabFocus);
     for (QToolButton *button : {BtnStart, BtnStop, BtnScannen, SpeedButton1, BtnEscape})
         buttons->addWidget(button);
     buttons->addStretch(1);
     buttons->addWidget(BtnAfsluiten);
-    mainLayout->addLayout(buttons);
+    return buttons;
+}
 
-    scanveld = new QLineEdit(mainArea);
+QHBoxLayout *TFrmMain::buildScanField(QWidget *parent)
+{
+    scanveld = new QLineEdit(parent);
+    scanveld->setObjectName(QStringLiteral("scanveld"));
     scanveld->setFixedSize(193, 28);
     QPalette scanPalette = scanveld->palette();
     scanPalette.setColor(QPalette::Base, scanFieldColour);
@@ -193,13 +224,16 @@ TFrmMain::TFrmMain(TDm1 &dm, Clock clock, QWidget *parent)
     scanRow->setContentsMargins(4, 0, 4, 0);
     scanRow->addWidget(scanveld);
     scanRow->addStretch(1);
-    mainLayout->addLayout(scanRow);
-    mainLayout->addStretch(1);
+    return scanRow;
+}
 
-    GridUsers = tileGrid(mainArea, m_dm.TUsers, QStringLiteral("selekteer een werknemer"));
+void TFrmMain::buildGrids(QWidget *parent, const QFont &bold)
+{
+    const QFont small = sized(bold, 0.85, false);
+    GridUsers = tileGrid(parent, m_dm.TUsers, QStringLiteral("selekteer een werknemer"));
+    GridUsers->setObjectName(QStringLiteral("GridUsers"));
     GridUsers->setRowCount(employeeRows);
     const TableDataset &users = m_dm.TUsers;
-    const QFont small = sized(bold, 0.85, false);
     GridUsers->setTilePainter([&users, bold, small](QPainter &painter, const QRect &tile, const QVariantList &record, bool current) {
         drawTilePanel(painter, tile, current ? QColor(255, 236, 160) : QColor(236, 233, 216));
         const QRect area = tile.adjusted(4, 4, -4, -4);
@@ -214,7 +248,8 @@ TFrmMain::TFrmMain(TDm1 &dm, Clock clock, QWidget *parent)
     });
     connect(GridUsers, &TileGrid::tileClicked, this, [this] { guarded(this, [this] { GridUsersClick(); }); });
 
-    GridOrders = tileGrid(mainArea, m_dm.TTijdreg, QStringLiteral("Selekteer een project"));
+    GridOrders = tileGrid(parent, m_dm.TTijdreg, QStringLiteral("Selekteer een project"));
+    GridOrders->setObjectName(QStringLiteral("GridOrders"));
     const TableDataset &projects = m_dm.TTijdreg;
     const QFont large = sized(bold, 1.6, true);
     GridOrders->setTilePainter([&projects, large, small](QPainter &painter, const QRect &tile, const QVariantList &record, bool current) {
@@ -226,50 +261,10 @@ TFrmMain::TFrmMain(TDm1 &dm, Clock clock, QWidget *parent)
         drawTileLine(painter, area, top, fieldText(projects, record, "Chassisnummer"), small, Qt::black);
     });
     connect(GridOrders, &TileGrid::tileClicked, this, [this] { GridOrdersClick(); });
-
-    mainLayout->addWidget(GridUsers);
-    mainLayout->addWidget(GridOrders);
-    layout->addWidget(mainArea, 1);
-
-    QWidget::setTabOrder(GridUsers, GridOrders);
-    QWidget::setTabOrder(GridOrders, BtnEscape);
-    QWidget::setTabOrder(BtnEscape, scanveld);
-
-    connect(BtnStart, &QToolButton::clicked, this, [this] { guarded(this, [this] { BtnStartClick(); }); });
-    connect(BtnStop, &QToolButton::clicked, this, [this] { guarded(this, [this] { BtnStopClick(); }); });
-    connect(BtnScannen, &QToolButton::clicked, this, [this] { guarded(this, [this] { BtnScannenClick(); }); });
-    connect(SpeedButton1, &QToolButton::clicked, this, [this] { guarded(this, [this] { SpeedButton1Click(); }); });
-    connect(BtnEscape, &QToolButton::clicked, this, [this] { BtnEscapeClick(); });
-    connect(BtnAfsluiten, &QToolButton::clicked, this, [this] { BtnAfsluitenClick(); });
-
-    // F1, F4 and Esc act in both modes, whatever control has the focus and also
-    // while their buttons are hidden: the window sees every key before its controls.
-    qApp->installEventFilter(this);
-
-    Timer1.setInterval(1000);
-    connect(&Timer1, &QTimer::timeout, this, &TFrmMain::Timer1Timer);
-
-    const QList<QWidget *> named = {Label2, lblKop, Label3, BtnStart, BtnStop, BtnScannen, SpeedButton1,
-                                    BtnEscape, BtnAfsluiten, scanveld, GridUsers, GridOrders};
-    const QStringList names = {QStringLiteral("Label2"), QStringLiteral("lblKop"), QStringLiteral("Label3"),
-                               QStringLiteral("BtnStart"), QStringLiteral("BtnStop"), QStringLiteral("BtnScannen"),
-                               QStringLiteral("SpeedButton1"), QStringLiteral("BtnEscape"), QStringLiteral("BtnAfsluiten"),
-                               QStringLiteral("scanveld"), QStringLiteral("GridUsers"), QStringLiteral("GridOrders")};
-    for (int i = 0; i < named.size(); ++i)
-        named.at(i)->setObjectName(names.at(i));
-
-    FormCreate();
 }
 
 void TFrmMain::FormCreate()
 {
-    if (!dynamic_cast<HintStyle *>(QApplication::style()))
-        QApplication::setStyle(new HintStyle);
-    QPalette hints = QToolTip::palette();
-    hints.setColor(QPalette::ToolTipBase, QColor(255, 255, 0));
-    hints.setColor(QPalette::ToolTipText, Qt::black);
-    QToolTip::setPalette(hints);
-
     GridOrders->setRowCount(projectRows(m_dm.TTijdreg.rowCount()));
     visible();
     Timer1.start();
@@ -377,14 +372,18 @@ void TFrmMain::Timer1Timer()
     Label3->setText(formatLongTime(m_clock().time()));
     try {
         m_dm.TUsers.refresh();
+        m_outage = false;
     } catch (const DbError &error) {
-        // The tick goes on under an open message box; an outage must not stack a new
-        // box every second. Later ticks retry quietly until the server answers.
-        if (m_reloadErrorOpen)
+        // One outage, one box. The box must not hold up the tick: the clock runs on
+        // and the tiles come back by themselves once the server answers, whether or
+        // not someone answered the box; answering it while the server is still away
+        // brings no new one.
+        if (m_outage)
             return;
-        m_reloadErrorOpen = true;
-        QMessageBox::critical(this, windowTitle(), error.message());
-        m_reloadErrorOpen = false;
+        m_outage = true;
+        auto *box = new QMessageBox(QMessageBox::Critical, windowTitle(), error.message(), QMessageBox::Ok, this);
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        box->open();
     }
 }
 

@@ -8,13 +8,14 @@
 
 #include <optional>
 
+class QHBoxLayout;
 class QKeyEvent;
-class QLabel;
 class QLineEdit;
 class QToolButton;
 
 namespace tavisko {
 
+class ElidedLabel;
 class TDm1;
 class TileGrid;
 
@@ -59,6 +60,10 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    QWidget *buildHeader(QWidget *parent);
+    QHBoxLayout *buildButtons(QWidget *parent);
+    QHBoxLayout *buildScanField(QWidget *parent);
+    void buildGrids(QWidget *parent, const QFont &bold);
     void FormCreate();
     void enterProjectGrid();
     bool passwordAccepted();
@@ -68,11 +73,11 @@ private:
     std::optional<BusyPointer> m_busy; // while the registration core says it is busy
     Registration m_registration;
     QTimer Timer1;
-    bool m_reloadErrorOpen = false;
+    bool m_outage = false; // the last reload failed and its box was shown
 
-    QLabel *Label2;
-    QLabel *lblKop;
-    QLabel *Label3;
+    ElidedLabel *Label2;
+    ElidedLabel *lblKop;
+    ElidedLabel *Label3;
     QToolButton *BtnStart;
     QToolButton *BtnStop;
     QToolButton *BtnScannen;

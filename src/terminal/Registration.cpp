@@ -11,9 +11,43 @@
 namespace tavisko {
 
 namespace {
+// Starts and switches that find the employee changed by another terminal read him
+// again and decide anew; this bounds how often one request does so.
+constexpr int startAttempts = 3;
+
 bool isWorking(const TableDataset &users)
 {
     return users.asString(QStringLiteral("Status")) == statusWorking;
+}
+
+// The running stint as the employee's record holds it, read before the reset
+// clears it.
+struct Stint {
+    QVariant userId;
+    QVariant naam;
+    QVariant start;
+    QVariant projectnummer;
+    QVariant projectnaam;
+    QVariant omschrijving;
+    QVariant catId;
+    QVariant artikelnummer;
+
+    static Stint of(const TableDataset &users)
+    {
+        return {users.value(QStringLiteral("Id")),           users.value(QStringLiteral("Naam")),
+                users.value(QStringLiteral("Start")),        users.value(QStringLiteral("Projectnummer")),
+                users.value(QStringLiteral("Projectnaam")),  users.value(QStringLiteral("Omschrijving")),
+                users.value(QStringLiteral("CatId")),        users.value(QStringLiteral("Artikelnummer"))};
+    }
+};
+
+// What a start or a stop may write over: the employee's work state as this
+// terminal read it.
+TableDataset::Expectations stateAsRead(const TableDataset &users)
+{
+    return {{QStringLiteral("Status"), users.value(QStringLiteral("Status"))},
+            {QStringLiteral("Start"), users.value(QStringLiteral("Start"))},
+            {QStringLiteral("Projectnummer"), users.value(QStringLiteral("Projectnummer"))}};
 }
 }
 
@@ -24,13 +58,20 @@ Registration::Registration(TDm1 &dm, Clock clock, RegistrationUi ui)
 
 void Registration::starten()
 {
+    start(startAttempts);
+}
+
+void Registration::start(int attemptsLeft)
+{
     TableDataset &users = m_dm.TUsers;
     users.disableControls();
     const auto done = qScopeGuard([&] {
         users.enableControls();
         m_ui.visible();
     });
+    bool changedMeanwhile = false;
     try {
+        const TableDataset::Expectations asRead = stateAsRead(users);
         users.edit();
         users.setValue(QStringLiteral("Start"), m_clock());
         users.setValue(QStringLiteral("Status"), statusWorking);
@@ -38,12 +79,20 @@ void Registration::starten()
         users.setValue(QStringLiteral("Projectnaam"), m_dm.TTijdreg.asString(QStringLiteral("Naampure")));
         users.setValue(QStringLiteral("Omschrijving"), m_dm.TTijdreg.asString(QStringLiteral("Chassisnummer")));
         users.setValue(QStringLiteral("CatId"), m_dm.TCategorie.asInteger(QStringLiteral("Id")));
-        users.post();
+        // Another terminal may have started, switched or stopped him since this one
+        // read him: his stored stint must not be overwritten without its time line.
+        changedMeanwhile = !users.post(asRead);
     } catch (const DbError &) {
         users.cancel();
         m_ui.showMessage(QStringLiteral("Kon niet starten"));
     }
     users.refresh();
+    if (!changedMeanwhile)
+        return;
+    if (attemptsLeft > 1)
+        request(attemptsLeft - 1);
+    else
+        m_ui.showMessage(QStringLiteral("Kon niet starten"));
 }
 
 bool Registration::stoppen()
@@ -84,12 +133,7 @@ bool Registration::writeStop()
                 if (!isWorking(users))
                     return;
             }
-            const QDateTime start = users.asDateTime(QStringLiteral("Start"));
-            const QVariant storedStart = users.value(QStringLiteral("Start"));
-            const QVariantList stint = {users.value(QStringLiteral("Projectnummer")), users.value(QStringLiteral("CatId")),
-                                        users.value(QStringLiteral("Id")), users.value(QStringLiteral("Naam")),
-                                        users.value(QStringLiteral("Projectnaam")), users.value(QStringLiteral("Omschrijving")),
-                                        users.value(QStringLiteral("Artikelnummer"))};
+            const Stint stint = Stint::of(users);
             const QDateTime stop = m_clock();
 
             users.edit();
@@ -99,21 +143,24 @@ bool Registration::writeStop()
             users.setValue(QStringLiteral("Artikelnummer"), QString());
             users.setValue(QStringLiteral("Projectnaam"), QString());
             users.setValue(QStringLiteral("Omschrijving"), QString());
-            if (!users.post({{QStringLiteral("Status"), statusWorking}, {QStringLiteral("Start"), storedStart}}))
+            if (!users.post({{QStringLiteral("Status"), statusWorking}, {QStringLiteral("Start"), stint.start}}))
                 return;
 
             lines.append();
             lines.setValue(QStringLiteral("Stop"), stop);
-            lines.setValue(QStringLiteral("Ordernummer"), stint.at(0));
-            lines.setValue(QStringLiteral("CatID"), stint.at(1).isNull() ? QVariant() : QVariant(stint.at(1).toInt()));
-            lines.setValue(QStringLiteral("UserID"), stint.at(2));
-            lines.setValue(QStringLiteral("Usernaam"), stint.at(3));
-            lines.setValue(QStringLiteral("Start"), storedStart);
-            lines.setValue(QStringLiteral("Klantnaam"), stint.at(4));
-            lines.setValue(QStringLiteral("Chassisnummer"), stint.at(5));
-            lines.setValue(QStringLiteral("Artikelnummer"), stint.at(6));
+            lines.setValue(QStringLiteral("Ordernummer"), stint.projectnummer);
+            lines.setValue(QStringLiteral("CatID"), stint.catId.isNull() ? QVariant() : QVariant(stint.catId.toInt()));
+            lines.setValue(QStringLiteral("UserID"), stint.userId);
+            lines.setValue(QStringLiteral("Usernaam"), stint.naam);
+            lines.setValue(QStringLiteral("Start"), stint.start);
+            lines.setValue(QStringLiteral("Klantnaam"), stint.projectnaam);
+            lines.setValue(QStringLiteral("Chassisnummer"), stint.omschrijving);
+            lines.setValue(QStringLiteral("Artikelnummer"), stint.artikelnummer);
+            // A stint stored without a start (written by hand or by another program)
+            // has no measurable length: counting from day 0 would pay 127 years.
             const QDateTime end = m_clock();
-            lines.setValue(QStringLiteral("Tijd"), workedSeconds(toDayNumber(start), toDayNumber(end)));
+            lines.setValue(QStringLiteral("Tijd"), stint.start.isNull()
+                               ? 0.0 : workedSeconds(toDayNumber(stint.start.toDateTime()), toDayNumber(end)));
             lines.setValue(QStringLiteral("Tijd2"), workedHours(lines.asFloat(QStringLiteral("Tijd"))));
             lines.post();
         });
@@ -130,16 +177,17 @@ bool Registration::writeStop()
 
 void Registration::startRequest()
 {
+    request(startAttempts);
+}
+
+void Registration::request(int attemptsLeft)
+{
     const TableDataset &users = m_dm.TUsers;
-    if (!isWorking(users)) {
-        starten();
-    } else if (users.asString(QStringLiteral("Projectnummer")) != m_dm.TTijdreg.asString(QStringLiteral("Nummer"))) {
-        // A switch starts the new stint only when the old one got its time line.
-        if (stoppen())
-            starten();
-    } else {
-        starten();
-    }
+    // A switch starts the new stint only when the old one got its time line.
+    if (isWorking(users) && users.asString(QStringLiteral("Projectnummer")) != m_dm.TTijdreg.asString(QStringLiteral("Nummer"))
+        && !stoppen())
+        return;
+    start(attemptsLeft);
 }
 
 void Registration::stopAll()

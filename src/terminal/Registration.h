@@ -26,7 +26,8 @@ class Registration {
 public:
     Registration(TDm1 &dm, Clock clock, RegistrationUi ui);
 
-    // Puts the current employee to work on the current project and category.
+    // Puts the current employee to work on the current project and category, over
+    // the state this terminal last read of him.
     void starten();
     // Ends the current employee's stint, if he works, with one time line. Returns
     // false when the stop failed (the database is then as it was before).
@@ -41,6 +42,12 @@ public:
     void stopAll();
 
 private:
+    // A start that writes only over the employee's state as read; when another
+    // terminal changed him meanwhile, he is read again and the request decided anew
+    // (at most attemptsLeft times in all).
+    void start(int attemptsLeft);
+    void request(int attemptsLeft);
+
     TDm1 &m_dm;
     Clock m_clock;
     RegistrationUi m_ui;

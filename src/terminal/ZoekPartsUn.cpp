@@ -2,9 +2,9 @@
 
 #include "core/BookingText.h"
 #include "data/Dm.h"
-#include "terminal/Fonts.h"
-#include "terminal/Guard.h"
-#include "terminal/Pictures.h"
+#include "widgets/Fonts.h"
+#include "widgets/Guard.h"
+#include "widgets/Pictures.h"
 #include "terminal/keyboard.h"
 #include "widgets/BusyPointer.h"
 #include "widgets/DbGrid.h"
@@ -146,6 +146,8 @@ bool TZkPartsForm::eventFilter(QObject *watched, QEvent *event)
             EditZoekKeyDown(key);
             return true;
         }
+        if (key == Qt::Key_Return || key == Qt::Key_Enter)
+            return EditZoekEnter();
     }
     return QDialog::eventFilter(watched, event);
 }
@@ -179,6 +181,19 @@ void TZkPartsForm::EditZoekKeyDown(int key)
         else
             m_dm.TArtikelen.next();
     });
+}
+
+bool TZkPartsForm::EditZoekEnter()
+{
+    bool found = false;
+    // When the check cannot be made the window stays open: closing it would tell the
+    // worker he booked what he did not.
+    if (!guarded(this, [&] { found = m_dm.TArtikelen.currentKeyEquals(EditZoek->text()); }))
+        return true;
+    if (!found)
+        return false;
+    SpeedButton2Click();
+    return true;
 }
 
 void TZkPartsForm::SpeedButton2Click()

@@ -35,6 +35,11 @@ protected:
 private:
     void EditZoekChange();
     void EditZoekKeyDown(int key);
+    // Enter in the search field. A barcode scanner ends every code with it: when the
+    // text names the article found, that article is added (with the quantity shown)
+    // and the window stays open for the next scan. Returns false when the Enter is
+    // to close the window with OK as usual.
+    bool EditZoekEnter();
     void SpeedButton2Click();
     void SpeedButton1Click();
     void BitBtnOKClick();

@@ -1,8 +1,8 @@
 #include "terminal/keyboard.h"
 
 #include "data/Dm.h"
-#include "terminal/Fonts.h"
-#include "terminal/Pictures.h"
+#include "widgets/Fonts.h"
+#include "widgets/Pictures.h"
 #include "widgets/DbImage.h"
 
 #include <QHBoxLayout>

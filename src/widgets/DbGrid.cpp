@@ -1,13 +1,11 @@
 #include "widgets/DbGrid.h"
 
 #include "db/DataSource.h"
-#include "db/DbError.h"
 #include "widgets/DatasetTableModel.h"
+#include "widgets/Guard.h"
 
-#include <QApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
-#include <QMessageBox>
 #include <QScopedValueRollback>
 #include <QScrollBar>
 
@@ -83,11 +81,7 @@ void DbGrid::followView(const QModelIndex &current)
 {
     if (m_following || !current.isValid())
         return;
-    try {
-        m_model->setCurrentRow(current.row());
-    } catch (const DbError &error) {
-        QMessageBox::critical(this, QApplication::applicationDisplayName(), error.message());
-    }
+    guarded(this, [this, &current] { m_model->setCurrentRow(current.row()); });
     // A move the dataset refused (or failed) leaves its record highlighted.
     if (m_model->currentRow() != current.row())
         showCurrent();

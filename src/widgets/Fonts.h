@@ -4,7 +4,7 @@
 
 namespace tavisko {
 
-// The bold font of the floor windows' keys and fields, sized in pixels so that a key
+// The bold font of the windows' keys and fields, sized in pixels so that a key
 // caption fits its key whatever the screen's DPI.
 inline QFont boldFont(int pixelSize)
 {

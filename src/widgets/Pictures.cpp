@@ -1,4 +1,4 @@
-#include "terminal/Pictures.h"
+#include "widgets/Pictures.h"
 
 #include <QPainter>
 #include <QPainterPath>

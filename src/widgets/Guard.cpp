@@ -1,4 +1,4 @@
-#include "terminal/Guard.h"
+#include "widgets/Guard.h"
 
 #include "db/DbError.h"
 

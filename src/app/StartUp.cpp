@@ -1,0 +1,59 @@
+#include "app/StartUp.h"
+
+#include "db/DbError.h"
+
+#include <QCommandLineParser>
+#include <QDir>
+
+namespace tavisko {
+
+void addStartOptions(QCommandLineParser &options)
+{
+    options.addOptions({
+        {QStringLiteral("init-db"), QStringLiteral("Create the tables in the configured database where they are absent, then end.")},
+        {QStringLiteral("host"), QStringLiteral("Database server host."), QStringLiteral("host")},
+        {QStringLiteral("port"), QStringLiteral("Database server port (3306)."), QStringLiteral("port")},
+        {QStringLiteral("socket"), QStringLiteral("Database server unix socket."), QStringLiteral("path")},
+        {QStringLiteral("database"), QStringLiteral("Database name."), QStringLiteral("name")},
+        {QStringLiteral("user"), QStringLiteral("Database user."), QStringLiteral("user")},
+        {QStringLiteral("password-file"), QStringLiteral("File whose first line is the database password."), QStringLiteral("file")},
+    });
+}
+
+bool needsWindows(const QStringList &arguments)
+{
+    static const QStringList withoutWindows = {QStringLiteral("--init-db"), QStringLiteral("--help"), QStringLiteral("-h"),
+                                               QStringLiteral("--help-all"), QStringLiteral("--version"), QStringLiteral("-v")};
+    for (const QString &argument : arguments.mid(1)) {
+        if (withoutWindows.contains(argument))
+            return false;
+    }
+    return true;
+}
+
+InstallSettings installSettings(const QCommandLineParser &options, const QProcessEnvironment &env)
+{
+    InstallSettings settings;
+    for (const QString &file : InstallSettings::configFiles(env))
+        settings.readFile(file);
+    settings.readEnvironment(env);
+    for (const auto &[option, key] : {std::pair{"host", "host"}, {"port", "port"}, {"socket", "socket"},
+                                      {"database", "name"}, {"user", "user"}}) {
+        if (options.isSet(QString::fromLatin1(option)))
+            settings.set(QString::fromLatin1(key), options.value(QString::fromLatin1(option)));
+    }
+    const QString passwordFile = options.value(QStringLiteral("password-file"));
+    if (options.isSet(QStringLiteral("password-file")) && !settings.readPasswordFile(passwordFile))
+        throw DbError(QStringLiteral("Cannot read the password file %1.").arg(passwordFile));
+    return settings;
+}
+
+QString localServerFolder(const QProcessEnvironment &env)
+{
+    QString dataHome = env.value(QStringLiteral("XDG_DATA_HOME"));
+    if (dataHome.isEmpty())
+        dataHome = QDir::homePath() + QStringLiteral("/.local/share");
+    return dataHome + QStringLiteral("/tavisko");
+}
+
+} // namespace tavisko

@@ -1,0 +1,85 @@
+// The start-up rules that need no window and no server: options, where the
+// connection settings come from, where the local database lives.
+#include "app/StartUp.h"
+#include "db/DbError.h"
+#include "support/QtPrinters.h"
+
+#include <QCommandLineParser>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace tavisko;
+
+namespace {
+void write(const QString &path, const QByteArray &text)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(text);
+}
+}
+
+TEST(StartUp, OptionsOverrideTheEnvironmentWhichOverridesTheUsersFile)
+{
+    QTemporaryDir dir;
+    write(dir.filePath(QStringLiteral("config/tavisko/tavisko.conf")), "[database]\nhost=file.lan\nport=3310\nuser=file\n");
+    write(dir.filePath(QStringLiteral("secret")), "geheim\n");
+    QProcessEnvironment env;
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir.filePath(QStringLiteral("config")));
+    env.insert(QStringLiteral("TAVISKO_DB_HOST"), QStringLiteral("env.lan"));
+    env.insert(QStringLiteral("TAVISKO_DB_USER"), QStringLiteral("env"));
+
+    QCommandLineParser options;
+    addStartOptions(options);
+    ASSERT_TRUE(options.parse({QStringLiteral("tavisko"), QStringLiteral("--host"), QStringLiteral("option.lan"),
+                               QStringLiteral("--database"), QStringLiteral("proef"),
+                               QStringLiteral("--password-file"), dir.filePath(QStringLiteral("secret"))}));
+    const InstallSettings install = installSettings(options, env);
+    ASSERT_TRUE(install.isSet());
+    const ConnectionSettings settings = install.settings();
+    EXPECT_EQ(settings.host, QStringLiteral("option.lan"));
+    EXPECT_EQ(settings.user, QStringLiteral("env"));
+    EXPECT_EQ(settings.port, 3310);
+    EXPECT_EQ(settings.database, QStringLiteral("proef"));
+    EXPECT_EQ(settings.password, QStringLiteral("geheim"));
+
+    QCommandLineParser unreadable;
+    addStartOptions(unreadable);
+    ASSERT_TRUE(unreadable.parse({QStringLiteral("tavisko"), QStringLiteral("--password-file"), dir.filePath(QStringLiteral("none"))}));
+    EXPECT_THROW(installSettings(unreadable, env), DbError);
+}
+
+TEST(StartUp, NothingSetMeansTheLocalDatabaseInTheUsersDataFolder)
+{
+    QTemporaryDir dir;
+    QProcessEnvironment env;
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir.path());
+    QCommandLineParser options;
+    addStartOptions(options);
+    ASSERT_TRUE(options.parse({QStringLiteral("tavisko")}));
+    EXPECT_FALSE(installSettings(options, env).isSet());
+
+    EXPECT_EQ(localServerFolder(env), QDir::homePath() + QStringLiteral("/.local/share/tavisko"));
+    env.insert(QStringLiteral("XDG_DATA_HOME"), QStringLiteral("/srv/data"));
+    EXPECT_EQ(localServerFolder(env), QStringLiteral("/srv/data/tavisko"));
+}
+
+TEST(StartUp, OnlyTheWindowlessOptionsRunWithoutADisplay)
+{
+    const struct {
+        QStringList arguments;
+        bool windows;
+    } cases[] = {
+        {{QStringLiteral("tavisko")}, true},
+        {{QStringLiteral("tavisko"), QStringLiteral("--host"), QStringLiteral("db")}, true},
+        {{QStringLiteral("tavisko"), QStringLiteral("--init-db")}, false},
+        {{QStringLiteral("tavisko"), QStringLiteral("--help")}, false},
+        {{QStringLiteral("tavisko"), QStringLiteral("--version")}, false},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(needsWindows(c.arguments), c.windows) << qPrintable(c.arguments.join(u' '));
+}
