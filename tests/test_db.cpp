@@ -123,6 +123,32 @@ TEST_F(DatasetTest, NavigationIsTheSameWholeAndOnDemand)
     }
 }
 
+// Deleting makes the record after the deleted one current, or the one before the
+// last; on a whole table and an on-demand one alike.
+TEST_F(DatasetTest, RemoveDeletesByKeyAndMovesToANeighbour)
+{
+    for (const Fetch fetch : {Fetch::Whole, Fetch::OnDemand}) {
+        SCOPED_TRACE(fetch == Fetch::Whole ? "whole" : "on demand");
+        addParts({QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")});
+        TableDataset parts(conn, QStringLiteral("parts"), partsFields(), QStringLiteral("nummer"), fetch);
+        parts.open();
+        parts.next();
+        QSignalSpy reset(&parts, &Dataset::reset);
+        QSignalSpy current(&parts, &Dataset::currentChanged);
+        const struct { const char *current; bool eof; } steps[] = {{"C", false}, {"A", true}, {"", true}};
+        for (const auto &s : steps) {
+            parts.remove();
+            EXPECT_EQ(parts.asString(QStringLiteral("nummer")), QString::fromLatin1(s.current));
+            EXPECT_EQ(parts.eof(), s.eof) << s.current;
+        }
+        EXPECT_TRUE(parts.isEmpty());
+        EXPECT_EQ(reset.count(), 3);
+        EXPECT_EQ(current.count(), 3);
+        EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM parts")).toInt(), 0);
+        EXPECT_THROW(parts.remove(), DbError);
+    }
+}
+
 TEST_F(DatasetTest, EmptyTableHasNoCurrentRecord)
 {
     for (const Fetch fetch : {Fetch::Whole, Fetch::OnDemand}) {

@@ -130,8 +130,9 @@ TEST_F(MainScreenTest, StartSwitchStopRestartAndStopAll)
     key(Qt::Key_Escape);
     EXPECT_TRUE(users->isVisible());
     const QList<QAction *> menus = main->menuBar()->actions();
-    ASSERT_EQ(menus.size(), 1);
+    ASSERT_EQ(menus.size(), 2);
     EXPECT_EQ(menus.first()->text(), QStringLiteral("P&auze"));
+    EXPECT_EQ(menus.last()->text(), QStringLiteral("&Parameters en Printen"));
     menus.first()->menu()->actions().first()->trigger();
     EXPECT_EQ(timeLines(), 3);
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM Users WHERE Status = 'True'")).toInt(), 0);

@@ -1,3 +1,4 @@
+#include "admin/Parameters.h"
 #include "app/Look.h"
 #include "app/QuitOnSignal.h"
 #include "app/StartUp.h"
@@ -73,7 +74,10 @@ int main(int argc, char *argv[])
     }
 
     const QuitOnSignal quitOnSignal;
-    TFrmMain main(*dm);
+    TFrmMain main(*dm, [&dm](QWidget *parent) {
+        TFrmParameters administration(*dm, parent);
+        administration.exec();
+    });
     main.show();
     main.activateWindow();
     return app->exec();

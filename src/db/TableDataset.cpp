@@ -307,14 +307,18 @@ void TableDataset::edit()
     if (!m_hasCurrent)
         throw DbError(QStringLiteral("%1: no current record to edit").arg(m_table));
     m_buffer = m_current;
+    m_invalid.clear();
     m_state = State::Edit;
+    notifyPendingChanged();
 }
 
 void TableDataset::append()
 {
     requireState(State::Browse, "append");
     m_buffer = QVariantList(m_fields.size());
+    m_invalid.clear();
     m_state = State::Insert;
+    notifyPendingChanged();
 }
 
 void TableDataset::setValue(const QString &name, const QVariant &value)
@@ -323,15 +327,38 @@ void TableDataset::setValue(const QString &name, const QVariant &value)
         throw DbError(QStringLiteral("%1: not in edit or insert mode").arg(m_table));
     const int i = fieldIndex(name);
     m_buffer[i] = valueForWrite(m_fields.at(i), value);
+    m_invalid.remove(i);
+    notifyPendingChanged();
+}
+
+void TableDataset::setInvalid(const QString &name, const QString &message)
+{
+    if (m_state != State::Edit && m_state != State::Insert)
+        throw DbError(QStringLiteral("%1: not in edit or insert mode").arg(m_table));
+    m_invalid.insert(fieldIndex(name), message);
 }
 
 bool TableDataset::post(const Expectations &expect)
 {
-    if (m_state == State::Edit)
-        return postEdit(expect);
-    requireState(State::Insert, "post");
-    postInsert();
+    if (m_state != State::Edit)
+        requireState(State::Insert, "post");
+    if (!m_invalid.isEmpty())
+        throw DbError(m_invalid.first());
+    if (m_state == State::Edit) {
+        // A failed expectation has cancelled the edit, which announced it.
+        if (!postEdit(expect))
+            return false;
+    } else {
+        postInsert();
+    }
+    notifyPendingChanged();
     return true;
+}
+
+void TableDataset::postPending()
+{
+    if (m_state == State::Edit || m_state == State::Insert)
+        post();
 }
 
 bool TableDataset::postEdit(const Expectations &expect)
@@ -439,9 +466,54 @@ bool TableDataset::currentKeyEquals(const QVariant &value) const
 
 void TableDataset::cancel()
 {
-    if (m_state == State::Edit || m_state == State::Insert)
-        m_state = State::Browse;
+    if (m_state != State::Edit && m_state != State::Insert)
+        return;
+    m_state = State::Browse;
     m_buffer.clear();
+    m_invalid.clear();
+    notifyPendingChanged();
+}
+
+void TableDataset::remove()
+{
+    requireState(State::Browse, "delete");
+    if (!m_hasCurrent)
+        throw DbError(QStringLiteral("%1: no current record to delete").arg(m_table));
+    const QVariant key = currentKey();
+    m_db.exec(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(quoteName(m_table), quoteName(m_keyField)), {key});
+    if (m_fetch == Fetch::Whole) {
+        m_rows.removeAt(m_index);
+        if (m_rows.isEmpty()) {
+            clearCurrent();
+        } else {
+            m_eof = m_index == m_rows.size();
+            m_index = qMin(m_index, int(m_rows.size()) - 1);
+            setCurrent(m_rows.at(m_index));
+            m_bof = false;
+        }
+    } else {
+        const QString keyName = quoteName(m_keyField);
+        if (fetchOne(QStringLiteral("%1 > ?").arg(keyName), {key}, false)) {
+            m_bof = m_eof = false;
+        } else if (fetchOne(QStringLiteral("%1 < ?").arg(keyName), {key}, true)) {
+            m_bof = false;
+            m_eof = true;
+        } else {
+            clearCurrent();
+        }
+    }
+    notifyReset();
+    notifyCurrentChanged();
+}
+
+void TableDataset::notifyPendingChanged()
+{
+    // While notifications are suspended the summary reset stands for this one too:
+    // every control reads the state again on a reset.
+    if (controlsDisabled())
+        notifyReset();
+    else
+        emit pendingChanged();
 }
 
 QByteArray TableDataset::blob(const QString &name) const

@@ -4,6 +4,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QMap>
 #include <QPair>
 
 namespace tavisko {
@@ -55,12 +56,21 @@ public:
     void edit();
     void append();
     void setValue(const QString &name, const QVariant &value);
+    // Marks the pending value of a field as typed text that is not of the field's kind:
+    // post fails with `message` until the field is set again or the change is cancelled.
+    void setInvalid(const QString &name, const QString &message);
     // Saves the pending change: an edit writes only the changed columns, by key; an
     // append inserts and reads back an auto-increment key. `expect` makes an edit
     // conditional on the stored values of other columns (the optimistic check of a
     // stop); when no row matched, the edit is cancelled and post returns false.
     bool post(const Expectations &expect = {});
+    // Saves a pending edit or append, as every move away from a record does in the
+    // controls; nothing in Browse state.
+    void postPending();
     void cancel();
+    // Deletes the current record by key. The record after it becomes current, or the
+    // one before it when it was the last, or none when it was the only one.
+    void remove();
 
     // Whether the current record's key equals `value` as the server compares keys
     // (its collation decides case and trailing spaces).
@@ -82,6 +92,11 @@ public:
     QVariant currentKey() const;
     int keyIndex() const { return m_keyIndex; }
 
+signals:
+    // The state moved between browsing, editing and appending, or a pending value was
+    // set: controls that show the pending record or depend on the state read them again.
+    void pendingChanged();
+
 protected:
     const QVariantList *currentValues() const override;
 
@@ -98,6 +113,7 @@ private:
     void postInsert();
     bool rowExists(const QString &where, const QVariantList &params) const;
     int indexOfKey(const QVariant &key) const;
+    void notifyPendingChanged();
 
     Database &m_db;
     QString m_table;
@@ -111,6 +127,7 @@ private:
     QVariantList m_current;     // the current record's values
     bool m_hasCurrent = false;
     QVariantList m_buffer;      // pending values while editing or appending
+    QMap<int, QString> m_invalid; // field index -> why its typed text is no value
 };
 
 } // namespace tavisko

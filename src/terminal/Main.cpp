@@ -5,6 +5,7 @@
 #include "data/Dm.h"
 #include "data/Tables.h"
 #include "db/DbError.h"
+#include "terminal/Paswoord.h"
 #include "terminal/ZoekPartsUn.h"
 #include "terminal/keyboard.h"
 #include "widgets/BusyPointer.h"
@@ -97,9 +98,10 @@ int drawTileLine(QPainter &painter, const QRect &area, int top, const QString &t
 }
 }
 
-TFrmMain::TFrmMain(TDm1 &dm, Clock clock, QWidget *parent)
+TFrmMain::TFrmMain(TDm1 &dm, OpenAdministration administration, Clock clock, QWidget *parent)
     : QMainWindow(parent),
       m_dm(dm),
+      m_administration(std::move(administration)),
       m_clock(clock),
       m_registration(dm, clock,
                      RegistrationUi{[this](const QString &text) { QMessageBox::information(this, windowTitle(), text); },
@@ -118,6 +120,8 @@ TFrmMain::TFrmMain(TDm1 &dm, Clock clock, QWidget *parent)
 
     QMenu *pauze = menuBar()->addMenu(QStringLiteral("P&auze"));
     pauze->addAction(QStringLiteral("Alle werken &Stoppen"), this, [this] { guarded(this, [this] { allestoppenClick(); }); });
+    QAction *parameters = menuBar()->addAction(QStringLiteral("&Parameters en Printen"));
+    connect(parameters, &QAction::triggered, this, [this] { guarded(this, [this] { ParametersClick(); }); });
 
     auto *central = new QWidget(this);
     setCentralWidget(central);
@@ -486,6 +490,13 @@ void TFrmMain::BtnAfsluitenClick()
 void TFrmMain::allestoppenClick()
 {
     m_registration.stopAll();
+}
+
+void TFrmMain::ParametersClick()
+{
+    TFormPAS prompt(m_dm.TDefault, this);
+    if (prompt.exec() == QDialog::Accepted && m_administration)
+        m_administration(this);
 }
 
 } // namespace tavisko

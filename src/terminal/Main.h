@@ -6,6 +6,7 @@
 #include <QMainWindow>
 #include <QTimer>
 
+#include <functional>
 #include <optional>
 
 class QHBoxLayout;
@@ -27,7 +28,12 @@ class TileGrid;
 class TFrmMain : public QMainWindow {
     Q_OBJECT
 public:
-    explicit TFrmMain(TDm1 &dm, Clock clock = &QDateTime::currentDateTime, QWidget *parent = nullptr);
+    // Opens the administration window modally over `parent` and returns when it has
+    // closed. The terminal does not know that window: the program hands it this.
+    using OpenAdministration = std::function<void(QWidget *parent)>;
+
+    explicit TFrmMain(TDm1 &dm, OpenAdministration administration = {}, Clock clock = &QDateTime::currentDateTime,
+                      QWidget *parent = nullptr);
 
     // Rows of the project grid for a number of projects: room for all without scrolling.
     static int projectRows(int projectCount);
@@ -54,6 +60,8 @@ public:
     void BtnEscapeClick();
     void BtnAfsluitenClick();
     void allestoppenClick();
+    // "&Parameters en Printen": the administrator password, then the administration.
+    void ParametersClick();
 
 protected:
     bool event(QEvent *event) override;
@@ -69,6 +77,7 @@ private:
     bool passwordAccepted();
 
     TDm1 &m_dm;
+    OpenAdministration m_administration;
     Clock m_clock;
     std::optional<BusyPointer> m_busy; // while the registration core says it is busy
     Registration m_registration;

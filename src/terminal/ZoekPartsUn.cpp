@@ -8,6 +8,7 @@
 #include "terminal/keyboard.h"
 #include "widgets/BusyPointer.h"
 #include "widgets/DbGrid.h"
+#include "widgets/UpDown.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -52,22 +53,9 @@ TZkPartsForm::TZkPartsForm(TDm1 &dm, QWidget *parent)
     EditAantal->setFont(boldFont(36));
     EditAantal->setGeometry(8, 48, 110, 50);
 
-    UpDown1 = new QWidget(strip);
-    UpDown1->setObjectName(QStringLiteral("UpDown1"));
+    UpDown1 = new UpDown(QStringLiteral("UpDown1"), strip);
     UpDown1->setGeometry(118, 48, 24, 50);
-    auto *arrows = new QVBoxLayout(UpDown1);
-    arrows->setContentsMargins(0, 0, 0, 0);
-    arrows->setSpacing(0);
-    for (const auto &[arrow, delta] : {std::pair{Qt::UpArrow, 1}, std::pair{Qt::DownArrow, -1}}) {
-        auto *button = new QToolButton(UpDown1);
-        button->setObjectName(arrow == Qt::UpArrow ? QStringLiteral("UpDown1Up") : QStringLiteral("UpDown1Down"));
-        button->setArrowType(arrow);
-        button->setAutoRepeat(true);
-        button->setFocusPolicy(Qt::NoFocus);
-        button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-        arrows->addWidget(button);
-        connect(button, &QToolButton::clicked, this, [this, delta = delta] { stepQuantity(delta); });
-    }
+    connect(UpDown1, &UpDown::clicked, this, &TZkPartsForm::stepQuantity);
 
     auto addSpeedButton = [strip](const QString &name, Picture which, int x) {
         auto *button = new QToolButton(strip);

@@ -11,6 +11,7 @@ namespace tavisko {
 
 class DbGrid;
 class TDm1;
+class UpDown;
 
 // The article search of the terminal: the employee searches the data module's
 // TArtikelen (the grid follows its current record), adds articles with a quantity to
@@ -50,7 +51,7 @@ private:
     TDm1 &m_dm;
     QLineEdit *EditZoek;
     QLineEdit *EditAantal;
-    QWidget *UpDown1;
+    UpDown *UpDown1;
     QToolButton *SpeedButton2;
     QToolButton *SpeedButton1;
     QPushButton *BitBtn1;

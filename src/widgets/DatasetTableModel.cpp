@@ -1,9 +1,9 @@
 #include "widgets/DatasetTableModel.h"
 
-#include "core/Format.h"
 #include "db/DbError.h"
 #include "db/QueryDataset.h"
 #include "db/TableDataset.h"
+#include "widgets/FieldText.h"
 
 namespace tavisko {
 
@@ -17,14 +17,20 @@ struct DatasetTableModel::Private {
     TableDataset *table = nullptr;  // null for a query
     QueryDataset *query = nullptr;  // null for a table
     bool onDemand = false;
+    bool editable = false;
     QList<int> columns;             // field index of each model column
-    QList<FieldKind> kinds;
 
     // On-demand only: the window of rows in key order, and whether it reaches the
     // table's first and last rows.
     QList<QVariantList> window;
     bool atStart = true;
     bool atEnd = true;
+
+    // Editable only: the model rows of the record being appended and of the record
+    // being edited (-1 when there is none). The appended row is not in the window or
+    // the dataset's rows: the rows after it shift down by one.
+    int pendingAt = -1;
+    int editAt = -1;
 
     int windowIndexOf(const QVariant &key) const
     {
@@ -37,6 +43,35 @@ struct DatasetTableModel::Private {
         }
         return -1;
     }
+    // The position in the window or the dataset's rows of a model row other than the
+    // appended one, and back.
+    int sourceRow(int row) const { return pendingAt >= 0 && row > pendingAt ? row - 1 : row; }
+    int modelRow(int source) const { return pendingAt >= 0 && source >= pendingAt ? source + 1 : source; }
+    // The model row of the current record, leaving an appended one aside.
+    int currentRecordRow() const
+    {
+        if (onDemand)
+            return modelRow(windowIndexOf(table->currentKey()));
+        if (table)
+            return table->isEmpty() ? -1 : modelRow(table->currentRow());
+        return query ? query->currentRow() : -1;
+    }
+    int sourceCount() const
+    {
+        if (onDemand)
+            return window.size();
+        if (table)
+            return table->rowCount();
+        return query ? query->rowCount() : 0;
+    }
+    // Where a record being appended shows.
+    int appendRow() const
+    {
+        if (!onDemand)
+            return table->rowCount();
+        const int current = windowIndexOf(table->currentKey());
+        return current >= 0 ? current + 1 : window.size();
+    }
 };
 
 DatasetTableModel::DatasetTableModel(Dataset *dataset, QStringList fieldNames, QObject *parent)
@@ -46,29 +81,39 @@ DatasetTableModel::DatasetTableModel(Dataset *dataset, QStringList fieldNames, Q
     d->table = qobject_cast<TableDataset *>(dataset);
     d->query = qobject_cast<QueryDataset *>(dataset);
     d->onDemand = d->table && d->table->fetchMode() == TableDataset::Fetch::OnDemand;
-    for (const QString &name : std::as_const(m_fieldNames)) {
-        const int index = dataset->fieldIndex(name);
-        d->columns.append(index);
-        d->kinds.append(dataset->fields().at(index).kind);
-    }
+    for (const QString &name : std::as_const(m_fieldNames))
+        d->columns.append(dataset->fieldIndex(name));
     connect(dataset, &Dataset::reset, this, &DatasetTableModel::datasetReset);
     connect(dataset, &Dataset::rowChanged, this, &DatasetTableModel::datasetRowChanged);
     connect(dataset, &Dataset::currentChanged, this, &DatasetTableModel::datasetCurrentChanged);
+    if (d->table)
+        connect(d->table, &TableDataset::pendingChanged, this, &DatasetTableModel::datasetPendingChanged);
     if (d->onDemand)
         layWindow();
 }
 
 DatasetTableModel::~DatasetTableModel() = default;
 
+void DatasetTableModel::setEditable(bool editable)
+{
+    if (editable == d->editable)
+        return;
+    beginResetModel();
+    d->editable = editable;
+    placePending();
+    endResetModel();
+}
+
+bool DatasetTableModel::isEditable() const
+{
+    return d->editable;
+}
+
 int DatasetTableModel::rowCount(const QModelIndex &parent) const
 {
     if (parent.isValid())
         return 0;
-    if (d->onDemand)
-        return d->window.size();
-    if (d->table)
-        return d->table->rowCount();
-    return d->query ? d->query->rowCount() : 0;
+    return d->sourceCount() + (d->pendingAt >= 0 ? 1 : 0);
 }
 
 int DatasetTableModel::columnCount(const QModelIndex &parent) const
@@ -76,43 +121,31 @@ int DatasetTableModel::columnCount(const QModelIndex &parent) const
     return parent.isValid() ? 0 : m_fieldNames.size();
 }
 
-QVariant DatasetTableModel::rowValue(int row, int column) const
+QVariant DatasetTableModel::fieldValue(int row, int field) const
 {
-    const int field = d->columns.at(column);
+    if (row == d->pendingAt || row == d->editAt)
+        return d->table->value(m_dataset->fields().at(field).name);
+    const int source = d->sourceRow(row);
     if (d->onDemand)
-        return d->window.at(row).at(field);
+        return d->window.at(source).at(field);
     if (d->table)
-        return d->table->rowValues(row).at(field);
-    return d->query->rowValue(row, field);
+        return d->table->rowValues(source).at(field);
+    return d->query->rowValue(source, field);
 }
 
 QVariant DatasetTableModel::data(const QModelIndex &index, int role) const
 {
     if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
         return QVariant();
-    const FieldKind kind = d->kinds.at(index.column());
-    const bool numeric = kind == FieldKind::AutoInc || kind == FieldKind::Integer
-        || kind == FieldKind::SmallInt || kind == FieldKind::Float;
-    if (role == Qt::TextAlignmentRole)
+    const Field &field = m_dataset->fields().at(d->columns.at(index.column()));
+    if (role == Qt::TextAlignmentRole) {
+        const bool numeric = field.kind == FieldKind::AutoInc || field.kind == FieldKind::Integer
+            || field.kind == FieldKind::SmallInt || field.kind == FieldKind::Float;
         return QVariant::fromValue(Qt::Alignment(numeric ? Qt::AlignRight | Qt::AlignVCenter : Qt::AlignLeft | Qt::AlignVCenter));
-    if (role != Qt::DisplayRole)
-        return QVariant();
-
-    const QVariant value = rowValue(index.row(), index.column());
-    if (value.isNull())
-        return QString();
-    switch (kind) {
-    case FieldKind::Float:
-        return formatNumber(value.toDouble());
-    case FieldKind::Date:
-        return formatDateTime(QDateTime(value.toDate(), QTime(0, 0)));
-    case FieldKind::DateTime:
-        return formatDateTime(value.toDateTime());
-    case FieldKind::Blob:
-        return QString();
-    default:
-        return value.toString();
     }
+    if (role != Qt::DisplayRole && role != Qt::EditRole)
+        return QVariant();
+    return fieldText(field, fieldValue(index.row(), d->columns.at(index.column())));
 }
 
 QVariant DatasetTableModel::headerData(int section, Qt::Orientation orientation, int role) const
@@ -120,6 +153,38 @@ QVariant DatasetTableModel::headerData(int section, Qt::Orientation orientation,
     if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < m_fieldNames.size())
         return m_fieldNames.at(section);
     return QAbstractTableModel::headerData(section, orientation, role);
+}
+
+Qt::ItemFlags DatasetTableModel::flags(const QModelIndex &index) const
+{
+    Qt::ItemFlags flags = QAbstractTableModel::flags(index);
+    if (d->editable && d->table && index.isValid()) {
+        // The server numbers auto-increment keys, and blobs are no text.
+        const FieldKind kind = m_dataset->fields().at(d->columns.at(index.column())).kind;
+        if (kind != FieldKind::AutoInc && kind != FieldKind::Blob)
+            flags |= Qt::ItemIsEditable;
+    }
+    return flags;
+}
+
+bool DatasetTableModel::setData(const QModelIndex &index, const QVariant &value, int role)
+{
+    if (role != Qt::EditRole || !(flags(index) & Qt::ItemIsEditable) || index.row() != currentRow())
+        return false;
+    const QString text = value.toString();
+    if (d->table->state() == TableDataset::State::Browse) {
+        if (text == data(index, Qt::EditRole).toString())
+            return false;
+        d->table->edit();
+    }
+    setFieldText(*d->table, m_fieldNames.at(index.column()), text);
+    return true;
+}
+
+int DatasetTableModel::fieldSize(int column) const
+{
+    const Field &field = m_dataset->fields().at(d->columns.at(column));
+    return field.kind == FieldKind::Text ? field.size : 0;
 }
 
 bool DatasetTableModel::canFetchMore(const QModelIndex &parent) const
@@ -141,7 +206,7 @@ void DatasetTableModel::fetchMore(const QModelIndex &parent)
     d->atEnd = rows.size() < growth;
     if (rows.isEmpty())
         return;
-    const int first = d->window.size();
+    const int first = rowCount();
     beginInsertRows(QModelIndex(), first, first + rows.size() - 1);
     d->window.append(rows);
     endInsertRows();
@@ -160,33 +225,45 @@ bool DatasetTableModel::fetchBefore()
     d->atStart = rows.size() < growth;
     if (rows.isEmpty())
         return false;
-    beginInsertRows(QModelIndex(), 0, rows.size() - 1);
+    const int added = rows.size();
+    beginInsertRows(QModelIndex(), 0, added - 1);
     rows.append(d->window);
     d->window = std::move(rows);
+    for (int *row : {&d->pendingAt, &d->editAt}) {
+        if (*row >= 0)
+            *row += added;
+    }
     endInsertRows();
     return true;
 }
 
 int DatasetTableModel::currentRow() const
 {
-    if (d->onDemand)
-        return d->windowIndexOf(d->table->currentKey());
-    if (d->table)
-        return d->table->isEmpty() ? -1 : d->table->currentRow();
-    return d->query ? d->query->currentRow() : -1;
+    return d->pendingAt >= 0 ? d->pendingAt : d->currentRecordRow();
 }
 
 void DatasetTableModel::setCurrentRow(int row)
 {
     if (row < 0 || row >= rowCount() || row == currentRow())
         return;
-    // A record being edited is not left from a grid; its owner saves or cancels it.
-    if (d->table && d->table->state() != TableDataset::State::Browse)
+    if (d->table && d->table->state() != TableDataset::State::Browse) {
+        // A read-only grid leaves a pending change to its owner, who saves or cancels
+        // it. An editable one saves it, as leaving a row does in every editable grid;
+        // the rows may then be read anew, so the record to go to is known by its key.
+        if (!d->editable)
+            return;
+        const QVariant key = fieldValue(row, d->table->keyIndex());
+        d->table->post();
+        if (d->onDemand)
+            d->table->findNearest(key);
+        else
+            d->table->locate(d->table->keyField(), key);
         return;
+    }
     if (d->onDemand)
-        d->table->findNearest(d->window.at(row).at(d->table->keyIndex()));
+        d->table->findNearest(fieldValue(row, d->table->keyIndex()));
     else if (d->table)
-        d->table->setCurrentRow(row);
+        d->table->setCurrentRow(d->sourceRow(row));
     else
         d->query->setCurrentRow(row);
 }
@@ -208,7 +285,20 @@ void DatasetTableModel::layWindow()
     d->window = std::move(rows);
     d->atStart = atStart;
     d->atEnd = atEnd;
+    placePending();
     endResetModel();
+}
+
+void DatasetTableModel::placePending()
+{
+    d->pendingAt = -1;
+    d->editAt = -1;
+    if (!d->editable || !d->table)
+        return;
+    if (d->table->state() == TableDataset::State::Insert)
+        d->pendingAt = d->appendRow();
+    else if (d->table->state() == TableDataset::State::Edit)
+        d->editAt = d->currentRecordRow();
 }
 
 void DatasetTableModel::datasetReset()
@@ -218,24 +308,29 @@ void DatasetTableModel::datasetReset()
         return;
     }
     beginResetModel();
+    placePending();
     endResetModel();
+}
+
+void DatasetTableModel::emitRowChanged(int row)
+{
+    if (row >= 0 && row < rowCount())
+        emit dataChanged(index(row, 0), index(row, columnCount() - 1));
 }
 
 void DatasetTableModel::datasetRowChanged(int row)
 {
     if (d->onDemand) {
         // An on-demand dataset announces its current record, which it holds itself.
-        const int index = d->windowIndexOf(d->table->currentKey());
-        if (index < 0)
+        const int source = d->windowIndexOf(d->table->currentKey());
+        if (source < 0)
             return;
-        QVariantList &values = d->window[index];
+        QVariantList &values = d->window[source];
         for (int i = 0; i < values.size(); ++i)
             values[i] = d->table->value(d->table->fields().at(i).name);
-        row = index;
+        row = source;
     }
-    if (row < 0 || row >= rowCount())
-        return;
-    emit dataChanged(index(row, 0), index(row, columnCount() - 1));
+    emitRowChanged(d->modelRow(row));
 }
 
 void DatasetTableModel::datasetCurrentChanged()
@@ -243,6 +338,35 @@ void DatasetTableModel::datasetCurrentChanged()
     if (d->onDemand && d->windowIndexOf(d->table->currentKey()) < 0)
         layWindow();
     emit currentRowChanged(currentRow());
+}
+
+void DatasetTableModel::datasetPendingChanged()
+{
+    if (!d->editable)
+        return;
+    const bool inserting = d->table->state() == TableDataset::State::Insert;
+    if (inserting != (d->pendingAt >= 0)) {
+        if (inserting) {
+            const int at = d->appendRow();
+            beginInsertRows(QModelIndex(), at, at);
+            d->pendingAt = at;
+            d->editAt = -1;
+            endInsertRows();
+        } else {
+            beginRemoveRows(QModelIndex(), d->pendingAt, d->pendingAt);
+            d->pendingAt = -1;
+            endRemoveRows();
+            placePending();
+        }
+        emit currentRowChanged(currentRow());
+        return;
+    }
+    const int edited = d->editAt;
+    placePending();
+    emitRowChanged(edited);
+    if (d->editAt != edited)
+        emitRowChanged(d->editAt);
+    emitRowChanged(d->pendingAt);
 }
 
 } // namespace tavisko

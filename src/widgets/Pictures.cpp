@@ -19,6 +19,18 @@ void drawArrowHead(QPainter &p, QPointF tip, QPointF a, QPointF b, const QColor 
     p.fillPath(head, colour);
 }
 
+// A triangle pointing left or right, with a bar at its tip for the first and last
+// record.
+void drawStep(QPainter &p, bool right, bool bar)
+{
+    const QColor colour(30, 60, 140);
+    const qreal tip = right ? 44 : 20;
+    const qreal base = right ? 20 : 44;
+    drawArrowHead(p, QPointF(tip, 32), QPointF(base, 12), QPointF(base, 52), colour);
+    if (bar)
+        p.fillRect(QRectF(right ? 46 : 12, 12, 6, 40), colour);
+}
+
 void draw(QPainter &p, Picture which)
 {
     const QRectF box(6, 6, side - 12, side - 12);
@@ -101,6 +113,28 @@ void draw(QPainter &p, Picture which)
         p.drawLine(box.topLeft() + QPointF(6, 6), box.bottomRight() - QPointF(6, 6));
         p.drawLine(box.topRight() + QPointF(-6, 6), box.bottomLeft() + QPointF(6, -6));
         break;
+    case Picture::First:
+    case Picture::Prior:
+    case Picture::Next:
+    case Picture::Last:
+        drawStep(p, which == Picture::Next || which == Picture::Last, which == Picture::First || which == Picture::Last);
+        break;
+    case Picture::Add:
+        p.fillRect(QRectF(12, 27, 40, 10), QColor(30, 60, 140));
+        p.fillRect(QRectF(27, 12, 10, 40), QColor(30, 60, 140));
+        break;
+    case Picture::Remove:
+        p.fillRect(QRectF(12, 27, 40, 10), QColor(30, 60, 140));
+        break;
+    case Picture::Edit: {
+        // A pencil lying from the lower left to the upper right.
+        p.translate(32, 32);
+        p.rotate(-45);
+        p.fillRect(QRectF(-14, -6, 32, 12), QColor(230, 170, 0));
+        p.fillRect(QRectF(18, -6, 6, 12), QColor(200, 80, 80));
+        drawArrowHead(p, QPointF(-26, 0), QPointF(-14, -6), QPointF(-14, 6), QColor(60, 60, 60));
+        break;
+    }
     }
 }
 }

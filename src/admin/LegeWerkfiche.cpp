@@ -1,0 +1,182 @@
+#include "admin/LegeWerkfiche.h"
+
+#include "data/Dm.h"
+#include "widgets/Pictures.h"
+
+#include <QCoreApplication>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
+#include <QVBoxLayout>
+
+namespace tavisko {
+
+namespace {
+
+const QString noCustomer = QStringLiteral("Geen klant ingegeven");
+
+// The database layer binds a null text as NULL; an emptied box is an empty text.
+QString storedText(const QString &text)
+{
+    return text.isNull() ? QStringLiteral("") : text;
+}
+
+} // namespace
+
+TFrmLegeWerkfiche::TFrmLegeWerkfiche(QWidget *parent)
+    : QDialog(parent)
+{
+    setWindowTitle(QStringLiteral("Nieuwe werkfiche"));
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    QFont bold = font();
+    bold.setBold(true);
+    setFont(bold);
+
+    auto *column = new QVBoxLayout(this);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    BitBtn2 = new QPushButton(picture(Picture::Cancel), QStringLiteral("Cancel"), this);
+    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
+    connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
+    buttons->addWidget(BitBtn2);
+    BitBtn1 = new QPushButton(picture(Picture::Ok), QStringLiteral("OK"), this);
+    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
+    BitBtn1->setDefault(true);
+    connect(BitBtn1, &QPushButton::clicked, this, &TFrmLegeWerkfiche::BitBtn1Click);
+    buttons->addWidget(BitBtn1);
+    column->addLayout(buttons);
+
+    // Room for a whole description of the projects table.
+    const int boxWidth = fontMetrics().averageCharWidth() * 50;
+    auto addBox = [this, column, boxWidth](const QString &caption, const char *labelName, const char *boxName,
+                                           QLabel *&label, QLineEdit *&box) {
+        label = new QLabel(caption, this);
+        label->setObjectName(QString::fromLatin1(labelName));
+        box = new QLineEdit(this);
+        box->setObjectName(QString::fromLatin1(boxName));
+        box->setMinimumWidth(boxWidth);
+        box->installEventFilter(this);
+        label->setBuddy(box);
+        column->addWidget(label);
+        column->addWidget(box);
+    };
+    addBox(QStringLiteral("Projectnummer"), "Label1", "EdOrdernummer", Label1, EdOrdernummer);
+    addBox(QStringLiteral("Project Omschrijving"), "Label2", "EdNaam", Label2, EdNaam);
+    addBox(QStringLiteral("Tweede omschrijving"), "Label3", "EdNummerplaat", Label3, EdNummerplaat);
+
+    setTabOrder(EdOrdernummer, EdNaam);
+    setTabOrder(EdNaam, EdNummerplaat);
+    setTabOrder(EdNummerplaat, BitBtn1);
+    setTabOrder(BitBtn1, BitBtn2);
+    EdOrdernummer->setFocus();
+}
+
+QString TFrmLegeWerkfiche::ordernummer() const
+{
+    return EdOrdernummer->text();
+}
+
+QString TFrmLegeWerkfiche::naam() const
+{
+    return EdNaam->text();
+}
+
+QString TFrmLegeWerkfiche::nummerplaat() const
+{
+    return EdNummerplaat->text();
+}
+
+bool TFrmLegeWerkfiche::event(QEvent *event)
+{
+    if (event->type() == QEvent::WindowActivate)
+        FormActivate();
+    return QDialog::event(event);
+}
+
+void TFrmLegeWerkfiche::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (event->spontaneous())
+        return;
+    if (const QScreen *desktop = screen()) {
+        QRect frame = frameGeometry();
+        frame.moveCenter(desktop->geometry().center());
+        move(frame.topLeft());
+    }
+}
+
+bool TFrmLegeWerkfiche::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        QString text = key->text();
+        for (QChar &typed : text)
+            EdNaamKeyPress(typed);
+        if (text != key->text()) {
+            // The box handles the changed key as its own, so that selection, undo and
+            // overwrite work as for any key.
+            QKeyEvent changed(key->type(), key->key(), key->modifiers(), key->nativeScanCode(),
+                              key->nativeVirtualKey(), key->nativeModifiers(), text,
+                              key->isAutoRepeat(), key->count());
+            QCoreApplication::sendEvent(watched, &changed);
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TFrmLegeWerkfiche::FormActivate()
+{
+    EdOrdernummer->setFocus();
+}
+
+void TFrmLegeWerkfiche::EdNaamKeyPress(QChar &Key)
+{
+    if (Key >= u'a' && Key <= u'z')
+        Key = QChar(Key.unicode() - u'a' + u'A');
+}
+
+void TFrmLegeWerkfiche::BitBtn1Click()
+{
+    if (EdOrdernummer->text().isEmpty()) {
+        QMessageBox::information(this, windowTitle(), QStringLiteral("Je moet een ordernummer intypen"));
+        // Not every platform hands the activation back to the window under a closed
+        // message, and the activation is what puts the focus on the missing number.
+        activateWindow();
+        return;
+    }
+    accept();
+}
+
+void appendProject(TableDataset &projects, const QString &nummer, const QString &naam, const QString &nummerplaat)
+{
+    projects.append();
+    projects.setValue(QStringLiteral("Nummer"), storedText(nummer));
+    if (!naam.isEmpty()) {
+        projects.setValue(QStringLiteral("Klantnaam"), naam);
+        projects.setValue(QStringLiteral("Naampure"), TDm1::DelTekens(naam));
+        projects.setValue(QStringLiteral("Chassisnummer"), storedText(nummerplaat));
+    } else {
+        projects.setValue(QStringLiteral("Klantnaam"), noCustomer);
+        projects.setValue(QStringLiteral("Naampure"), noCustomer);
+    }
+    projects.setValue(QStringLiteral("Nummerplaat"), nummerplaat.isEmpty() ? QStringLiteral(" ") : nummerplaat);
+    projects.post();
+    // Shows what other office PCs changed meanwhile; the reload keeps the new project
+    // current by its key.
+    projects.refresh();
+}
+
+void newProject(TDm1 &dm, QWidget *parent)
+{
+    TFrmLegeWerkfiche form(parent);
+    if (form.exec() == QDialog::Accepted)
+        appendProject(dm.TTijdreg, form.ordernummer(), form.naam(), form.nummerplaat());
+}
+
+} // namespace tavisko

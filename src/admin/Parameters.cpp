@@ -1,0 +1,438 @@
+#include "admin/Parameters.h"
+
+#include "admin/LegeWerkfiche.h"
+#include "admin/PasswordGenerator.h"
+#include "data/Dm.h"
+#include "db/DbError.h"
+#include "widgets/DbEdit.h"
+#include "widgets/DbGrid.h"
+#include "widgets/DbImage.h"
+#include "widgets/DbMemo.h"
+#include "widgets/DbNavigator.h"
+#include "widgets/Guard.h"
+#include "widgets/Pictures.h"
+#include "widgets/UpDown.h"
+
+#include <QGridLayout>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include <optional>
+#include <utility>
+
+namespace tavisko {
+
+namespace {
+using enum NavButton;
+const QList<NavButton> allButtons = {First, Prior, Next, Last, Insert, Delete, Edit, Post, Cancel, Refresh};
+
+QLabel *label(const QString &text, QWidget *parent)
+{
+    return new QLabel(text, parent);
+}
+
+// A label and the bound box it names, on one row of a grid.
+DbEdit *boundRow(QGridLayout *grid, int row, const QString &caption, const DataSource &source, const char *field,
+                 const char *name, QWidget *parent)
+{
+    auto *edit = new DbEdit(source, QString::fromLatin1(field), parent);
+    edit->setObjectName(QString::fromLatin1(name));
+    QLabel *caption_ = label(caption, parent);
+    caption_->setBuddy(edit);
+    grid->addWidget(caption_, row, 0);
+    grid->addWidget(edit, row, 1);
+    return edit;
+}
+
+// The number a setting box shows, or nothing when it shows no whole number.
+std::optional<int> shownNumber(const QLineEdit *box)
+{
+    bool ok = false;
+    const int number = box->text().trimmed().toInt(&ok);
+    return ok ? std::optional<int>(number) : std::nullopt;
+}
+}
+
+TFrmParameters::TFrmParameters(TDm1 &dm, QWidget *parent)
+    : QDialog(parent), m_dm(dm)
+{
+    setWindowTitle(QStringLiteral("Parameters"));
+    setFixedSize(962, 598);
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(buildTitle());
+
+    PageControl1 = new QTabWidget(this);
+    PageControl1->setObjectName(QStringLiteral("PageControl1"));
+    TSUsers = buildUsersTab();
+    TSCategorie = buildCategoriesTab();
+    TSProjecten = buildProjectsTab();
+    TSPrinten = new QWidget(PageControl1);
+    TabSheet1 = buildDefaultsTab();
+    Artikelen = buildArticlesTab();
+    const std::pair<QWidget *, const char *> tabs[] = {
+        {TSUsers, "werk&nemers"}, {TSCategorie, "&categorie"}, {TSProjecten, "&Projecten"},
+        {TSPrinten, "o&verzichten"}, {TabSheet1, "&default"}, {Artikelen, "Artikelen"}};
+    const char *const names[] = {"TSUsers", "TSCategorie", "TSProjecten", "TSPrinten", "TabSheet1", "Artikelen"};
+    for (int i = 0; i < 6; ++i) {
+        tabs[i].first->setObjectName(QString::fromLatin1(names[i]));
+        PageControl1->addTab(tabs[i].first, QString::fromUtf8(tabs[i].second));
+    }
+    layout->addWidget(PageControl1, 1);
+    connect(PageControl1, &QTabWidget::currentChanged, this, &TFrmParameters::tabChanged);
+
+    FormCreate();
+}
+
+QWidget *TFrmParameters::buildTitle()
+{
+    auto *title = new QFrame(this);
+    title->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    title->setFixedHeight(43);
+    auto *row = new QHBoxLayout(title);
+    row->setContentsMargins(12, 4, 6, 4);
+    auto *text = new QLabel(QStringLiteral("Parameters en  printen"), title);
+    text->setObjectName(QStringLiteral("Label1"));
+    QFont font = text->font();
+    font.setPixelSize(22);
+    font.setBold(true);
+    font.setItalic(true);
+    text->setFont(font);
+    row->addWidget(text);
+    row->addStretch(1);
+    BitBtn1 = new QPushButton(picture(Picture::Ok), QString(), title);
+    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
+    BitBtn1->setAccessibleName(QStringLiteral("Sluiten"));
+    BitBtn1->setToolTip(QStringLiteral("Sluiten"));
+    BitBtn1->setIconSize(QSize(24, 24));
+    BitBtn1->setFixedSize(73, 33);
+    BitBtn1->setDefault(true);
+    connect(BitBtn1, &QPushButton::clicked, this, &QDialog::accept);
+    row->addWidget(BitBtn1);
+    return title;
+}
+
+QWidget *TFrmParameters::buildUsersTab()
+{
+    auto *tab = new QWidget(this);
+    auto *row = new QHBoxLayout(tab);
+    DBGrid1 = new DbGrid(m_dm.DsKopieUsers, {QStringLiteral("Id"), QStringLiteral("Naam"), QStringLiteral("Paswoord")}, tab);
+    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
+    DBGrid1->setFieldWidth(QStringLiteral("Naam"), 240);
+    // Shows every employee and the current one, takes no input: this window adds,
+    // removes and renames no employees.
+    DBGrid1->setEnabled(false);
+    row->addWidget(DBGrid1, 1);
+
+    auto *side = new QVBoxLayout;
+    DBImage1 = new DbImage(m_dm.DsKopieUsers, QStringLiteral("Foto"), tab);
+    DBImage1->setObjectName(QStringLiteral("DBImage1"));
+    DBImage1->setFixedSize(220, 260);
+    side->addWidget(DBImage1);
+    GenereerPaswoord = new QPushButton(QStringLiteral("Genereer paswoord"), tab);
+    GenereerPaswoord->setObjectName(QStringLiteral("GenereerPaswoord"));
+    connect(GenereerPaswoord, &QPushButton::clicked, this, [this] { guarded(this, [this] { GenereerPaswoordClick(); }); });
+    side->addWidget(GenereerPaswoord);
+    side->addStretch(1);
+    row->addLayout(side);
+    return tab;
+}
+
+QWidget *TFrmParameters::buildCategoriesTab()
+{
+    auto *tab = new QWidget(this);
+    auto *column = new QVBoxLayout(tab);
+    DBNavigator2 = new DbNavigator(m_dm.DsKopieCategorie, allButtons, true, tab);
+    DBNavigator2->setObjectName(QStringLiteral("DBNavigator2"));
+    column->addWidget(DBNavigator2, 0, Qt::AlignLeft);
+    DBGrid2 = new DbGrid(m_dm.DsKopieCategorie,
+                         {QStringLiteral("Id"), QStringLiteral("Categorie"), QStringLiteral("Kostprijs"), QStringLiteral("Verkprijs")}, tab);
+    DBGrid2->setObjectName(QStringLiteral("DBGrid2"));
+    DBGrid2->setFieldWidth(QStringLiteral("Categorie"), 240);
+    DBGrid2->setEditable(true);
+    column->addWidget(DBGrid2, 1);
+    return tab;
+}
+
+QWidget *TFrmParameters::buildProjectsTab()
+{
+    auto *tab = new QWidget(this);
+    auto *column = new QVBoxLayout(tab);
+    auto *top = new QHBoxLayout;
+    // New projects come only from "Nieuw project ", which fills them as a work sheet.
+    DBNavigator6 = new DbNavigator(m_dm.DsTijdreg, {First, Prior, Next, Last, Delete, Edit, Post, Cancel, Refresh}, true, tab);
+    DBNavigator6->setObjectName(QStringLiteral("DBNavigator6"));
+    top->addWidget(DBNavigator6);
+    top->addStretch(1);
+    Button1 = new QPushButton(QStringLiteral("Nieuw project "), tab);
+    Button1->setObjectName(QStringLiteral("Button1"));
+    connect(Button1, &QPushButton::clicked, this, [this] { guarded(this, [this] { Button1Click(); }); });
+    top->addWidget(Button1);
+    column->addLayout(top);
+
+    auto *body = new QHBoxLayout;
+    auto *form = new QGridLayout;
+    const DataSource &source = m_dm.DsTijdreg;
+    DbEdit *nummer = boundRow(form, 0, QStringLiteral("Projectnummer"), source, "Nummer", "DBEdit7", tab);
+    QPalette yellow = nummer->palette();
+    yellow.setColor(QPalette::Base, QColor(255, 255, 0));
+    nummer->setPalette(yellow);
+    boundRow(form, 1, QStringLiteral("Project / Klantomschr."), source, "Klantnaam", "DBEdit9", tab);
+    boundRow(form, 2, QStringLiteral("Omschrijving 2"), source, "Chassisnummer", "DBEdit8", tab);
+    boundRow(form, 3, QStringLiteral("Klantnummer :"), source, "Klantnummer", "DBEdit11", tab);
+    boundRow(form, 4, QStringLiteral("Nummerplaat :"), source, "Nummerplaat", "DBEdit10", tab);
+    boundRow(form, 5, QStringLiteral("Datum :"), source, "Datum", "DBEdit15", tab);
+    boundRow(form, 6, QStringLiteral("Adres :"), source, "Adres", "DBEdit5", tab);
+    auto *postcode = new DbEdit(source, QStringLiteral("Postcode"), tab);
+    postcode->setObjectName(QStringLiteral("DBEdit19"));
+    postcode->setFixedWidth(80);
+    auto *woonplaats = new DbEdit(source, QStringLiteral("Woonplaats"), tab);
+    woonplaats->setObjectName(QStringLiteral("DBEdit20"));
+    QLabel *place = label(QStringLiteral("Woonplaats :"), tab);
+    place->setBuddy(postcode);
+    auto *placeRow = new QHBoxLayout;
+    placeRow->addWidget(postcode);
+    placeRow->addWidget(woonplaats, 1);
+    form->addWidget(place, 7, 0);
+    form->addLayout(placeRow, 7, 1);
+    boundRow(form, 8, QStringLiteral("Naam zonder tekens :"), source, "Naampure", "DBEdit21", tab);
+    form->setRowStretch(9, 1);
+    body->addLayout(form, 3);
+    auto *memo = new DbMemo(source, QStringLiteral("Omschrijving"), tab);
+    memo->setObjectName(QStringLiteral("DBMemo1"));
+    memo->setAccessibleName(QStringLiteral("Omschrijving"));
+    body->addWidget(memo, 2);
+    column->addLayout(body, 1);
+    return tab;
+}
+
+QWidget *TFrmParameters::buildDefaultsTab()
+{
+    auto *tab = new QWidget(this);
+    auto *row = new QHBoxLayout(tab);
+    auto *left = new QVBoxLayout;
+    DBNavigator5 = new DbNavigator(m_dm.DsDefault, allButtons, true, tab);
+    DBNavigator5->setObjectName(QStringLiteral("DBNavigator5"));
+    left->addWidget(DBNavigator5, 0, Qt::AlignLeft);
+    auto *form = new QGridLayout;
+    const DataSource &source = m_dm.DsDefault;
+    boundRow(form, 0, QStringLiteral("Bedrijfsnaam"), source, "Naam", "DBEdit6", tab);
+    boundRow(form, 1, QStringLiteral("Adres"), source, "Adres", "DBEdit12", tab);
+    boundRow(form, 2, QStringLiteral("Postcode "), source, "Postcode", "DBEdit13", tab);
+    boundRow(form, 3, QStringLiteral("Woonplaats"), source, "Woonplaats", "DBEdit14", tab);
+    boundRow(form, 4, QStringLiteral("Database pad"), source, "Map", "DBEdit16", tab);
+    boundRow(form, 5, QStringLiteral("Reserve num"), source, "N1", "DBEdit17", tab);
+    boundRow(form, 6, QStringLiteral("Reserve tekst"), source, "A1_50", "DBEdit18", tab);
+    // The administrator password is shown, never changed here.
+    DbEdit *password = boundRow(form, 7, QStringLiteral("Paswoord :"), source, "A1_15", "DBEdit3", tab);
+    password->setEnabled(false);
+    auto *small = label(QStringLiteral("Veld A1_15"), tab);
+    QFont smallFont = small->font();
+    smallFont.setPointSizeF(smallFont.pointSizeF() * 0.8);
+    small->setFont(smallFont);
+    form->addWidget(small, 7, 2);
+    form->setRowStretch(8, 1);
+    left->addLayout(form, 1);
+    row->addLayout(left, 3);
+
+    auto *settings = new QVBoxLayout;
+    auto numberBox = [tab](const char *name, int pixels, bool bold) {
+        auto *box = new QLineEdit(tab);
+        box->setObjectName(QString::fromLatin1(name));
+        QFont font = box->font();
+        font.setPixelSize(pixels);
+        font.setBold(bold);
+        box->setFont(font);
+        box->setFixedSize(70, pixels + 14);
+        return box;
+    };
+    auto settingRow = [](QLineEdit *box, UpDown *arrows) {
+        auto *line = new QHBoxLayout;
+        arrows->setFixedSize(22, box->height());
+        line->addWidget(box);
+        line->addWidget(arrows);
+        line->addStretch(1);
+        return line;
+    };
+
+    Edit7 = numberBox("Edit7", 14, false);
+    auto *copiesLabel = label(QStringLiteral("Aantal copies werkfiche"), tab);
+    copiesLabel->setBuddy(Edit7);
+    auto *UpDown1 = new UpDown(QStringLiteral("UpDown1"), tab);
+    connect(UpDown1, &UpDown::clicked, this, [this](int step) { guarded(this, [this, step] { UpDown1Click(step); }); });
+    settings->addWidget(copiesLabel);
+    settings->addLayout(settingRow(Edit7, UpDown1));
+    settings->addSpacing(16);
+
+    Edit4 = numberBox("Edit4", 24, true);
+    auto *checkLabel = label(QStringLiteral("0 = NIET vragen om paswoord "), tab);
+    checkLabel->setBuddy(Edit4);
+    auto *UpDown2 = new UpDown(QStringLiteral("UpDown2"), tab);
+    connect(UpDown2, &UpDown::clicked, this, &TFrmParameters::UpDown2Click);
+    Button5 = new QPushButton(QStringLiteral("Opslaan"), tab);
+    Button5->setObjectName(QStringLiteral("Button5"));
+    connect(Button5, &QPushButton::clicked, this, &TFrmParameters::Button5Click);
+    settings->addWidget(checkLabel);
+    QHBoxLayout *checkRow = settingRow(Edit4, UpDown2);
+    checkRow->insertWidget(2, Button5);
+    settings->addLayout(checkRow);
+    settings->addSpacing(16);
+
+    settings->addWidget(label(QStringLiteral("Wie mag een project klaar melden"), tab));
+    RbAdmin = new QRadioButton(QStringLiteral("Administrator"), tab);
+    RbAdmin->setObjectName(QStringLiteral("RbAdmin"));
+    RbUser = new QRadioButton(QStringLiteral("Gebruiker"), tab);
+    RbUser->setObjectName(QStringLiteral("RbUser"));
+    for (QRadioButton *button : {RbAdmin, RbUser}) {
+        connect(button, &QRadioButton::clicked, this, &TFrmParameters::RbClick);
+        settings->addWidget(button, 0, Qt::AlignLeft);
+    }
+    settings->addStretch(1);
+    row->addLayout(settings, 2);
+    return tab;
+}
+
+QWidget *TFrmParameters::buildArticlesTab()
+{
+    auto *tab = new QWidget(this);
+    auto *column = new QVBoxLayout(tab);
+    DBNavigator4 = new DbNavigator(m_dm.DsArtikelen, allButtons, false, tab);
+    DBNavigator4->setObjectName(QStringLiteral("DBNavigator4"));
+    column->addWidget(DBNavigator4, 0, Qt::AlignLeft);
+    DBGrid4 = new DbGrid(m_dm.DsArtikelen,
+                         {QStringLiteral("nummer"), QStringLiteral("omschrijving"), QStringLiteral("verkoopprijs"),
+                          QStringLiteral("aankoopprijs"), QStringLiteral("lokatie"), QStringLiteral("instock")}, tab);
+    DBGrid4->setObjectName(QStringLiteral("DBGrid4"));
+    DBGrid4->setFieldWidth(QStringLiteral("nummer"), 180);
+    DBGrid4->setFieldWidth(QStringLiteral("omschrijving"), 280);
+    DBGrid4->setEditable(true);
+    column->addWidget(DBGrid4, 1);
+    return tab;
+}
+
+void TFrmParameters::FormCreate()
+{
+    PageControl1->setCurrentWidget(TSProjecten);
+    m_shownTab = PageControl1->currentIndex();
+    // The settings show what is stored, so that saving untouched changes nothing.
+    const TableDataset &defaults = m_dm.TDefault;
+    Edit7->setText(QString::number(defaults.asInteger(QStringLiteral("AantalWerkfiches"))));
+    Edit4->setText(QString::number(defaults.asInteger(QStringLiteral("Paswoordcheck"))));
+    const bool admin = defaults.asString(QStringLiteral("ProjectKlaar")) == u"admin";
+    RbAdmin->setChecked(admin);
+    RbUser->setChecked(!admin);
+}
+
+void TFrmParameters::tabChanged(int index)
+{
+    const int left = std::exchange(m_shownTab, index);
+    if (left == PageControl1->indexOf(TSUsers))
+        TSUsersExit();
+    else if (left == PageControl1->indexOf(TSProjecten))
+        guarded(this, [this] { TSProjectenExit(); });
+}
+
+void TFrmParameters::TSUsersExit()
+{
+    const TableDataset::State state = m_dm.TKopieUsers.state();
+    if (state == TableDataset::State::Edit || state == TableDataset::State::Insert)
+        QMessageBox::information(this, windowTitle(), QStringLiteral("Bevestig of annuleer Uw wijzigingen in het tabblad medewerkers."));
+}
+
+void TFrmParameters::TSProjectenExit()
+{
+    m_dm.TTijdreg.postPending();
+}
+
+void TFrmParameters::done(int result)
+{
+    // Closing leaves the projects tab too: a project being edited is saved, as when
+    // another tab is chosen.
+    if (PageControl1->currentWidget() == TSProjecten && !guarded(this, [this] { TSProjectenExit(); }))
+        return;
+    QDialog::done(result);
+}
+
+void TFrmParameters::GenereerPaswoordClick()
+{
+    TableDataset &users = m_dm.TKopieUsers;
+    if (users.isEmpty())
+        return;
+    giveNewPassword(m_dm.mySQLDatabase1, users.asInteger(QStringLiteral("Id")));
+    users.refresh();
+}
+
+void TFrmParameters::Button1Click()
+{
+    // A project being edited is saved before the new one is appended, as any move
+    // away from it would.
+    m_dm.TTijdreg.postPending();
+    newProject(m_dm, this);
+}
+
+void TFrmParameters::UpDown1Click(int step)
+{
+    const std::optional<int> shown = shownNumber(Edit7);
+    if (!shown) {
+        QMessageBox::warning(this, windowTitle(), QStringLiteral("Het aantal copies moet een geheel getal zijn."));
+        return;
+    }
+    const int copies = qBound(0, *shown + step, 100);
+    Edit7->setText(QString::number(copies));
+    TableDataset &defaults = m_dm.TDefault;
+    defaults.edit();
+    try {
+        defaults.setValue(QStringLiteral("AantalWerkfiches"), copies);
+        defaults.post();
+    } catch (const DbError &) {
+        defaults.cancel();
+        throw;
+    }
+}
+
+void TFrmParameters::UpDown2Click(int step)
+{
+    Edit4->setText(QString::number(qBound(0, shownNumber(Edit4).value_or(0) + step, 1)));
+}
+
+void TFrmParameters::Button5Click()
+{
+    TableDataset &defaults = m_dm.TDefault;
+    try {
+        const std::optional<int> check = shownNumber(Edit4);
+        if (!check)
+            return;
+        defaults.edit();
+        defaults.setValue(QStringLiteral("Paswoordcheck"), *check);
+        defaults.post();
+        defaults.refresh();
+    } catch (const DbError &) {
+        defaults.cancel();
+    }
+}
+
+void TFrmParameters::RbClick()
+{
+    TableDataset &defaults = m_dm.TDefault;
+    try {
+        defaults.edit();
+        defaults.setValue(QStringLiteral("ProjectKlaar"), RbUser->isChecked() ? QStringLiteral("user") : QStringLiteral("admin"));
+        defaults.post();
+    } catch (const DbError &) {
+        defaults.cancel();
+    }
+}
+
+} // namespace tavisko

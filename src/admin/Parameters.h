@@ -1,0 +1,87 @@
+#pragma once
+
+#include <QDialog>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QTabWidget;
+class QToolButton;
+
+namespace tavisko {
+
+class DbGrid;
+class DbImage;
+class DbNavigator;
+class TDm1;
+
+// The administration window, the office side of the program: employees and their
+// generated passwords, work categories, projects, the company defaults with three
+// settings, and the article list, each tab working directly on the data module's
+// datasets (the employee and category tabs on their second cursors, so that the
+// terminal's selection never moves). Created per use behind the administrator
+// password, shown modally over the main screen and destroyed when it closes; the
+// datasets keep their positions for the next opening. Borrows the data module.
+// Sizes in pixels.
+class TFrmParameters : public QDialog {
+    Q_OBJECT
+public:
+    explicit TFrmParameters(TDm1 &dm, QWidget *parent = nullptr);
+
+    // Handlers, by the control and event they serve.
+    void GenereerPaswoordClick();
+    void Button1Click();
+    // The arrows of the copies box: the number shown after the step is stored.
+    void UpDown1Click(int step);
+    void UpDown2Click(int step);
+    void Button5Click();
+    void RbClick();
+
+protected:
+    void done(int result) override;
+
+private:
+    QWidget *buildTitle();
+    QWidget *buildUsersTab();
+    QWidget *buildCategoriesTab();
+    QWidget *buildProjectsTab();
+    QWidget *buildDefaultsTab();
+    QWidget *buildArticlesTab();
+    void FormCreate();
+    // Leaving a tab: the employees tab warns of a pending change, the projects tab
+    // saves one.
+    void TSUsersExit();
+    void TSProjectenExit();
+    void tabChanged(int index);
+
+    TDm1 &m_dm;
+    int m_shownTab = -1;
+
+    QTabWidget *PageControl1;
+    QWidget *TSUsers;
+    QWidget *TSCategorie;
+    QWidget *TSProjecten;
+    QWidget *TSPrinten;
+    QWidget *TabSheet1;
+    QWidget *Artikelen;
+
+    QPushButton *BitBtn1;
+    DbGrid *DBGrid1;
+    DbImage *DBImage1;
+    QPushButton *GenereerPaswoord;
+    DbGrid *DBGrid2;
+    DbNavigator *DBNavigator2;
+    DbNavigator *DBNavigator6;
+    QPushButton *Button1;
+    DbNavigator *DBNavigator5;
+    QLineEdit *Edit7;
+    QLineEdit *Edit4;
+    QPushButton *Button5;
+    QRadioButton *RbAdmin;
+    QRadioButton *RbUser;
+    DbGrid *DBGrid4;
+    DbNavigator *DBNavigator4;
+};
+
+} // namespace tavisko

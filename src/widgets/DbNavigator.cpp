@@ -1,0 +1,161 @@
+#include "widgets/DbNavigator.h"
+
+#include "db/DataSource.h"
+#include "db/TableDataset.h"
+#include "widgets/BusyPointer.h"
+#include "widgets/Guard.h"
+#include "widgets/Pictures.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QMessageBox>
+#include <QToolButton>
+
+namespace tavisko {
+
+namespace {
+struct Kind {
+    const char *name;
+    const char *hint;
+    Picture picture;
+};
+
+// By NavButton.
+constexpr Kind kinds[] = {
+    {"First", "Eerste record", Picture::First},
+    {"Prior", "Vorig record", Picture::Prior},
+    {"Next", "Volgend record", Picture::Next},
+    {"Last", "Laatste record", Picture::Last},
+    {"Insert", "Toevoegen", Picture::Add},
+    {"Delete", "Verwijderen", Picture::Remove},
+    {"Edit", "Bewerken", Picture::Edit},
+    {"Post", "Opslaan", Picture::Ok},
+    {"Cancel", "Cancel ", Picture::Cancel},
+    {"Refresh", "Vernieuwen", Picture::Refresh},
+};
+static_assert(std::size(kinds) == int(NavButton::Refresh) + 1);
+}
+
+DbNavigator::DbNavigator(const DataSource &source, QList<NavButton> buttons, bool hints, QWidget *parent)
+    : QWidget(parent), m_table(qobject_cast<TableDataset *>(source.dataset))
+{
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    for (const NavButton which : buttons) {
+        const Kind &kind = kinds[int(which)];
+        auto *button = new QToolButton(this);
+        button->setObjectName(QStringLiteral("Nav") + QLatin1String(kind.name));
+        button->setIcon(picture(kind.picture));
+        button->setIconSize(QSize(18, 18));
+        button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+        button->setAccessibleName(QString::fromUtf8(kind.hint));
+        if (hints)
+            button->setToolTip(QString::fromUtf8(kind.hint));
+        connect(button, &QToolButton::clicked, this, [this, which] { act(which); });
+        row->addWidget(button);
+        m_buttons[int(which)] = button;
+    }
+    if (m_table) {
+        connect(m_table, &Dataset::currentChanged, this, &DbNavigator::updateButtons);
+        connect(m_table, &Dataset::reset, this, &DbNavigator::updateButtons);
+        connect(m_table, &TableDataset::pendingChanged, this, &DbNavigator::updateButtons);
+    }
+    updateButtons();
+}
+
+QAbstractButton *DbNavigator::button(NavButton which) const
+{
+    return m_buttons[int(which)];
+}
+
+void DbNavigator::act(NavButton which)
+{
+    if (!m_table || (which == NavButton::Delete && !confirmDelete()))
+        return;
+    guarded(this, [this, which] {
+        const BusyPointer busy;
+        switch (which) {
+        case NavButton::First:
+            m_table->postPending();
+            m_table->first();
+            break;
+        case NavButton::Prior:
+            m_table->postPending();
+            m_table->prior();
+            break;
+        case NavButton::Next:
+            m_table->postPending();
+            m_table->next();
+            break;
+        case NavButton::Last:
+            m_table->postPending();
+            m_table->last();
+            break;
+        case NavButton::Insert:
+            m_table->postPending();
+            m_table->append();
+            break;
+        case NavButton::Delete: {
+            // Deleting a record being appended is dropping it; a pending edit goes
+            // with the record it was for.
+            const bool appending = m_table->state() == TableDataset::State::Insert;
+            m_table->cancel();
+            if (!appending)
+                m_table->remove();
+            break;
+        }
+        case NavButton::Edit:
+            m_table->edit();
+            break;
+        case NavButton::Post:
+            m_table->post();
+            break;
+        case NavButton::Cancel:
+            m_table->cancel();
+            break;
+        case NavButton::Refresh:
+            m_table->postPending();
+            m_table->refresh();
+            break;
+        }
+    });
+    // A move that finds no record beyond sets bof or eof without announcing a move.
+    updateButtons();
+}
+
+bool DbNavigator::confirmDelete()
+{
+    QMessageBox box(QMessageBox::Question, QApplication::applicationDisplayName(), QStringLiteral("Record verwijderen?"),
+                    QMessageBox::Yes | QMessageBox::No, this);
+    // One stray tap on a touch screen, or a stray Enter, must not remove a record.
+    box.setDefaultButton(QMessageBox::No);
+    box.setEscapeButton(QMessageBox::No);
+    return box.exec() == QMessageBox::Yes;
+}
+
+void DbNavigator::updateButtons()
+{
+    const bool open = m_table && m_table->isOpen();
+    const TableDataset::State state = open ? m_table->state() : TableDataset::State::Inactive;
+    const bool pending = state == TableDataset::State::Edit || state == TableDataset::State::Insert;
+    const bool record = open && !m_table->isEmpty();
+    const bool enabled[] = {
+        record && !m_table->bof(),                     // First
+        record && !m_table->bof(),                     // Prior
+        record && !m_table->eof(),                     // Next
+        record && !m_table->eof(),                     // Last
+        open,                                          // Insert
+        record || state == TableDataset::State::Insert, // Delete
+        record && state == TableDataset::State::Browse, // Edit
+        pending,                                       // Post
+        pending,                                       // Cancel
+        open,                                          // Refresh
+    };
+    for (int i = 0; i < int(m_buttons.size()); ++i) {
+        if (m_buttons[i])
+            m_buttons[i]->setEnabled(enabled[i]);
+    }
+}
+
+} // namespace tavisko

@@ -1,0 +1,270 @@
+// The office side as an administrator uses it: the password prompt from the main
+// screen's menu, then the administration window's tabs and settings.
+#include "admin/Parameters.h"
+#include "app/Look.h"
+#include "data/Dm.h"
+#include "support/Modal.h"
+#include "support/TestDatabase.h"
+#include "terminal/Main.h"
+#include "terminal/Paswoord.h"
+
+#include <QAbstractButton>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPointer>
+#include <QRadioButton>
+#include <QTabWidget>
+
+#include <memory>
+#include <optional>
+
+using namespace tavisko;
+
+namespace {
+class AdministrationTest : public DbTest {
+protected:
+    static void SetUpTestSuite() { applyLook(*qApp); }
+
+    void open(const QString &adminPassword = QStringLiteral("1234"))
+    {
+        db.sql().exec(QStringLiteral("INSERT INTO `Default` (Naam, A1_15, Paswoordcheck, AantalWerkfiches, ProjectKlaar) "
+                                     "VALUES ('Garage Peeters', ?, 1, 3, 'admin')"), {adminPassword});
+        db.sql().exec(QStringLiteral("INSERT INTO Categorie (Id, Categorie) VALUES (1, 'Montage'), (2, 'Onderhoud')"));
+        db.sql().exec(QStringLiteral("INSERT INTO Tijdreg (Nummer, Klantnaam) VALUES ('P1', 'Garage De Smet'), ('P2', 'Taxi Élise')"));
+        db.sql().exec(QStringLiteral("INSERT INTO Users (Naam, Paswoord) VALUES ('Jan', 'A1'), ('Piet', 'B2')"));
+        dm = std::make_unique<TDm1>(db.settings());
+    }
+
+    template <typename T = QWidget>
+    static T *child(QWidget *window, const char *name)
+    {
+        T *found = window->findChild<T *>(QString::fromLatin1(name));
+        EXPECT_TRUE(found) << name;
+        return found;
+    }
+
+    std::unique_ptr<TDm1> dm;
+};
+}
+
+TEST_F(AdministrationTest, PromptAcceptsOnlyTheStoredPasswordExactly)
+{
+    // Each attempt is typed over the selected entry (nothing typed: the prefilled
+    // text; an empty text: the entry erased) and confirmed with Enter.
+    const struct {
+        const char *name;
+        QString stored;
+        QList<std::optional<QString>> attempts;
+        int wrong;
+    } cases[] = {
+        {"prefilled text when stored", QStringLiteral("123"), {std::nullopt}, 0},
+        {"prefilled text when not stored", QStringLiteral("1234"), {std::nullopt, QStringLiteral("1234")}, 1},
+        {"empty stored password", QString(), {QString()}, 0},
+        {"letter case counts", QStringLiteral("ADMIN"), {QStringLiteral("admin"), QStringLiteral("ADMIN")}, 1},
+        {"spaces count", QStringLiteral("ab"), {QStringLiteral(" ab"), QStringLiteral("ab ")}, 2},
+        {"stored spaces", QStringLiteral(" ab "), {QStringLiteral(" ab ")}, 0},
+    };
+    open();
+    for (const auto &c : cases) {
+        db.sql().exec(QStringLiteral("UPDATE `Default` SET A1_15 = ?"), {c.stored});
+        dm->TDefault.refresh();
+        QStringList messages;
+        QPointer<QTimer> answer;
+        const auto answerMessage = [&] {
+            answer = whenModalOpens<QMessageBox>([&](QMessageBox *box) { messages << box->text(); box->accept(); });
+        };
+        TFormPAS prompt(dm->TDefault);
+        const int result = useModally(prompt, [&](QWidget *w) {
+            auto *entry = child<QLineEdit>(w, "Edit1");
+            answerMessage();
+            for (const std::optional<QString> &typed : c.attempts) {
+                if (typed && typed->isEmpty())
+                    QTest::keyClick(entry, Qt::Key_Backspace);
+                else if (typed)
+                    QTest::keyClicks(entry, *typed);
+                QTest::keyClick(entry, Qt::Key_Return);
+                if (messages.size() < c.wrong) {
+                    // After a wrong password the whole entry is selected again.
+                    EXPECT_EQ(entry->selectedText(), entry->text()) << c.name;
+                    answerMessage();
+                }
+            }
+            if (w->isVisible())
+                w->close();
+        });
+        delete answer;
+        const bool accepted = c.attempts.size() > c.wrong;
+        EXPECT_EQ(result, accepted ? QDialog::Accepted : QDialog::Rejected) << c.name;
+        EXPECT_EQ(messages.size(), c.wrong) << c.name;
+        for (const QString &message : messages)
+            EXPECT_EQ(message, QStringLiteral("  ! VERKEERD PASWOORD !\r          Probeer opnieuw")) << c.name;
+    }
+}
+
+TEST_F(AdministrationTest, EscCancelsWithoutAnyCheck)
+{
+    open(QStringLiteral("x"));
+    TFormPAS prompt(dm->TDefault);
+    QStringList messages;
+    const QPointer<QTimer> answer = whenModalOpens<QMessageBox>([&](QMessageBox *box) { messages << box->text(); box->accept(); });
+    const int result = useModally(prompt, [](QWidget *w) {
+        QTest::keyClicks(child<QLineEdit>(w, "Edit1"), QStringLiteral("x"));
+        QTest::keyClick(child<QLineEdit>(w, "Edit1"), Qt::Key_Escape);
+    });
+    delete answer;
+    EXPECT_EQ(result, QDialog::Rejected);
+    EXPECT_TRUE(messages.isEmpty());
+}
+
+TEST_F(AdministrationTest, MenuOpensTheAdministrationOnlyAfterTheRightPassword)
+{
+    open();
+    int opened = 0;
+    TFrmMain main(*dm, [&opened](QWidget *) { ++opened; });
+    main.show();
+    QAction *menu = nullptr;
+    for (QAction *action : main.menuBar()->actions()) {
+        if (action->text() == QStringLiteral("&Parameters en Printen"))
+            menu = action;
+    }
+    ASSERT_TRUE(menu);
+    for (const auto &[typed, expected] : {std::pair{QStringLiteral("12345"), 0}, {QStringLiteral("1234"), 1}}) {
+        whenModalOpens<TFormPAS>([typed](TFormPAS *prompt) {
+            const QPointer<QTimer> answer = whenModalOpens<QMessageBox>([](QMessageBox *box) { box->accept(); });
+            QTest::keyClicks(child<QLineEdit>(prompt, "Edit1"), typed);
+            QTest::keyClick(child<QLineEdit>(prompt, "Edit1"), Qt::Key_Return);
+            delete answer;
+            if (prompt->isVisible())
+                QTest::keyClick(child<QLineEdit>(prompt, "Edit1"), Qt::Key_Escape);
+        });
+        menu->trigger();
+        EXPECT_EQ(opened, expected) << qPrintable(typed);
+    }
+}
+
+namespace {
+// The administration window open over nothing, used as the administrator does.
+class ParametersTest : public AdministrationTest {
+protected:
+    void SetUp() override
+    {
+        open();
+        window = std::make_unique<TFrmParameters>(*dm);
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    }
+    void TearDown() override { window.reset(); }
+
+    QTabWidget *tabs() { return child<QTabWidget>(window.get(), "PageControl1"); }
+    void showTab(const char *name) { tabs()->setCurrentWidget(child(window.get(), name)); }
+    QVariant stored(const char *column)
+    {
+        return scalar(QStringLiteral("SELECT `%1` FROM `Default`").arg(QLatin1String(column)));
+    }
+    void click(const char *name) { QTest::mouseClick(child<QAbstractButton>(window.get(), name), Qt::LeftButton); }
+    void retype(const char *name, const QString &text)
+    {
+        auto *box = child<QLineEdit>(window.get(), name);
+        box->setFocus();
+        box->selectAll();
+        QTest::keyClicks(box, text);
+    }
+
+    std::unique_ptr<TFrmParameters> window;
+};
+}
+
+TEST_F(ParametersTest, OpensOnTheProjectsTabWithTheTabsInTheirOrder)
+{
+    QStringList captions;
+    for (int i = 0; i < tabs()->count(); ++i)
+        captions << tabs()->tabText(i);
+    EXPECT_EQ(captions, (QStringList{QStringLiteral("werk&nemers"), QStringLiteral("&categorie"), QStringLiteral("&Projecten"),
+                                     QStringLiteral("o&verzichten"), QStringLiteral("&default"), QStringLiteral("Artikelen")}));
+    EXPECT_EQ(tabs()->currentWidget()->objectName(), QStringLiteral("TSProjecten"));
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Parameters"));
+
+    // Closed on another tab, the next opening is on the projects again.
+    showTab("TabSheet1");
+    window.reset();
+    TFrmParameters again(*dm);
+    EXPECT_EQ(again.findChild<QTabWidget *>(QStringLiteral("PageControl1"))->currentWidget()->objectName(), QStringLiteral("TSProjecten"));
+}
+
+TEST_F(ParametersTest, EachSettingShowsWhatIsStoredAndStoresWhatItShows)
+{
+    showTab("TabSheet1");
+    EXPECT_EQ(child<QLineEdit>(window.get(), "Edit4")->text(), QStringLiteral("1"));
+    EXPECT_EQ(child<QLineEdit>(window.get(), "Edit7")->text(), QStringLiteral("3"));
+    EXPECT_TRUE(child<QRadioButton>(window.get(), "RbAdmin")->isChecked());
+
+    // Saving untouched changes nothing; the arrows step within 0 and 1.
+    click("Button5");
+    EXPECT_EQ(stored("Paswoordcheck").toInt(), 1);
+    click("UpDown2Up");
+    EXPECT_EQ(child<QLineEdit>(window.get(), "Edit4")->text(), QStringLiteral("1"));
+    click("UpDown2Down");
+    click("Button5");
+    EXPECT_EQ(stored("Paswoordcheck").toInt(), 0);
+    EXPECT_EQ(dm->TDefault.asInteger(QStringLiteral("Paswoordcheck")), 0);
+
+    // The copies store the number the box shows after the click.
+    const struct {
+        const char *typed; // nullptr: leave the box as it is
+        const char *arrow;
+        const char *shown;
+        int stored;
+    } copies[] = {{nullptr, "UpDown1Up", "4", 4}, {nullptr, "UpDown1Up", "5", 5}, {"9", "UpDown1Down", "8", 8},
+                  {"100", "UpDown1Up", "100", 100}, {"0", "UpDown1Down", "0", 0}};
+    for (const auto &c : copies) {
+        if (c.typed)
+            retype("Edit7", QString::fromLatin1(c.typed));
+        click(c.arrow);
+        EXPECT_EQ(child<QLineEdit>(window.get(), "Edit7")->text(), QString::fromLatin1(c.shown));
+        EXPECT_EQ(stored("AantalWerkfiches").toInt(), c.stored) << c.shown;
+    }
+    // A box that shows no number says so and leaves the record as stored.
+    QStringList messages;
+    const QPointer<QTimer> answer = whenModalOpens<QMessageBox>([&](QMessageBox *box) { messages << box->text(); box->accept(); });
+    retype("Edit7", QStringLiteral("twee"));
+    click("UpDown1Up");
+    delete answer;
+    EXPECT_EQ(messages, QStringList{QStringLiteral("Het aantal copies moet een geheel getal zijn.")});
+    EXPECT_EQ(dm->TDefault.state(), TableDataset::State::Browse);
+    EXPECT_EQ(stored("AantalWerkfiches").toInt(), 0);
+
+    click("RbUser");
+    EXPECT_EQ(stored("ProjectKlaar").toString(), QStringLiteral("user"));
+    click("RbAdmin");
+    EXPECT_EQ(stored("ProjectKlaar").toString(), QStringLiteral("admin"));
+}
+
+TEST_F(ParametersTest, LeavingTheProjectsTabSavesTheProjectAndTheEmployeesTabWarns)
+{
+    retype("DBEdit9", QStringLiteral("Garage Claes"));
+    showTab("TSCategorie");
+    EXPECT_EQ(scalar(QStringLiteral("SELECT Klantnaam FROM Tijdreg WHERE Nummer = 'P1'")).toString(), QStringLiteral("Garage Claes"));
+    EXPECT_EQ(dm->TTijdreg.state(), TableDataset::State::Browse);
+
+    showTab("TSUsers");
+    dm->TKopieUsers.edit();
+    QStringList messages;
+    const QPointer<QTimer> answer = whenModalOpens<QMessageBox>([&](QMessageBox *box) { messages << box->text(); box->accept(); });
+    showTab("TabSheet1");
+    delete answer;
+    EXPECT_EQ(messages, QStringList{QStringLiteral("Bevestig of annuleer Uw wijzigingen in het tabblad medewerkers.")});
+    EXPECT_EQ(tabs()->currentWidget()->objectName(), QStringLiteral("TabSheet1"));
+    EXPECT_EQ(dm->TKopieUsers.state(), TableDataset::State::Edit);
+    dm->TKopieUsers.cancel();
+}
+
+TEST_F(ParametersTest, GeneratedPasswordShowsInTheEmployeesGrid)
+{
+    showTab("TSUsers");
+    click("GenereerPaswoord");
+    const QString password = dm->TKopieUsers.asString(QStringLiteral("Paswoord"));
+    EXPECT_EQ(password.size(), 8);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT Paswoord FROM Users WHERE Naam = 'Jan'")).toString(), password);
+    EXPECT_FALSE(child(window.get(), "DBGrid1")->isEnabled());
+}
