@@ -1,7 +1,11 @@
 #include "BenchSupport.h"
 
+#include "data/Schema.h"
+#include "db/Database.h"
+
 #include <QAtomicInteger>
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
 #include <QSqlDatabase>
@@ -10,6 +14,7 @@
 #include <QThread>
 
 #include <algorithm>
+#include <cstdio>
 #include <stdexcept>
 
 namespace tavisko::bench {
@@ -91,6 +96,56 @@ Summary summarise(QList<double> samples)
 double msSince(Stopwatch::time_point start)
 {
     return std::chrono::duration<double, std::milli>(Stopwatch::now() - start).count();
+}
+
+void progress(const QString &text)
+{
+    std::fprintf(stderr, "%s\n", qPrintable(text));
+    std::fflush(stderr);
+}
+
+void timed(const QString &what, const std::function<void()> &work)
+{
+    progress(what + QStringLiteral(" ..."));
+    const auto start = Stopwatch::now();
+    work();
+    progress(QStringLiteral("  %1 s").arg(msSince(start) / 1000, 0, 'f', 1));
+}
+
+void alternate(int runs, int warmUpRuns, const QList<std::function<void(bool record)>> &steps)
+{
+    for (int run = -warmUpRuns; run < runs; ++run) {
+        for (const auto &step : steps)
+            step(run >= 0);
+    }
+}
+
+QString number(qint64 n)
+{
+    QString digits = QString::number(n);
+    for (int i = int(digits.size()) - 3; i > (n < 0 ? 1 : 0); i -= 3)
+        digits.insert(i, u',');
+    return digits;
+}
+
+QString fixed(double value)
+{
+    return QString::number(value, 'f', value < 10 ? 2 : 1);
+}
+
+QString figure(const Summary &s)
+{
+    return QStringLiteral("%1 (%2–%3)").arg(fixed(s.median), fixed(s.min), fixed(s.max));
+}
+
+QString met(bool ok)
+{
+    return ok ? QStringLiteral("met") : QStringLiteral("**not met**");
+}
+
+QString ratio(double value)
+{
+    return QString::number(value, 'f', 2) + u'x';
 }
 
 long peakRssKb()
@@ -186,6 +241,75 @@ void settle(SeedConnection &db)
         QThread::msleep(200);
     for (const QString &statement : restore)
         db.exec(statement);
+}
+
+BenchServer::BenchServer(const QString &folder, bool keep)
+    : m_server(folder, {QStringLiteral("--innodb-buffer-pool-size=2G"), QStringLiteral("--innodb-log-file-size=1G"),
+                        QStringLiteral("--innodb-flush-log-at-trx-commit=1")}),
+      m_keep(keep)
+{
+    m_server.stop();
+    QDir(folder).removeRecursively();
+    timed(QStringLiteral("starting the server in %1").arg(folder), [this] { m_server.start(); });
+}
+
+BenchServer::~BenchServer()
+{
+    if (m_keep)
+        return;
+    m_server.stop();
+    QDir(m_server.folder()).removeRecursively();
+}
+
+Workshops seedWorkshops(const PrivateServer &server)
+{
+    Workshops w{{QStringLiteral("bench_lines_0"), 0, articles, {}},
+                {QStringLiteral("bench_lines_2m"), timeLinesLarge, articles, {}},
+                {QStringLiteral("bench_articles_1m"), 0, articlesLarge, {}}};
+    for (Workshop *workshop : {&w.none, &w.many, &w.parts}) {
+        {
+            Database root(server.connection());
+            root.open();
+            root.exec(QStringLiteral("CREATE DATABASE `%1` CHARACTER SET utf8mb4").arg(workshop->label));
+        }
+        workshop->settings = server.connection(workshop->label);
+        {
+            Database schema(workshop->settings);
+            schema.open();
+            applySchema(schema);
+        }
+        SeedConnection seed(workshop->settings);
+        timed(QStringLiteral("%1: %2 employees with %3 KiB photos, %4 projects, %5 articles")
+                  .arg(workshop->label).arg(employees).arg(photoBytes / 1024).arg(number(projects), number(workshop->articles)), [&] {
+            seedWorkshop(seed, employees, photoBytes, projects);
+            seedArticles(seed, 1, workshop->articles);
+        });
+        if (workshop->timeLines > 0)
+            timed(QStringLiteral("%1: %2 time lines").arg(workshop->label, number(workshop->timeLines)),
+                  [&] { replaceTimeLines(seed, workshop->timeLines, employees, projects); });
+        seed.exec(QStringLiteral("ANALYZE TABLE Users, Tijdreg, Tijdreglijn, parts"));
+    }
+    SeedConnection any(w.none.settings);
+    timed(QStringLiteral("writing the loaded pages to disk"), [&] { settle(any); });
+    return w;
+}
+
+qint64 counterDuring(Database &connection, const QString &pattern, const std::function<void()> &work)
+{
+    // A reading is taken before the statement that reads it answers, so each
+    // reading's own share lands in the next difference: one bare reading's share is
+    // subtracted.
+    const auto read = [&] {
+        qint64 sum = 0;
+        for (const QVariantList &row : connection.exec(QStringLiteral("SHOW SESSION STATUS LIKE '%1'").arg(pattern)).rows)
+            sum += row.at(1).toLongLong();
+        return sum;
+    };
+    const qint64 a = read();
+    const qint64 b = read();
+    work();
+    const qint64 c = read();
+    return (c - b) - (b - a);
 }
 
 } // namespace tavisko::bench

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/PrivateServer.h"
 #include "db/ConnectionSettings.h"
 
 #include <QList>
@@ -7,8 +8,21 @@
 #include <QVariant>
 
 #include <chrono>
+#include <functional>
+
+namespace tavisko {
+class Database;
+}
 
 namespace tavisko::bench {
+
+// The benchmark workshop: numbers of things, sizes in bytes.
+constexpr int employees = 200;
+constexpr int photoBytes = 100 * 1024;
+constexpr int projects = 5000;
+constexpr int articles = 100000;
+constexpr int articlesLarge = 1000000;
+constexpr int timeLinesLarge = 2000000;
 
 // Repeated timings of one operation in milliseconds, summarised as the median and
 // the range; the median is the figure held against a goal, since a single slow run
@@ -23,6 +37,22 @@ Summary summarise(QList<double> samples);
 
 using Stopwatch = std::chrono::steady_clock;
 double msSince(Stopwatch::time_point start);
+
+// Progress goes to stderr, so that stdout carries the result tables alone.
+void progress(const QString &text);
+// Runs `work` between two progress lines, the second with the seconds it took.
+void timed(const QString &what, const std::function<void()> &work);
+// Runs every step once per round, warm-up rounds first (not recorded), so that the
+// steps' samples are taken side by side and whatever else the machine does in the
+// meantime weighs on all of them alike.
+void alternate(int runs, int warmUpRuns, const QList<std::function<void(bool record)>> &steps);
+
+// Figures as the result tables show them: 1,234,567; "median (min–max)"; 1.05x.
+QString number(qint64 n);
+QString fixed(double value);
+QString figure(const Summary &s);
+QString met(bool ok);
+QString ratio(double value);
 
 // The largest resident set of this process so far, in KiB.
 long peakRssKb();
@@ -59,5 +89,45 @@ void replaceTimeLines(SeedConnection &db, int count, int employees, int projects
 // Waits until the server has written its dirty pages after a bulk load, so that the
 // load's background writes do not land in the next measurement.
 void settle(SeedConnection &db);
+
+// A benchmark's own server in `folder`, unix socket only, sized for the two million
+// time lines; commits wait for the disk, as in production. Whatever the folder holds
+// is removed first. At the end the server is stopped and the folder removed, unless
+// kept.
+class BenchServer {
+public:
+    BenchServer(const QString &folder, bool keep);
+    ~BenchServer();
+    BenchServer(const BenchServer &) = delete;
+    BenchServer &operator=(const BenchServer &) = delete;
+
+    const PrivateServer &server() const { return m_server; }
+
+private:
+    PrivateServer m_server;
+    bool m_keep;
+};
+
+// One database of the benchmark workshop.
+struct Workshop {
+    QString label;
+    int timeLines;
+    int articles;
+    ConnectionSettings settings;
+};
+
+// The three databases the goals are measured on, each differing from the first in
+// one size only: bench_lines_0 (100,000 articles, no time lines), bench_lines_2m
+// (the same with 2,000,000 time lines) and bench_articles_1m (1,000,000 articles, no
+// time lines). Creates and seeds them, analyses their tables and waits until the
+// loads are on disk. Reports progress.
+struct Workshops {
+    Workshop none, many, parts;
+};
+Workshops seedWorkshops(const PrivateServer &server);
+
+// How much the session status counters that match `pattern` (SHOW SESSION STATUS
+// LIKE), summed, grow on `connection` during `work`.
+qint64 counterDuring(Database &connection, const QString &pattern, const std::function<void()> &work);
 
 } // namespace tavisko::bench

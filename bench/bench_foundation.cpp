@@ -18,17 +18,13 @@
 #include "BenchSupport.h"
 
 #include "data/Dm.h"
-#include "data/PrivateServer.h"
-#include "data/Schema.h"
 #include "db/DbError.h"
 #include "terminal/Registration.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QRegularExpression>
-#include <QScopeGuard>
 
 #include <cstdio>
 #include <memory>
@@ -39,12 +35,6 @@ using namespace tavisko::bench;
 
 namespace {
 
-constexpr int employees = 200;
-constexpr int photoBytes = 100 * 1024;
-constexpr int projects = 5000;
-constexpr int articles = 100000;
-constexpr int articlesLarge = 1000000;
-constexpr int timeLinesLarge = 2000000;
 constexpr int warmUp = 10;
 constexpr int startupWarmUp = 2;
 constexpr double startupGoalMs = 300;
@@ -52,67 +42,6 @@ constexpr double flatFactor = 1.2;
 constexpr double stopFactor = 2.0;
 constexpr double reloadGoalMs = 5;
 constexpr double keystrokeGoalMs = 5;
-
-void progress(const QString &text)
-{
-    std::fprintf(stderr, "%s\n", qPrintable(text));
-    std::fflush(stderr);
-}
-
-QString number(qint64 n)
-{
-    QString digits = QString::number(n);
-    for (int i = int(digits.size()) - 3; i > 0; i -= 3)
-        digits.insert(i, u',');
-    return digits;
-}
-
-QString fixed(double value)
-{
-    return QString::number(value, 'f', value < 10 ? 2 : 1);
-}
-
-// "median (min–max)"
-QString figure(const Summary &s)
-{
-    return QStringLiteral("%1 (%2–%3)").arg(fixed(s.median), fixed(s.min), fixed(s.max));
-}
-
-QString met(bool ok)
-{
-    return ok ? QStringLiteral("met") : QStringLiteral("**not met**");
-}
-
-QString ratio(double value)
-{
-    return QString::number(value, 'f', 2) + u'x';
-}
-
-void timed(const QString &what, const std::function<void()> &work)
-{
-    progress(what + QStringLiteral(" ..."));
-    const auto start = Stopwatch::now();
-    work();
-    progress(QStringLiteral("  %1 s").arg(msSince(start) / 1000, 0, 'f', 1));
-}
-
-// Runs every step once per round, warm-up rounds first (not recorded), so that the
-// steps' samples are taken side by side.
-void alternate(int runs, int warmUpRuns, const QList<std::function<void(bool record)>> &steps)
-{
-    for (int run = -warmUpRuns; run < runs; ++run) {
-        for (const auto &step : steps)
-            step(run >= 0);
-    }
-}
-
-// One database of the benchmark.
-struct Workshop {
-    QString label;
-    int timeLines;
-    int articles;
-    ConnectionSettings settings;
-};
 
 // 1. Start-up ------------------------------------------------------------------
 
@@ -270,30 +199,16 @@ struct ReloadFigures {
     qint64 photoBytesStored = 0;
 };
 
-// The counters are read on the dataset's own connection. A reading is taken before
-// the statement that reads it answers, so each reading's own answer lands in the
-// next difference: one bare reading's share is subtracted.
-qint64 bytesDuring(Database &connection, const char *counter, const std::function<void()> &work)
-{
-    const auto read = [&] {
-        return connection.exec(QStringLiteral("SHOW SESSION STATUS LIKE '%1'").arg(QLatin1String(counter))).rows.first().at(1).toLongLong();
-    };
-    const qint64 a = read();
-    const qint64 b = read();
-    work();
-    const qint64 c = read();
-    return (c - b) - (b - a);
-}
-
+// The counters are read on the dataset's own connection.
 ReloadFigures reloadBytes(TDm1 &dm, const Summary &ms)
 {
     ReloadFigures f;
     f.ms = ms;
-    f.sentPerReload = bytesDuring(dm.mySQLDatabase1, "Bytes_sent", [&] { dm.TUsers.refresh(); });
-    f.receivedPerReload = bytesDuring(dm.mySQLDatabase1, "Bytes_received", [&] { dm.TUsers.refresh(); });
+    f.sentPerReload = counterDuring(dm.mySQLDatabase1, QStringLiteral("Bytes_sent"), [&] { dm.TUsers.refresh(); });
+    f.receivedPerReload = counterDuring(dm.mySQLDatabase1, QStringLiteral("Bytes_received"), [&] { dm.TUsers.refresh(); });
     // The counter does see photo bytes: showing one photo moves one photo.
     QByteArray photo;
-    f.sentPerPhoto = bytesDuring(dm.mySQLDatabase1, "Bytes_sent", [&] { photo = dm.TUsers.blob(QStringLiteral("Foto")); });
+    f.sentPerPhoto = counterDuring(dm.mySQLDatabase1, QStringLiteral("Bytes_sent"), [&] { photo = dm.TUsers.blob(QStringLiteral("Foto")); });
     if (photo.size() != photoBytes)
         throw std::runtime_error("the employee's photo did not come back whole");
     f.photoBytesStored = dm.mySQLDatabase1.exec(QStringLiteral("SELECT SUM(LENGTH(Foto)) FROM Users")).rows.first().first().toLongLong();
@@ -358,49 +273,9 @@ Options parseOptions(const QStringList &args)
 void run(const Options &options)
 {
     const auto began = Stopwatch::now();
-    // Commits wait for the disk, as in production; the bulk loads are single
-    // statements and do not care.
-    PrivateServer server(options.folder, {QStringLiteral("--innodb-buffer-pool-size=2G"),
-                                          QStringLiteral("--innodb-log-file-size=1G"),
-                                          QStringLiteral("--innodb-flush-log-at-trx-commit=1")});
-    server.stop();
-    QDir(options.folder).removeRecursively();
-    timed(QStringLiteral("starting the server in %1").arg(options.folder), [&] { server.start(); });
-    const auto done = qScopeGuard([&] {
-        if (options.keep)
-            return;
-        server.stop();
-        QDir(options.folder).removeRecursively();
-    });
-
-    Workshop none{QStringLiteral("bench_lines_0"), 0, articles, {}};
-    Workshop many{QStringLiteral("bench_lines_2m"), timeLinesLarge, articles, {}};
-    Workshop parts{QStringLiteral("bench_articles_1m"), 0, articlesLarge, {}};
-    for (Workshop *w : {&none, &many, &parts}) {
-        {
-            Database root(server.connection());
-            root.open();
-            root.exec(QStringLiteral("CREATE DATABASE `%1` CHARACTER SET utf8mb4").arg(w->label));
-        }
-        w->settings = server.connection(w->label);
-        {
-            Database schema(w->settings);
-            schema.open();
-            applySchema(schema);
-        }
-        SeedConnection seed(w->settings);
-        timed(QStringLiteral("%1: %2 employees with %3 KiB photos, %4 projects, %5 articles")
-                  .arg(w->label).arg(employees).arg(photoBytes / 1024).arg(number(projects), number(w->articles)), [&] {
-            seedWorkshop(seed, employees, photoBytes, projects);
-            seedArticles(seed, 1, w->articles);
-        });
-        if (w->timeLines > 0)
-            timed(QStringLiteral("%1: %2 time lines").arg(w->label, number(w->timeLines)),
-                  [&] { replaceTimeLines(seed, w->timeLines, employees, projects); });
-        seed.exec(QStringLiteral("ANALYZE TABLE Users, Tijdreg, Tijdreglijn, parts"));
-    }
+    const BenchServer server(options.folder, options.keep);
+    const auto &[none, many, parts] = seedWorkshops(server.server());
     SeedConnection admin(none.settings);
-    timed(QStringLiteral("writing the loaded pages to disk"), [&] { settle(admin); });
 
     StartupSamples startup[2];
     timed(QStringLiteral("start-up"), [&] {

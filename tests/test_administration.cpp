@@ -7,6 +7,7 @@
 #include "support/TestDatabase.h"
 #include "terminal/Main.h"
 #include "terminal/Paswoord.h"
+#include "widgets/DbGrid.h"
 
 #include <QAbstractButton>
 #include <QLineEdit>
@@ -267,4 +268,31 @@ TEST_F(ParametersTest, GeneratedPasswordShowsInTheEmployeesGrid)
     EXPECT_EQ(password.size(), 8);
     EXPECT_EQ(scalar(QStringLiteral("SELECT Paswoord FROM Users WHERE Naam = 'Jan'")).toString(), password);
     EXPECT_FALSE(child(window.get(), "DBGrid1")->isEnabled());
+}
+
+TEST_F(ParametersTest, ClosingSavesWhatTheGridsStillHoldPending)
+{
+    db.sql().exec(QStringLiteral("INSERT INTO parts (nummer, omschrijving) VALUES ('X7', 'Bolt')"));
+    dm->TArtikelen.refresh();
+    showTab("TSCategorie");
+    auto *grid = child<DbGrid>(window.get(), "DBGrid2");
+    const QModelIndex cell = grid->model()->index(1, 1);
+    QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(cell).center());
+    // Each key goes where the focus is then: the first opens the cell's editor.
+    for (const QChar c : QStringLiteral("Spuitwerk")) {
+        QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
+        QCoreApplication::processEvents();
+    }
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(dm->TKopieCategorie.state(), TableDataset::State::Edit);
+    dm->TArtikelen.edit();
+    dm->TArtikelen.setValue(QStringLiteral("omschrijving"), QStringLiteral("Bout M8"));
+
+    click("BitBtn1");
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(scalar(QStringLiteral("SELECT Categorie FROM Categorie WHERE Id = 2")).toString(), QStringLiteral("Spuitwerk"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT omschrijving FROM parts")).toString(), QStringLiteral("Bout M8"));
+    // The article search of the floor can move the articles again.
+    EXPECT_EQ(dm->TArtikelen.state(), TableDataset::State::Browse);
 }

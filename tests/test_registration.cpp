@@ -224,3 +224,20 @@ TEST_F(RegistrationTest, StintWithoutAStartIsStoppedWithNoWorkedTime)
     EXPECT_EQ(line.rows.first(), (QVariantList{QStringLiteral("P1"), 1, 0.0, 0.0}));
     EXPECT_EQ(user(QStringLiteral("Jan"), QStringLiteral("Status")).toString(), QStringLiteral("False"));
 }
+
+TEST_F(RegistrationTest, EmptyTextsAreStoredAndComparedAsEmptyTexts)
+{
+    // As the employees of another program's data are: empty texts, not NULL.
+    db.sql().exec(QStringLiteral("UPDATE Users SET Projectnummer = '', Projectnaam = '', Omschrijving = '', Artikelnummer = ''"));
+    chooseEmployee(QStringLiteral("Jan"));
+    core->starten();
+    EXPECT_TRUE(messages.isEmpty());
+    EXPECT_EQ(user(QStringLiteral("Jan"), QStringLiteral("Status")).toString(), QStringLiteral("True"));
+    now = now.addSecs(60);
+    core->stoppen();
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM Users WHERE Naam = 'Jan' AND Projectnummer = '' AND Projectnaam = '' "
+                                    "AND Omschrijving = '' AND Artikelnummer = ''")).toInt(), 1);
+    core->starten();
+    EXPECT_TRUE(messages.isEmpty());
+    EXPECT_EQ(timeLines(), 1);
+}

@@ -19,12 +19,6 @@ namespace {
 
 const QString noCustomer = QStringLiteral("Geen klant ingegeven");
 
-// The database layer binds a null text as NULL; an emptied box is an empty text.
-QString storedText(const QString &text)
-{
-    return text.isNull() ? QStringLiteral("") : text;
-}
-
 } // namespace
 
 TFrmLegeWerkfiche::TFrmLegeWerkfiche(QWidget *parent)
@@ -156,11 +150,11 @@ void TFrmLegeWerkfiche::BitBtn1Click()
 void appendProject(TableDataset &projects, const QString &nummer, const QString &naam, const QString &nummerplaat)
 {
     projects.append();
-    projects.setValue(QStringLiteral("Nummer"), storedText(nummer));
+    projects.setValue(QStringLiteral("Nummer"), nummer);
     if (!naam.isEmpty()) {
         projects.setValue(QStringLiteral("Klantnaam"), naam);
         projects.setValue(QStringLiteral("Naampure"), TDm1::DelTekens(naam));
-        projects.setValue(QStringLiteral("Chassisnummer"), storedText(nummerplaat));
+        projects.setValue(QStringLiteral("Chassisnummer"), nummerplaat);
     } else {
         projects.setValue(QStringLiteral("Klantnaam"), noCustomer);
         projects.setValue(QStringLiteral("Naampure"), noCustomer);

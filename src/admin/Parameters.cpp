@@ -45,9 +45,9 @@ DbEdit *boundRow(QGridLayout *grid, int row, const QString &caption, const DataS
 {
     auto *edit = new DbEdit(source, QString::fromLatin1(field), parent);
     edit->setObjectName(QString::fromLatin1(name));
-    QLabel *caption_ = label(caption, parent);
-    caption_->setBuddy(edit);
-    grid->addWidget(caption_, row, 0);
+    QLabel *title = label(caption, parent);
+    title->setBuddy(edit);
+    grid->addWidget(title, row, 0);
     grid->addWidget(edit, row, 1);
     return edit;
 }
@@ -358,11 +358,15 @@ void TFrmParameters::TSProjectenExit()
 
 void TFrmParameters::done(int result)
 {
-    // Closing leaves the projects tab too: a project being edited is saved, as when
-    // another tab is chosen.
-    if (PageControl1->currentWidget() == TSProjecten && !guarded(this, [this] { TSProjectenExit(); }))
-        return;
-    QDialog::done(result);
+    // The datasets outlive the window and the floor uses them next (the article
+    // search moves TArtikelen): a change still pending in a grid or form is saved
+    // now, and when it cannot be, the window stays open so that it is not lost.
+    const bool saved = guarded(this, [this] {
+        for (TableDataset *dataset : {&m_dm.TTijdreg, &m_dm.TKopieCategorie, &m_dm.TDefault, &m_dm.TArtikelen})
+            dataset->postPending();
+    });
+    if (saved)
+        QDialog::done(result);
 }
 
 void TFrmParameters::GenereerPaswoordClick()

@@ -19,9 +19,14 @@ QVariant valueForWrite(const Field &field, const QVariant &value)
     case FieldKind::Float:
         return value.toDouble();
     case FieldKind::Text:
-        return field.size > 0 ? cutToChars(value.toString(), field.size) : value.toString();
-    case FieldKind::Memo:
-        return value.toString();
+    case FieldKind::Memo: {
+        // The driver sends a null QString as NULL: an empty text read back from the
+        // server or set in code must stay the empty text, or a comparison with a
+        // stored '' (the optimistic checks of start and stop) never matches.
+        const QString text = field.kind == FieldKind::Text && field.size > 0 ? cutToChars(value.toString(), field.size)
+                                                                             : value.toString();
+        return text.isNull() ? QStringLiteral("") : text;
+    }
     case FieldKind::Date:
         return value.toDate();
     case FieldKind::DateTime:

@@ -19,9 +19,10 @@ struct Field {
 
 using FieldList = QList<Field>;
 
-// The value as the database must receive it: a text cut to its size, a date-time
-// cut to the whole second (MariaDB truncates fractions and MySQL 8 rounds them; we
-// send whole seconds so both store the same), a number of the field's kind.
+// The value as the database must receive it: a text cut to its size (an empty text
+// stays an empty text, never NULL), a date-time cut to the whole second (MariaDB
+// truncates fractions and MySQL 8 rounds them; we send whole seconds so both store
+// the same), a number of the field's kind.
 QVariant valueForWrite(const Field &field, const QVariant &value);
 
 // Backtick-quoted identifier: every table and column name is quoted, so `Default`

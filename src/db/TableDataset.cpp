@@ -375,8 +375,16 @@ bool TableDataset::postEdit(const Expectations &expect)
     QString where = QStringLiteral("%1 = ?").arg(quoteName(m_keyField));
     QVariantList whereParams = {m_current.at(m_keyIndex)};
     for (const auto &[name, expected] : expect) {
-        where += QStringLiteral(" AND %1 <=> ?").arg(quoteName(name));
-        whereParams << valueForWrite(field(name), expected);
+        const Field &expectedField = field(name);
+        if (expectedField.kind == FieldKind::Text || expectedField.kind == FieldKind::Memo) {
+            // The driver reads an empty text as it reads NULL, so the check must take
+            // the two alike: a stored '' is what a read null may stand for.
+            where += QStringLiteral(" AND COALESCE(%1, '') = ?").arg(quoteName(name));
+            whereParams << (expected.isNull() ? QVariant(QStringLiteral("")) : valueForWrite(expectedField, expected));
+        } else {
+            where += QStringLiteral(" AND %1 <=> ?").arg(quoteName(name));
+            whereParams << valueForWrite(expectedField, expected);
+        }
     }
     if (!assignments.isEmpty()) {
         const SqlResult result = m_db.exec(QStringLiteral("UPDATE %1 SET %2 WHERE %3")
