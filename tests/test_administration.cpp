@@ -10,6 +10,8 @@
 #include "widgets/DbGrid.h"
 
 #include <QAbstractButton>
+#include <QCalendarWidget>
+#include <QDateEdit>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -295,4 +297,63 @@ TEST_F(ParametersTest, ClosingSavesWhatTheGridsStillHoldPending)
     EXPECT_EQ(scalar(QStringLiteral("SELECT omschrijving FROM parts")).toString(), QStringLiteral("Bout M8"));
     // The article search of the floor can move the articles again.
     EXPECT_EQ(dm->TArtikelen.state(), TableDataset::State::Browse);
+}
+
+TEST_F(ParametersTest, OverviewsListAPeriodWithItsTotalOnlyAfterACalendarClosed)
+{
+    showTab("TSPrinten");
+    // A fresh window has no period, whatever date the pickers show.
+    const struct {
+        const char *choice; // the checked order choice, or nullptr for the other buttons
+        const char *button;
+        const char *message;
+    } guards[] = {
+        {nullptr, "BtnSelekteerDag", "Selekteer minstens een begintijd ...."},
+        {nullptr, "BtnSelekteerUser", "Selekteer minstens een begintijd ...."},
+        {"RadioButton2", "BtnZoekProject", "Selekteer minstens een begintijd ...."},
+        {"RadioButton4", "BtnZoekProject", "Selekteer eerst een periode ...."},
+    };
+    for (const auto &g : guards) {
+        if (g.choice)
+            child<QRadioButton>(window.get(), g.choice)->setChecked(true);
+        QStringList messages;
+        const QPointer<QTimer> answer = whenModalOpens<QMessageBox>([&](QMessageBox *box) { messages << box->text(); box->accept(); });
+        click(g.button);
+        delete answer;
+        EXPECT_EQ(messages, QStringList{QString::fromUtf8(g.message)}) << g.button;
+    }
+    EXPECT_EQ(window->Lijstsoort(), 1); // the period list sets its kind before its guard
+
+    db.sql().exec(QStringLiteral("INSERT INTO Tijdreglijn (Ordernummer, UserID, Usernaam, Start, Stop, Tijd, Tijd2) VALUES "
+                                 "('P1', 1, 'Jan', '2026-03-01 00:00:00', '2026-03-01 00:30:00', 1800, 0.5), "
+                                 "('P1', 1, 'Jan', '2026-03-01 10:00:00', '2026-03-01 10:30:00', 1800, 0.5), "
+                                 "('P2', 2, 'Piet', '2026-03-01 11:00:00', '2026-03-01 11:15:00', 900, 0.25), "
+                                 "('P2', 2, 'Piet', '2026-03-02 00:00:00', '2026-03-02 08:00:00', 28800, 8)"));
+    auto *begin = child<QDateEdit>(window.get(), "DateTimePicker1");
+    begin->setDate(QDate(2026, 3, 1));
+    QStringList stillNoPeriod;
+    const QPointer<QTimer> answerAgain = whenModalOpens<QMessageBox>([&](QMessageBox *box) { stillNoPeriod << box->text(); box->accept(); });
+    click("BtnSelekteerDag");
+    delete answerAgain;
+    EXPECT_EQ(stillNoPeriod.size(), 1) << "a date not chosen in the calendar sets no period";
+    emit begin->calendarWidget()->clicked(QDate(2026, 3, 1));
+    EXPECT_EQ(child<QDateEdit>(window.get(), "DateTimePicker2")->date(), QDate(2026, 3, 1));
+    click("BtnSelekteerDag");
+    EXPECT_EQ(dm->QPrinten.rowCount(), 3);
+    EXPECT_EQ(child<QLineEdit>(window.get(), "Edit3")->text(), QStringLiteral("1,25"));
+    EXPECT_EQ(child<DbGrid>(window.get(), "DBGrid5")->model()->headerData(6, Qt::Horizontal).toString(), QStringLiteral("Omschr1"));
+
+    click("BitBtnPrint");
+    EXPECT_EQ(window->reportTitleLines().last(), QStringLiteral(" Voor alle werknemers "));
+
+    // Her&bereken has nothing to total on an empty list.
+    child<QLineEdit>(window.get(), "EditZoekOrder")->setText(QStringLiteral("GEEN"));
+    child<QRadioButton>(window.get(), "RadioButton1")->setChecked(true);
+    click("BtnZoekProject");
+    EXPECT_EQ(child<QLineEdit>(window.get(), "Edit3")->text(), QStringLiteral("0"));
+    QStringList messages;
+    const QPointer<QTimer> answer = whenModalOpens<QMessageBox>([&](QMessageBox *box) { messages << box->text(); box->accept(); });
+    click("BtnBereken");
+    delete answer;
+    EXPECT_EQ(messages, QStringList{QStringLiteral("Geen lijnen om te berekenen. ")});
 }

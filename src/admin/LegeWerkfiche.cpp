@@ -1,16 +1,17 @@
 #include "admin/LegeWerkfiche.h"
 
 #include "data/Dm.h"
+#include "widgets/CapitalsTyping.h"
 #include "widgets/Pictures.h"
 
-#include <QCoreApplication>
+#include <QEvent>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
+#include <QShowEvent>
 #include <QVBoxLayout>
 
 namespace tavisko {
@@ -47,14 +48,17 @@ TFrmLegeWerkfiche::TFrmLegeWerkfiche(QWidget *parent)
 
     // Room for a whole description of the projects table.
     const int boxWidth = fontMetrics().averageCharWidth() * 50;
-    auto addBox = [this, column, boxWidth](const QString &caption, const char *labelName, const char *boxName,
+    // The key filter of the three boxes (EdNaamKeyPress): small letters typed become
+    // capitals.
+    auto *EdNaamKeyPress = new CapitalsTyping(this);
+    auto addBox = [this, column, boxWidth, EdNaamKeyPress](const QString &caption, const char *labelName, const char *boxName,
                                            QLabel *&label, QLineEdit *&box) {
         label = new QLabel(caption, this);
         label->setObjectName(QString::fromLatin1(labelName));
         box = new QLineEdit(this);
         box->setObjectName(QString::fromLatin1(boxName));
         box->setMinimumWidth(boxWidth);
-        box->installEventFilter(this);
+        box->installEventFilter(EdNaamKeyPress);
         label->setBuddy(box);
         column->addWidget(label);
         column->addWidget(box);
@@ -104,35 +108,9 @@ void TFrmLegeWerkfiche::showEvent(QShowEvent *event)
     }
 }
 
-bool TFrmLegeWerkfiche::eventFilter(QObject *watched, QEvent *event)
-{
-    if (event->type() == QEvent::KeyPress) {
-        auto *key = static_cast<QKeyEvent *>(event);
-        QString text = key->text();
-        for (QChar &typed : text)
-            EdNaamKeyPress(typed);
-        if (text != key->text()) {
-            // The box handles the changed key as its own, so that selection, undo and
-            // overwrite work as for any key.
-            QKeyEvent changed(key->type(), key->key(), key->modifiers(), key->nativeScanCode(),
-                              key->nativeVirtualKey(), key->nativeModifiers(), text,
-                              key->isAutoRepeat(), key->count());
-            QCoreApplication::sendEvent(watched, &changed);
-            return true;
-        }
-    }
-    return QDialog::eventFilter(watched, event);
-}
-
 void TFrmLegeWerkfiche::FormActivate()
 {
     EdOrdernummer->setFocus();
-}
-
-void TFrmLegeWerkfiche::EdNaamKeyPress(QChar &Key)
-{
-    if (Key >= u'a' && Key <= u'z')
-        Key = QChar(Key.unicode() - u'a' + u'A');
 }
 
 void TFrmLegeWerkfiche::BitBtn1Click()

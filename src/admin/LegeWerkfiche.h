@@ -27,12 +27,9 @@ public:
 protected:
     bool event(QEvent *event) override;
     void showEvent(QShowEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void FormActivate();
-    // The key filter of the three boxes: what a typed character becomes.
-    static void EdNaamKeyPress(QChar &Key);
     void BitBtn1Click();
 
     QPushButton *BitBtn2;

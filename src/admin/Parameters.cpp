@@ -1,29 +1,40 @@
 #include "admin/Parameters.h"
 
 #include "admin/LegeWerkfiche.h"
+#include "admin/Overviews.h"
 #include "admin/PasswordGenerator.h"
+#include "admin/TijdWijzigen.h"
 #include "data/Dm.h"
 #include "db/DbError.h"
+#include "widgets/BusyPointer.h"
+#include "widgets/CapitalsTyping.h"
 #include "widgets/DbEdit.h"
 #include "widgets/DbGrid.h"
 #include "widgets/DbImage.h"
+#include "widgets/DbLookupCombo.h"
 #include "widgets/DbMemo.h"
 #include "widgets/DbNavigator.h"
 #include "widgets/Guard.h"
 #include "widgets/Pictures.h"
 #include "widgets/UpDown.h"
 
+#include <QCalendarWidget>
+#include <QDateEdit>
+#include <QFileDialog>
 #include <QGridLayout>
+#include <QGroupBox>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <QHeaderView>
 
 #include <optional>
 #include <utility>
@@ -79,7 +90,7 @@ TFrmParameters::TFrmParameters(TDm1 &dm, QWidget *parent)
     TSUsers = buildUsersTab();
     TSCategorie = buildCategoriesTab();
     TSProjecten = buildProjectsTab();
-    TSPrinten = new QWidget(PageControl1);
+    TSPrinten = buildOverviewsTab();
     TabSheet1 = buildDefaultsTab();
     Artikelen = buildArticlesTab();
     const std::pair<QWidget *, const char *> tabs[] = {
@@ -304,6 +315,167 @@ QWidget *TFrmParameters::buildDefaultsTab()
     return tab;
 }
 
+QWidget *TFrmParameters::buildOverviewsTab()
+{
+    auto *tab = new QWidget(this);
+    auto *column = new QVBoxLayout(tab);
+    auto *top = new QHBoxLayout;
+    auto *left = new QVBoxLayout;
+    left->addLayout(buildPeriodRow(tab));
+
+    auto *GroupBox2 = new QGroupBox(QStringLiteral("W&erknemer per periode"), tab);
+    GroupBox2->setObjectName(QStringLiteral("GroupBox2"));
+    auto *employeeRow = new QHBoxLayout(GroupBox2);
+    DBLookupComboBox1 = new DbLookupCombo(m_dm.DsKopieUsers, QStringLiteral("Id"), QStringLiteral("Naam"), GroupBox2);
+    DBLookupComboBox1->setObjectName(QStringLiteral("DBLookupComboBox1"));
+    DBLookupComboBox1->setAccessibleName(QStringLiteral("Werknemer"));
+    DBLookupComboBox1->setMinimumWidth(220);
+    employeeRow->addWidget(DBLookupComboBox1, 1);
+    auto *BtnSelekteerUser = new QPushButton(QStringLiteral("Lijst"), GroupBox2);
+    BtnSelekteerUser->setObjectName(QStringLiteral("BtnSelekteerUser"));
+    BtnSelekteerUser->setToolTip(QStringLiteral("Lijst tonen van werknemers"));
+    connect(BtnSelekteerUser, &QPushButton::clicked, this, [this] { guarded(this, [this] { BtnSelekteerUserClick(); }); });
+    employeeRow->addWidget(BtnSelekteerUser);
+    left->addWidget(GroupBox2);
+    top->addLayout(left, 1);
+    top->addWidget(buildOrderFrame(tab), 1);
+    column->addLayout(top);
+
+    DBGrid5 = new DbGrid(m_dm.DsPrinten,
+                         {QStringLiteral("Ordernummer"), QStringLiteral("Usernaam"), QStringLiteral("Start"), QStringLiteral("Stop"),
+                          QStringLiteral("Tijd"), QStringLiteral("Tijd2"), QStringLiteral("Klantnaam"), QStringLiteral("Chassisnummer")}, tab);
+    DBGrid5->setObjectName(QStringLiteral("DBGrid5"));
+    for (const auto &[field, width] : {std::pair{"Ordernummer", 66}, {"Usernaam", 116}, {"Klantnaam", 150}, {"Chassisnummer", 157}})
+        DBGrid5->setFieldWidth(QString::fromLatin1(field), width);
+    DBGrid5->setFieldTitle(QStringLiteral("Klantnaam"), QStringLiteral("Omschr1"));
+    DBGrid5->setFieldTitle(QStringLiteral("Chassisnummer"), QStringLiteral("Omschr2"));
+    DBGrid5->setToolTip(QStringLiteral("Klik rechts met de muis om te bewerken"));
+    DBGrid5->verticalHeader()->show();
+    DBGrid5->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    auto *PopEdit = new QMenu(DBGrid5);
+    PopEdit->setObjectName(QStringLiteral("PopEdit"));
+    PopEdit->addAction(QStringLiteral("&Wijzigen"), this, [this] { guarded(this, [this] { WijzigenClick(); }); });
+    DBGrid5->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(DBGrid5, &QWidget::customContextMenuRequested, this,
+            [this, PopEdit](const QPoint &at) { PopEdit->popup(DBGrid5->viewport()->mapToGlobal(at)); });
+    column->addLayout(buildTotalsRow(tab));
+    column->addWidget(DBGrid5, 1);
+
+    // The period bounds, hidden: only the calendars' closing fills them.
+    Edit1 = new QLineEdit(tab);
+    Edit1->setObjectName(QStringLiteral("Edit1"));
+    Edit1->hide();
+    Edit2 = new QLineEdit(tab);
+    Edit2->setObjectName(QStringLiteral("Edit2"));
+    Edit2->hide();
+    return tab;
+}
+
+QLayout *TFrmParameters::buildPeriodRow(QWidget *tab)
+{
+    auto *row = new QHBoxLayout;
+    auto picker = [this, tab](const char *name, void (TFrmParameters::*closeUp)()) {
+        auto *edit = new QDateEdit(tab);
+        edit->setObjectName(QString::fromLatin1(name));
+        edit->setCalendarPopup(true);
+        edit->setDisplayFormat(QLocale::system().dateFormat(QLocale::ShortFormat));
+        // A date picked in the calendar closes it; that closing, not a typed or
+        // stepped date, sets the period bound.
+        QCalendarWidget *calendar = edit->calendarWidget();
+        connect(calendar, &QCalendarWidget::clicked, this, [this, closeUp] { (this->*closeUp)(); });
+        connect(calendar, &QCalendarWidget::activated, this, [this, closeUp] { (this->*closeUp)(); });
+        return edit;
+    };
+    DateTimePicker1 = picker("DateTimePicker1", &TFrmParameters::DateTimePicker1CloseUp);
+    DateTimePicker2 = picker("DateTimePicker2", &TFrmParameters::DateTimePicker2CloseUp);
+    QLabel *from = label(QStringLiteral("Periode van"), tab);
+    from->setBuddy(DateTimePicker1);
+    QLabel *to = label(QStringLiteral("TOT"), tab);
+    to->setBuddy(DateTimePicker2);
+    auto *BtnSelekteerDag = new QPushButton(QStringLiteral("Lijst"), tab);
+    BtnSelekteerDag->setObjectName(QStringLiteral("BtnSelekteerDag"));
+    BtnSelekteerDag->setToolTip(QStringLiteral("Lijst tonen over periode"));
+    connect(BtnSelekteerDag, &QPushButton::clicked, this, [this] { guarded(this, [this] { BtnSelekteerDagClick(); }); });
+    auto *BtnPrintTotalen = new QPushButton(QStringLiteral("&Totalen"), tab);
+    BtnPrintTotalen->setObjectName(QStringLiteral("BtnPrintTotalen"));
+    BtnPrintTotalen->setToolTip(QStringLiteral("Totalen afdrukken over periode"));
+    auto *BitBtnPrint = new QPushButton(picture(Picture::Print), QString(), tab);
+    BitBtnPrint->setObjectName(QStringLiteral("BitBtnPrint"));
+    BitBtnPrint->setToolTip(QStringLiteral("Lijst voorbeeld op scherm"));
+    BitBtnPrint->setAccessibleName(QStringLiteral("Lijst voorbeeld op scherm"));
+    BitBtnPrint->setIconSize(QSize(32, 32));
+    BitBtnPrint->setFixedSize(49, 49);
+    connect(BitBtnPrint, &QPushButton::clicked, this, [this] { guarded(this, [this] { BitBtnPrintClick(); }); });
+    for (QWidget *w : std::initializer_list<QWidget *>{from, DateTimePicker1, to, DateTimePicker2, BtnSelekteerDag, BtnPrintTotalen, BitBtnPrint})
+        row->addWidget(w);
+    row->addStretch(1);
+    return row;
+}
+
+QWidget *TFrmParameters::buildOrderFrame(QWidget *tab)
+{
+    auto *RadioGroup1 = new QGroupBox(QStringLiteral("&Order"), tab);
+    RadioGroup1->setObjectName(QStringLiteral("RadioGroup1"));
+    auto *frame = new QGridLayout(RadioGroup1);
+    EditZoekOrder = new QLineEdit(RadioGroup1);
+    EditZoekOrder->setObjectName(QStringLiteral("EditZoekOrder"));
+    EditZoekOrder->setAccessibleName(QStringLiteral("Projectnummer"));
+    EditZoekOrder->installEventFilter(new CapitalsTyping(EditZoekOrder));
+    frame->addWidget(EditZoekOrder, 0, 0);
+    auto *BtnZoekProject = new QPushButton(QStringLiteral("Lijst"), RadioGroup1);
+    BtnZoekProject->setObjectName(QStringLiteral("BtnZoekProject"));
+    BtnZoekProject->setToolTip(QStringLiteral("Lijst tonen per project"));
+    connect(BtnZoekProject, &QPushButton::clicked, this, [this] { guarded(this, [this] { BtnZoekProjectClick(); }); });
+    frame->addWidget(BtnZoekProject, 0, 1);
+    const char *const captions[] = {"&Alle gegevens", "Per p&eriode----------------------------",
+                                    "Per me&dewerker--------------------", "&Beide", "Per categorie"};
+    for (int i = 0; i < 5; ++i) {
+        auto *choice = new QRadioButton(QString::fromUtf8(captions[i]), RadioGroup1);
+        choice->setObjectName(QStringLiteral("RadioButton%1").arg(i + 1));
+        m_orderChoices << choice;
+        frame->addWidget(choice, i + 1, 0, 1, 2);
+    }
+    m_orderChoices.first()->setChecked(true);
+    return RadioGroup1;
+}
+
+QLayout *TFrmParameters::buildTotalsRow(QWidget *tab)
+{
+    auto *row = new QHBoxLayout;
+    auto button = [this, tab](const QString &caption, const char *name, const QString &hint, void (TFrmParameters::*click)()) {
+        auto *b = new QPushButton(caption, tab);
+        b->setObjectName(QString::fromLatin1(name));
+        if (!hint.isEmpty())
+            b->setToolTip(hint);
+        connect(b, &QPushButton::clicked, this, [this, click] { guarded(this, [this, click] { (this->*click)(); }); });
+        return b;
+    };
+    row->addWidget(button(QStringLiteral("Her&bereken Uren"), "BtnBereken", QStringLiteral("Bereken totalen"), &TFrmParameters::BtnBerekenClick));
+    auto *Label1 = new QPushButton(QStringLiteral("Gewerkt in uren , hondersten"), tab);
+    // A label that opens the preview when clicked, as the preview button does.
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->setFlat(true);
+    Label1->setFocusPolicy(Qt::NoFocus);
+    connect(Label1, &QPushButton::clicked, this, [this] { guarded(this, [this] { BitBtnPrintClick(); }); });
+    row->addWidget(Label1);
+    Edit3 = new QLineEdit(tab);
+    Edit3->setObjectName(QStringLiteral("Edit3"));
+    Edit3->setAccessibleName(QStringLiteral("Gewerkt in uren , hondersten"));
+    Edit3->setReadOnly(true);
+    Edit3->setFrame(false);
+    Edit3->setFixedWidth(110);
+    QFont bold = Edit3->font();
+    bold.setBold(true);
+    Edit3->setFont(bold);
+    Edit3->setStyleSheet(QStringLiteral("QLineEdit { background-color: yellow; color: black; }"));
+    row->addWidget(Edit3);
+    row->addWidget(button(QStringLiteral("Bereken tijd"), "Button4", QString(), &TFrmParameters::Button4Click));
+    row->addStretch(1);
+    row->addWidget(button(QStringLiteral("E&xporteren"), "BtnExporteren", QStringLiteral("Lijst bewaren als CSV-bestand"),
+                          &TFrmParameters::BtnExporterenClick));
+    return row;
+}
+
 QWidget *TFrmParameters::buildArticlesTab()
 {
     auto *tab = new QWidget(this);
@@ -326,6 +498,9 @@ void TFrmParameters::FormCreate()
 {
     PageControl1->setCurrentWidget(TSProjecten);
     m_shownTab = PageControl1->currentIndex();
+    DateTimePicker1->setDate(QDate::currentDate());
+    DateTimePicker2->setDate(QDate::currentDate());
+    EditZoekOrder->setText(m_dm.TTijdreg.asString(QStringLiteral("Nummer")));
     // The settings show what is stored, so that saving untouched changes nothing.
     const TableDataset &defaults = m_dm.TDefault;
     Edit7->setText(QString::number(defaults.asInteger(QStringLiteral("AantalWerkfiches"))));
@@ -437,6 +612,119 @@ void TFrmParameters::RbClick()
     } catch (const DbError &) {
         defaults.cancel();
     }
+}
+
+} // namespace tavisko
+
+namespace tavisko {
+
+void TFrmParameters::DateTimePicker1CloseUp()
+{
+    PeriodBounds bounds{Edit1->text(), Edit2->text(), DateTimePicker2->date()};
+    bounds.beginClosed(DateTimePicker1->date());
+    Edit1->setText(bounds.begin);
+    Edit2->setText(bounds.end);
+    DateTimePicker2->setDate(bounds.endPicker);
+}
+
+void TFrmParameters::DateTimePicker2CloseUp()
+{
+    PeriodBounds bounds{Edit1->text(), Edit2->text(), DateTimePicker2->date()};
+    bounds.endClosed(DateTimePicker2->date());
+    Edit2->setText(bounds.end);
+}
+
+void TFrmParameters::leeg()
+{
+    Edit3->clear();
+}
+
+void TFrmParameters::makeList(int kind)
+{
+    if (const std::optional<QString> missing = listGuard(kind, Edit1->text())) {
+        QMessageBox::information(this, windowTitle(), *missing);
+        return;
+    }
+    m_lijstsoort = kind;
+    leeg();
+    const BusyPointer busy;
+    ListInputs inputs;
+    inputs.begin = Edit1->text();
+    inputs.end = Edit2->text();
+    inputs.userId = m_dm.TKopieUsers.asInteger(QStringLiteral("Id"));
+    inputs.order = EditZoekOrder->text();
+    inputs.categoryId = m_dm.TKopieCategorie.asInteger(QStringLiteral("Id"));
+    openList(m_dm.QPrinten, listQuery(kind, inputs));
+    Edit3->setText(bereken(m_dm.QPrinten));
+}
+
+void TFrmParameters::BtnSelekteerDagClick()
+{
+    // The kind is set even when the missing period stops the list.
+    m_lijstsoort = 1;
+    makeList(1);
+}
+
+void TFrmParameters::BtnSelekteerUserClick()
+{
+    leeg();
+    makeList(2);
+}
+
+void TFrmParameters::BtnZoekProjectClick()
+{
+    // The first checked choice decides, in the frame's order.
+    static constexpr int kinds[] = {3, 5, 4, 6, 7};
+    leeg();
+    for (int i = 0; i < m_orderChoices.size(); ++i) {
+        if (m_orderChoices.at(i)->isChecked()) {
+            makeList(kinds[i]);
+            return;
+        }
+    }
+}
+
+void TFrmParameters::BitBtnPrintClick()
+{
+    const std::optional<ReportTitles> titles =
+        reportTitles(m_lijstsoort, DateTimePicker1->date(), DateTimePicker2->date(), titleRow(m_dm.QPrinten));
+    if (titles) {
+        m_titel = titles->titel;
+        m_titel2 = titles->titel2;
+    }
+}
+
+void TFrmParameters::BtnBerekenClick()
+{
+    if (const std::optional<QString> nothing = herberekenGuard(m_dm.QPrinten)) {
+        QMessageBox::information(this, windowTitle(), *nothing);
+        return;
+    }
+    const BusyPointer busy;
+    reopenList(m_dm.QPrinten);
+    Edit3->setText(bereken(m_dm.QPrinten));
+}
+
+void TFrmParameters::Button4Click()
+{
+    if (const std::optional<QString> why = berekentijd(m_dm.TKopieTijdreglijn, selectedLineId(m_dm.QPrinten)))
+        QMessageBox::information(this, windowTitle(), *why);
+}
+
+void TFrmParameters::BtnExporterenClick()
+{
+    const QString fileName = QFileDialog::getSaveFileName(this, QStringLiteral("Lijst bewaren als CSV-bestand"), QString(),
+                                                          QStringLiteral("CSV-bestanden (*.csv)"));
+    if (fileName.isEmpty())
+        return;
+    const BusyPointer busy;
+    if (const std::optional<QString> failed = exportCsv(m_dm.QPrinten, fileName))
+        QMessageBox::warning(this, windowTitle(), *failed);
+}
+
+void TFrmParameters::WijzigenClick()
+{
+    correctTimeLine(m_dm, this);
 }
 
 } // namespace tavisko

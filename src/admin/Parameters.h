@@ -2,7 +2,10 @@
 
 #include <QDialog>
 
+class QDateEdit;
+class QGroupBox;
 class QLabel;
+class QLayout;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
@@ -13,6 +16,7 @@ namespace tavisko {
 
 class DbGrid;
 class DbImage;
+class DbLookupCombo;
 class DbNavigator;
 class TDm1;
 
@@ -37,6 +41,22 @@ public:
     void UpDown2Click(int step);
     void Button5Click();
     void RbClick();
+    // The overviews tab.
+    void DateTimePicker1CloseUp();
+    void DateTimePicker2CloseUp();
+    void BtnSelekteerDagClick();
+    void BtnSelekteerUserClick();
+    void BtnZoekProjectClick();
+    void BitBtnPrintClick();
+    void BtnBerekenClick();
+    void Button4Click();
+    void BtnExporterenClick();
+    void WijzigenClick();
+
+    // The kind of the last list made in this window (0: none yet).
+    int Lijstsoort() const { return m_lijstsoort; }
+    // The two title lines of the list report as the last preview set them.
+    QStringList reportTitleLines() const { return {m_titel, m_titel2}; }
 
 protected:
     void done(int result) override;
@@ -48,6 +68,14 @@ private:
     QWidget *buildProjectsTab();
     QWidget *buildDefaultsTab();
     QWidget *buildArticlesTab();
+    QWidget *buildOverviewsTab();
+    QLayout *buildPeriodRow(QWidget *tab);
+    QWidget *buildOrderFrame(QWidget *tab);
+    QLayout *buildTotalsRow(QWidget *tab);
+    // Clears the total box before a new list.
+    void leeg();
+    // Makes list kind `kind` when its guard lets it, and shows its total.
+    void makeList(int kind);
     void FormCreate();
     // Leaving a tab: the employees tab warns of a pending change, the projects tab
     // saves one.
@@ -57,6 +85,9 @@ private:
 
     TDm1 &m_dm;
     int m_shownTab = -1;
+    int m_lijstsoort = 0;
+    QString m_titel;
+    QString m_titel2;
 
     QTabWidget *PageControl1;
     QWidget *TSUsers;
@@ -82,6 +113,15 @@ private:
     QRadioButton *RbUser;
     DbGrid *DBGrid4;
     DbNavigator *DBNavigator4;
+    QDateEdit *DateTimePicker1;
+    QDateEdit *DateTimePicker2;
+    QLineEdit *Edit1;
+    QLineEdit *Edit2;
+    QLineEdit *Edit3;
+    DbLookupCombo *DBLookupComboBox1;
+    QLineEdit *EditZoekOrder;
+    QList<QRadioButton *> m_orderChoices; // RadioButton1..5
+    DbGrid *DBGrid5;
 };
 
 } // namespace tavisko

@@ -76,7 +76,7 @@ struct DatasetTableModel::Private {
 
 DatasetTableModel::DatasetTableModel(Dataset *dataset, QStringList fieldNames, QObject *parent)
     : QAbstractTableModel(parent), d(std::make_unique<Private>()), m_dataset(dataset),
-      m_fieldNames(std::move(fieldNames))
+      m_fieldNames(std::move(fieldNames)), m_titles(m_fieldNames)
 {
     d->table = qobject_cast<TableDataset *>(dataset);
     d->query = qobject_cast<QueryDataset *>(dataset);
@@ -148,10 +148,16 @@ QVariant DatasetTableModel::data(const QModelIndex &index, int role) const
     return fieldText(field, fieldValue(index.row(), d->columns.at(index.column())));
 }
 
+void DatasetTableModel::setTitle(int column, const QString &title)
+{
+    m_titles[column] = title;
+    emit headerDataChanged(Qt::Horizontal, column, column);
+}
+
 QVariant DatasetTableModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
-    if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < m_fieldNames.size())
-        return m_fieldNames.at(section);
+    if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < m_titles.size())
+        return m_titles.at(section);
     return QAbstractTableModel::headerData(section, orientation, role);
 }
 

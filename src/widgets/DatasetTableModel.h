@@ -46,6 +46,8 @@ public:
     // On-demand datasets: prepends rows before the window's first row; false when
     // there are none.
     bool fetchBefore();
+    // A column's title in place of its field name.
+    void setTitle(int column, const QString &title);
     // The model row of the dataset's current record, or of the record being appended
     // (-1 when there is none).
     int currentRow() const;
@@ -74,6 +76,7 @@ private:
     std::unique_ptr<Private> d;
     Dataset *m_dataset;
     QStringList m_fieldNames;
+    QStringList m_titles; // the column titles: the field names unless set
 };
 
 } // namespace tavisko

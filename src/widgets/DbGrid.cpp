@@ -109,6 +109,13 @@ void DbGrid::setEditable(bool editable)
     setEditTriggers(canEdit ? DoubleClicked | EditKeyPressed | AnyKeyPressed : NoEditTriggers);
 }
 
+void DbGrid::setFieldTitle(const QString &fieldName, const QString &title)
+{
+    const int column = m_fieldNames.indexOf(fieldName);
+    if (column >= 0)
+        m_model->setTitle(column, title);
+}
+
 void DbGrid::showEvent(QShowEvent *event)
 {
     QTableView::showEvent(event);

@@ -32,6 +32,8 @@ public:
     DatasetTableModel *datasetModel() const { return m_model; }
     // Sets the width in pixels of the column of a field.
     void setFieldWidth(const QString &fieldName, int width);
+    // Titles the column of a field with `title` instead of the field's name.
+    void setFieldTitle(const QString &fieldName, const QString &title);
     void setEditable(bool editable);
 
 protected:

@@ -98,6 +98,20 @@ void draw(QPainter &p, Picture which)
         p.drawRect(QRectF(18, 44, 28, 3));
         break;
     }
+    case Picture::Print: {
+        // A printer with a sheet coming out of it.
+        p.setPen(QPen(QColor(60, 60, 60), 2));
+        p.setBrush(Qt::white);
+        p.drawRect(QRectF(18, 6, 28, 18));
+        p.setBrush(QColor(120, 120, 130));
+        p.drawRoundedRect(QRectF(6, 22, 52, 22), 4, 4);
+        p.setBrush(Qt::white);
+        p.drawRect(QRectF(16, 38, 32, 20));
+        p.setPen(QPen(QColor(120, 120, 120), 2));
+        for (int line = 0; line < 3; ++line)
+            p.drawLine(QPointF(21, 44 + line * 5), QPointF(43, 44 + line * 5));
+        break;
+    }
     case Picture::Ok: {
         QPainterPath check;
         check.moveTo(10, 34);

@@ -1,0 +1,347 @@
+#include "admin/Overviews.h"
+
+#include "core/DayNumber.h"
+#include "core/Format.h"
+#include "core/WorkedTime.h"
+#include "db/QueryDataset.h"
+#include "db/TableDataset.h"
+
+#include <QLocale>
+#include <QSaveFile>
+
+#include <iterator>
+#include <stdexcept>
+#include <string>
+
+namespace tavisko {
+
+namespace {
+const QString boundFormat = QStringLiteral("yyyy-MM-dd");
+
+// The driver binds a null text as SQL NULL, which equals nothing; an empty project
+// box must compare as the empty text it shows.
+QVariant textParam(const QString &text)
+{
+    return text.isNull() ? QVariant(QStringLiteral("")) : QVariant(text);
+}
+}
+
+// The lines and their letter case are those the office has always sent; only the begin
+// bound compares with >=, so that a line starting at midnight belongs to its own day.
+ListQuery listQuery(int kind, const ListInputs &in)
+{
+    const QString select = QStringLiteral("Select * from Tijdreglijn");
+    const QString selectProject = QStringLiteral("select * from Tijdreglijn");
+    const QString whereProject = QStringLiteral("Where Ordernummer =:par1");
+    switch (kind) {
+    case 1:
+        return {{select, QStringLiteral("Where start >=:Par1"), QStringLiteral("and start <:Par2"),
+                 QStringLiteral("Order by UserId,start")},
+                {textParam(in.begin), textParam(in.end)}};
+    case 2:
+        return {{select, QStringLiteral("Where UserId =:Par1"), QStringLiteral("and start >=:Par2"),
+                 QStringLiteral("and start <:Par3"), QStringLiteral("Order by start")},
+                {in.userId, textParam(in.begin), textParam(in.end)}};
+    case 3:
+        return {{selectProject, whereProject}, {textParam(in.order)}};
+    case 4:
+        return {{selectProject, whereProject, QStringLiteral("and UserId =:Par2")}, {textParam(in.order), in.userId}};
+    case 5:
+        return {{selectProject, whereProject, QStringLiteral("and start >=:Par2"), QStringLiteral("and start <:Par3")},
+                {textParam(in.order), textParam(in.begin), textParam(in.end)}};
+    case 6:
+        return {{selectProject, whereProject, QStringLiteral("and UserId =:Par2"), QStringLiteral("and start >=:par3"),
+                 QStringLiteral("and start <:par4")},
+                {textParam(in.order), in.userId, textParam(in.begin), textParam(in.end)}};
+    case 7:
+        return {{selectProject, whereProject, QStringLiteral("and CatId =:Par2")}, {textParam(in.order), in.categoryId}};
+    default:
+        throw std::invalid_argument("no list kind " + std::to_string(kind));
+    }
+}
+
+std::optional<QString> listGuard(int kind, const QString &begin)
+{
+    if (!begin.isEmpty())
+        return std::nullopt;
+    switch (kind) {
+    case 1:
+    case 2:
+    case 5:
+        return QStringLiteral("Selekteer minstens een begintijd ....");
+    case 6:
+        return QStringLiteral("Selekteer eerst een periode ....");
+    default:
+        return std::nullopt;
+    }
+}
+
+void openList(QueryDataset &list, const ListQuery &query)
+{
+    list.close();
+    list.setSql(query.sql);
+    for (int i = 0; i < query.params.size(); ++i)
+        list.setParam(i, query.params.at(i));
+    list.open();
+}
+
+void PeriodBounds::beginClosed(const QDate &date)
+{
+    begin = date.toString(boundFormat);
+    endPicker = date;
+    end = date.addDays(1).toString(boundFormat);
+}
+
+void PeriodBounds::endClosed(const QDate &date)
+{
+    endPicker = date;
+    end = date.toString(boundFormat);
+}
+
+TitleRow titleRow(const QueryDataset &list)
+{
+    return {list.asString(QStringLiteral("Ordernummer")), list.asString(QStringLiteral("Usernaam")),
+            list.asInteger(QStringLiteral("CatID"))};
+}
+
+std::optional<ReportTitles> reportTitles(int kind, const QDate &beginPicker, const QDate &endPicker, const TitleRow &row)
+{
+    const QLocale locale = QLocale::system();
+    const QString period = QStringLiteral(" OVERZICHT VAN ") + locale.toString(beginPicker, QLocale::ShortFormat)
+        + QStringLiteral(" TOT ") + locale.toString(endPicker, QLocale::ShortFormat) + QStringLiteral(" ");
+    const QString forOrder = QStringLiteral(" Voor Ordernummer ") + row.ordernummer + QStringLiteral(" ");
+    switch (kind) {
+    case 1:
+        return ReportTitles{period, QStringLiteral(" Voor alle werknemers ")};
+    case 2:
+        return ReportTitles{period, QStringLiteral(" Voor werknemer ") + row.usernaam + QStringLiteral(" ")};
+    case 3:
+        return ReportTitles{QStringLiteral(" OVERZICHT "), forOrder};
+    case 4:
+        return ReportTitles{QStringLiteral(" Overzicht voor werknemer ") + row.usernaam + QStringLiteral(" "),
+                            QStringLiteral(" Voor Ordernummr ") + row.ordernummer + QStringLiteral(" ")};
+    case 5:
+        return ReportTitles{period, forOrder};
+    case 6:
+        return ReportTitles{period, QStringLiteral(" Voor Ordernummer ") + row.ordernummer
+                                        + QStringLiteral(" voor werknemer  ") + row.usernaam + QStringLiteral(" ")};
+    case 7:
+        return ReportTitles{period, QStringLiteral(" Voor werktype ") + QString::number(row.catId) + QStringLiteral(" ")};
+    default:
+        return std::nullopt;
+    }
+}
+
+// The sum runs in extended precision. The program writes `Tijd` as whole seconds only,
+// so handing the sum to workedHours as a double loses nothing.
+QString bereken(const QueryDataset &list)
+{
+    const int tijd = list.fieldIndex(QStringLiteral("Tijd"));
+    long double seconds = 0.0L;
+    for (int row = 0; row < list.rowCount(); ++row)
+        seconds += list.rowValue(row, tijd).toDouble();
+    return formatNumber(workedHours(static_cast<double>(seconds)));
+}
+
+std::optional<QString> herberekenGuard(const QueryDataset &list)
+{
+    if (list.isOpen() && !list.isEmpty())
+        return std::nullopt;
+    return QStringLiteral("Geen lijnen om te berekenen. ");
+}
+
+void reopenList(QueryDataset &list)
+{
+    list.open();
+}
+
+std::optional<int> selectedLineId(const QueryDataset &list)
+{
+    if (!list.isOpen() || list.isEmpty())
+        return std::nullopt;
+    return list.asInteger(QStringLiteral("id"));
+}
+
+std::optional<QString> berekentijd(TableDataset &kopieTijdreglijn, std::optional<int> lineId)
+{
+    if (!lineId)
+        return QStringLiteral("Selekteer eerst een lijn in de lijst.");
+    if (!kopieTijdreglijn.locate(QStringLiteral("id"), *lineId))
+        return QStringLiteral("Deze lijn bestaat niet meer.");
+    if (kopieTijdreglijn.isNull(QStringLiteral("Start")) || kopieTijdreglijn.isNull(QStringLiteral("Stop")))
+        return QStringLiteral("Deze lijn heeft geen start of stop: de tijd kan niet berekend worden.");
+
+    kopieTijdreglijn.edit();
+    try {
+        kopieTijdreglijn.setValue(QStringLiteral("Tijd"),
+                                  workedSeconds(toDayNumber(kopieTijdreglijn.asDateTime(QStringLiteral("Start"))),
+                                                toDayNumber(kopieTijdreglijn.asDateTime(QStringLiteral("Stop")))));
+        kopieTijdreglijn.setValue(QStringLiteral("Tijd2"),
+                                  workedHours(kopieTijdreglijn.asFloat(QStringLiteral("Tijd"))));
+        kopieTijdreglijn.post();
+    } catch (...) {
+        // Left in edit state, the copy cursor could not be moved to the next line asked for.
+        kopieTijdreglijn.cancel();
+        throw;
+    }
+    return std::nullopt;
+}
+
+namespace {
+enum class CsvKind { Text, DateTime, Number, Integer };
+
+struct CsvColumn {
+    const char16_t *field;
+    const char16_t *title;
+    CsvKind kind;
+};
+
+// The list grid's columns, then the two the grid leaves out.
+constexpr CsvColumn csvColumns[] = {
+    {u"Ordernummer", u"Ordernummer", CsvKind::Text},
+    {u"Usernaam", u"Usernaam", CsvKind::Text},
+    {u"Start", u"Start", CsvKind::DateTime},
+    {u"Stop", u"Stop", CsvKind::DateTime},
+    {u"Tijd", u"Tijd", CsvKind::Number},
+    {u"Tijd2", u"Tijd2", CsvKind::Number},
+    {u"Klantnaam", u"Omschr1", CsvKind::Text},
+    {u"Chassisnummer", u"Omschr2", CsvKind::Text},
+    {u"CatID", u"CatID", CsvKind::Integer},
+    {u"Artikelnummer", u"Artikelnummer", CsvKind::Text},
+};
+constexpr int tijd2Column = 5;
+
+// Rows are gathered as text and handed to the file in pieces of about this many
+// characters: one conversion and one write per piece, whatever the row count.
+constexpr qsizetype csvPiece = 1 << 16;
+
+void appendField(QString &out, QStringView text)
+{
+    const bool quoted = text.contains(u';') || text.contains(u'"') || text.contains(u'\r') || text.contains(u'\n');
+    if (!quoted) {
+        out += text;
+        return;
+    }
+    out += u'"';
+    for (const QChar c : text) {
+        if (c == u'"')
+            out += u'"';
+        out += c;
+    }
+    out += u'"';
+}
+
+void appendDigits(QString &out, int value, int width)
+{
+    QChar digits[4];
+    for (int i = width - 1; i >= 0; --i) {
+        digits[i] = QChar(u'0' + value % 10);
+        value /= 10;
+    }
+    out.append(digits, width);
+}
+
+// "yyyy-MM-dd hh:mm:ss" written digit by digit: a format string would be parsed anew for
+// each of hundreds of thousands of values.
+void appendDateTime(QString &out, const QVariant &value)
+{
+    const QDateTime dateTime = value.toDateTime();
+    if (value.isNull() || !dateTime.isValid())
+        return;
+    const QDate date = dateTime.date();
+    const QTime time = dateTime.time();
+    appendDigits(out, date.year(), 4);
+    out += u'-';
+    appendDigits(out, date.month(), 2);
+    out += u'-';
+    appendDigits(out, date.day(), 2);
+    out += u' ';
+    appendDigits(out, time.hour(), 2);
+    out += u':';
+    appendDigits(out, time.minute(), 2);
+    out += u':';
+    appendDigits(out, time.second(), 2);
+}
+
+void appendValue(QString &out, const QVariant &value, CsvKind kind)
+{
+    if (value.isNull())
+        return;
+    switch (kind) {
+    case CsvKind::Text:
+        appendField(out, value.toString());
+        break;
+    case CsvKind::DateTime:
+        appendDateTime(out, value);
+        break;
+    case CsvKind::Number:
+        out += formatNumber(value.toDouble());
+        break;
+    case CsvKind::Integer:
+        out += QString::number(value.toLongLong());
+        break;
+    }
+}
+
+QString failed(const QString &fileName, const QString &reason)
+{
+    return QStringLiteral("Het bestand %1 kon niet bewaard worden: %2").arg(fileName, reason);
+}
+}
+
+std::optional<QString> exportCsv(const QueryDataset &list, const QString &fileName)
+{
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly))
+        return failed(fileName, file.errorString());
+
+    int fieldOf[std::size(csvColumns)];
+    for (std::size_t c = 0; c < std::size(csvColumns); ++c)
+        fieldOf[c] = list.fieldIndex(QString::fromUtf16(csvColumns[c].field));
+
+    QString out;
+    out.reserve(csvPiece + 4096);
+    bool written = file.write("\xEF\xBB\xBF", 3) == 3;
+    const auto flush = [&] {
+        written = written && file.write(out.toUtf8()) >= 0;
+        out.resize(0);
+    };
+
+    for (std::size_t c = 0; c < std::size(csvColumns); ++c) {
+        if (c > 0)
+            out += u';';
+        out += QStringView(csvColumns[c].title);
+    }
+    out += u"\r\n";
+
+    for (int row = 0; row < list.rowCount() && written; ++row) {
+        for (std::size_t c = 0; c < std::size(csvColumns); ++c) {
+            if (c > 0)
+                out += u';';
+            appendValue(out, list.rowValue(row, fieldOf[c]), csvColumns[c].kind);
+        }
+        out += u"\r\n";
+        if (out.size() >= csvPiece)
+            flush();
+    }
+
+    out += QStringLiteral("Totaal");
+    for (int c = 1; c < int(std::size(csvColumns)); ++c) {
+        out += u';';
+        if (c == tijd2Column)
+            out += bereken(list);
+    }
+    out += u"\r\n";
+    flush();
+
+    if (!written) {
+        const QString reason = file.errorString();
+        file.cancelWriting();
+        return failed(fileName, reason);
+    }
+    if (!file.commit())
+        return failed(fileName, file.errorString());
+    return std::nullopt;
+}
+
+} // namespace tavisko

@@ -1,0 +1,357 @@
+#include "admin/TijdWijzigen.h"
+
+#include "admin/TijdSelekt.h"
+#include "core/Format.h"
+#include "data/Dm.h"
+#include "db/DbError.h"
+#include "widgets/DbLookupCombo.h"
+#include "widgets/FieldText.h"
+#include "widgets/Guard.h"
+#include "widgets/Pictures.h"
+
+#include <QApplication>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <optional>
+
+namespace tavisko {
+
+namespace {
+
+QLabel *caption(const QString &text, const char *name, QWidget *parent)
+{
+    auto *label = new QLabel(text, parent);
+    label->setObjectName(QString::fromLatin1(name));
+    return label;
+}
+
+// A panel's heading, blue and bold also on the disabled panel.
+QLabel *heading(const QString &text, const char *name, QWidget *parent)
+{
+    QLabel *label = caption(text, name, parent);
+    QFont bold = label->font();
+    bold.setBold(true);
+    label->setFont(bold);
+    QPalette blue = label->palette();
+    blue.setColor(QPalette::WindowText, Qt::blue);
+    label->setPalette(blue);
+    return label;
+}
+
+QFrame *panel(const char *name, QWidget *parent)
+{
+    auto *frame = new QFrame(parent);
+    frame->setObjectName(QString::fromLatin1(name));
+    frame->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    return frame;
+}
+
+QDate readDate(const QString &text)
+{
+    const QLocale locale = QLocale::system();
+    for (const QString &format : {locale.dateFormat(QLocale::ShortFormat), pickedDateFormat()}) {
+        const QDate date = locale.toDate(text, format);
+        if (date.isValid())
+            return date;
+    }
+    return QDate();
+}
+
+QTime readTime(const QString &text)
+{
+    const QLocale locale = QLocale::system();
+    for (const QString &format : {longTimeFormat(), locale.timeFormat(QLocale::ShortFormat)}) {
+        const QTime time = locale.toTime(text, format);
+        if (time.isValid())
+            return time;
+    }
+    return QTime();
+}
+
+// A start or stop box by the locale's rules: the short date alone (midnight), or a
+// date and a blank and the time of day, as the list shows it and the dialog writes it.
+// Nothing for an empty box; a text that is no date-time throws.
+std::optional<QDateTime> readDateTimeBox(const QString &text)
+{
+    if (text.isEmpty())
+        return std::nullopt;
+    const QString trimmed = text.trimmed();
+    if (const QDate date = readDate(trimmed); date.isValid())
+        return QDateTime(date, QTime(0, 0));
+    // The date itself may hold blanks in some locales: try each blank as the border.
+    for (qsizetype blank = trimmed.indexOf(u' '); blank >= 0; blank = trimmed.indexOf(u' ', blank + 1)) {
+        const QDate date = readDate(trimmed.left(blank));
+        const QTime time = readTime(trimmed.mid(blank + 1).trimmed());
+        if (date.isValid() && time.isValid())
+            return QDateTime(date, time);
+    }
+    throw DbError(QStringLiteral("'%1' is not a valid date and time").arg(text));
+}
+
+std::optional<int> readIntegerBox(const QString &text)
+{
+    if (text.isEmpty())
+        return std::nullopt;
+    bool ok = false;
+    const int value = text.trimmed().toInt(&ok, 10);
+    if (!ok)
+        throw DbError(QStringLiteral("'%1' is not a valid integer value").arg(text));
+    return value;
+}
+
+} // namespace
+
+TFrmWijzigen::TFrmWijzigen(TDm1 &dm, QWidget *parent)
+    : QDialog(parent), m_dm(dm)
+{
+    setWindowTitle(QStringLiteral("Wijziging"));
+    auto *column = new QVBoxLayout(this);
+
+    auto *strip = new QHBoxLayout;
+    BitBtn2 = new QPushButton(picture(Picture::Cancel), QString(), this);
+    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
+    BitBtn2->setAccessibleName(QStringLiteral("Cancel"));
+    BitBtn2->setToolTip(QStringLiteral("Cancel"));
+    BitBtn2->setIconSize(QSize(24, 24));
+    BitBtn2->setDefault(true);
+    connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
+    strip->addWidget(BitBtn2);
+    strip->addStretch(1);
+    BitBtn1 = new QPushButton(picture(Picture::Ok), QString(), this);
+    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
+    BitBtn1->setAccessibleName(QStringLiteral("OK"));
+    BitBtn1->setToolTip(QStringLiteral("OK"));
+    BitBtn1->setIconSize(QSize(24, 24));
+    connect(BitBtn1, &QPushButton::clicked, this, &QDialog::accept);
+    strip->addWidget(BitBtn1);
+    column->addLayout(strip);
+
+    column->addWidget(buildCurrent());
+    column->addWidget(buildNew());
+}
+
+QFrame *TFrmWijzigen::buildCurrent()
+{
+    Panel2 = panel("Panel2", this);
+    // Shows the line as it is; nothing in it takes the focus or a change.
+    Panel2->setEnabled(false);
+    auto *grid = new QGridLayout(Panel2);
+    const QueryDataset &line = m_dm.QPrinten;
+    auto shown = [this, &line](const char *fieldName, const char *name) {
+        const QString field = QString::fromLatin1(fieldName);
+        auto *text = new QLabel(fieldText(line.field(field), line.value(field)), Panel2);
+        text->setObjectName(QString::fromLatin1(name));
+        text->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        return text;
+    };
+
+    Label1 = heading(QStringLiteral("HUIDIGE SITUATIE"), "Label1", Panel2);
+    grid->addWidget(Label1, 0, 0, 1, 3);
+    Label2 = caption(QStringLiteral("Werknemer :"), "Label2", Panel2);
+    DBText1 = shown("Usernaam", "DBText1");
+    DBText2 = shown("UserID", "DBText2");
+    grid->addWidget(Label2, 1, 0);
+    grid->addWidget(DBText1, 1, 1);
+    grid->addWidget(DBText2, 1, 2);
+    Label3 = caption(QStringLiteral("Categorie :"), "Label3", Panel2);
+    DBText3 = shown("CatID", "DBText3");
+    grid->addWidget(Label3, 2, 0);
+    grid->addWidget(DBText3, 2, 1);
+    Label4 = caption(QStringLiteral("ID"), "Label4", Panel2);
+    DBText4 = shown("id", "DBText4");
+    grid->addWidget(Label4, 3, 0);
+    grid->addWidget(DBText4, 3, 1);
+    Label5 = caption(QStringLiteral("Order :"), "Label5", Panel2);
+    DBText5 = shown("Ordernummer", "DBText5");
+    grid->addWidget(Label5, 4, 0);
+    grid->addWidget(DBText5, 4, 1);
+    DBText6 = shown("Start", "DBText6");
+    DBText7 = shown("Stop", "DBText7");
+    grid->addWidget(DBText6, 5, 0, 1, 2);
+    grid->addWidget(DBText7, 5, 2);
+    Label6 = caption(QStringLiteral("Gestart"), "Label6", Panel2);
+    Label7 = caption(QStringLiteral("Gestopt"), "Label7", Panel2);
+    grid->addWidget(Label6, 6, 0, 1, 2);
+    grid->addWidget(Label7, 6, 2);
+    grid->setColumnStretch(1, 1);
+    grid->setColumnStretch(2, 1);
+    return Panel2;
+}
+
+QFrame *TFrmWijzigen::buildNew()
+{
+    Panel3 = panel("Panel3", this);
+    auto *grid = new QGridLayout(Panel3);
+    Label8 = heading(QStringLiteral("NIEUWE SITUATIE"), "Label8", Panel3);
+    grid->addWidget(Label8, 0, 0, 1, 3);
+
+    // Room for a number of five digits.
+    const int smallWidth = fontMetrics().horizontalAdvance(QStringLiteral("000000")) + 12;
+    auto smallBox = [this, smallWidth](const char *name) {
+        auto *box = new QLineEdit(Panel3);
+        box->setObjectName(QString::fromLatin1(name));
+        box->setFixedWidth(smallWidth);
+        return box;
+    };
+
+    Label9 = caption(QStringLiteral("Werknemer :"), "Label9", Panel3);
+    EditUserId = smallBox("EditUserId");
+    Label9->setBuddy(EditUserId);
+    DBLookupComboBox1 = new DbLookupCombo(m_dm.DsKopieUsers, QStringLiteral("Id"), QStringLiteral("Naam"), Panel3);
+    DBLookupComboBox1->setObjectName(QStringLiteral("DBLookupComboBox1"));
+    DBLookupComboBox1->setAccessibleName(QStringLiteral("Werknemers"));
+    connect(DBLookupComboBox1, &DbLookupCombo::closedUp, this, &TFrmWijzigen::DBLookupComboBox1CloseUp);
+    grid->addWidget(Label9, 1, 0);
+    grid->addWidget(EditUserId, 1, 1);
+    grid->addWidget(DBLookupComboBox1, 1, 2);
+
+    Label10 = caption(QStringLiteral("Categorie :"), "Label10", Panel3);
+    EditCatId = smallBox("EditCatId");
+    Label10->setBuddy(EditCatId);
+    DBLookupComboBox2 = new DbLookupCombo(m_dm.DsKopieCategorie, QStringLiteral("Id"), QStringLiteral("Categorie"), Panel3);
+    DBLookupComboBox2->setObjectName(QStringLiteral("DBLookupComboBox2"));
+    DBLookupComboBox2->setAccessibleName(QStringLiteral("Categorieën"));
+    connect(DBLookupComboBox2, &DbLookupCombo::closedUp, this, &TFrmWijzigen::DBLookupComboBox2CloseUp);
+    grid->addWidget(Label10, 2, 0);
+    grid->addWidget(EditCatId, 2, 1);
+    grid->addWidget(DBLookupComboBox2, 2, 2);
+
+    // Wide enough for a date and a long time.
+    const int dateTimeWidth = fontMetrics().horizontalAdvance(QStringLiteral("30/12/2099 23:59:59")) + 16;
+    auto dateTimeBox = [this, dateTimeWidth](const char *name, const QString &accessibleName) {
+        auto *box = new QLineEdit(Panel3);
+        box->setObjectName(QString::fromLatin1(name));
+        box->setAccessibleName(accessibleName);
+        box->setMinimumWidth(dateTimeWidth);
+        return box;
+    };
+    Edit1 = dateTimeBox("Edit1", QStringLiteral("Nieuwe starttijd"));
+    Edit2 = dateTimeBox("Edit2", QStringLiteral("Nieuwe stoptijd"));
+    grid->addWidget(Edit1, 3, 0, 1, 2);
+    grid->addWidget(Edit2, 3, 2);
+
+    BtnStarttijd = new QPushButton(QStringLiteral("Gestart"), Panel3);
+    BtnStarttijd->setObjectName(QStringLiteral("BtnStarttijd"));
+    connect(BtnStarttijd, &QPushButton::clicked, this, &TFrmWijzigen::BtnStarttijdClick);
+    BtnGestopt = new QPushButton(QStringLiteral("Gestopt"), Panel3);
+    BtnGestopt->setObjectName(QStringLiteral("BtnGestopt"));
+    connect(BtnGestopt, &QPushButton::clicked, this, &TFrmWijzigen::BtnGestoptClick);
+    grid->addWidget(BtnStarttijd, 4, 0, 1, 2, Qt::AlignLeft);
+    grid->addWidget(BtnGestopt, 4, 2, Qt::AlignLeft);
+    grid->setColumnStretch(2, 1);
+    return Panel3;
+}
+
+TimeLineChange TFrmWijzigen::change() const
+{
+    return {Edit1->text(), Edit2->text(), EditUserId->text(), EditCatId->text()};
+}
+
+void TFrmWijzigen::DBLookupComboBox1CloseUp()
+{
+    EditUserId->setText(QString::number(m_dm.TKopieUsers.asInteger(QStringLiteral("Id"))));
+}
+
+void TFrmWijzigen::DBLookupComboBox2CloseUp()
+{
+    EditCatId->setText(QString::number(m_dm.TKopieCategorie.asInteger(QStringLiteral("Id"))));
+}
+
+void TFrmWijzigen::BtnStarttijdClick()
+{
+    pickDateTime(QStringLiteral("Start"), Edit1, QStringLiteral("STARTTIJD WIJZIGEN"));
+}
+
+void TFrmWijzigen::BtnGestoptClick()
+{
+    pickDateTime(QStringLiteral("Stop"), Edit2, QStringLiteral("STOPTIJD WIJZIGEN"));
+}
+
+void TFrmWijzigen::pickDateTime(const QString &fieldName, QLineEdit *box, const QString &heading)
+{
+    // Filled before the dialog opens, so that a cancelled dialog still leaves the
+    // stored value in the box, and OK writes it back unchanged.
+    const QDateTime stored = m_dm.QPrinten.asDateTime(fieldName);
+    box->setText(formatDateTime(stored));
+    TTDForm form(this);
+    form.setHeading(heading);
+    form.setDateTime(stored);
+    if (form.exec() == QDialog::Accepted)
+        box->setText(pickedDateTimeText(form.date(), form.time()));
+}
+
+CorrectionOutcome correctLine(TDm1 &dm, int id, const TimeLineChange &change)
+{
+    const std::optional<QDateTime> stop = readDateTimeBox(change.stop);
+    const std::optional<QDateTime> start = readDateTimeBox(change.start);
+    struct Employee {
+        int id;
+        QString naam;
+    };
+    std::optional<Employee> employee;
+    if (!change.userId.isEmpty())
+        employee = Employee{dm.TKopieUsers.asInteger(QStringLiteral("Id")), dm.TKopieUsers.asString(QStringLiteral("Naam"))};
+    const std::optional<int> category = readIntegerBox(change.catId);
+
+    TableDataset &line = dm.TTijdreglijn;
+    bool found = false;
+    dm.mySQLDatabase1.transaction([&](int) {
+        found = line.locate(QStringLiteral("id"), id);
+        if (!found)
+            return;
+        line.edit();
+        try {
+            if (stop)
+                line.setValue(QStringLiteral("Stop"), *stop);
+            if (start)
+                line.setValue(QStringLiteral("Start"), *start);
+            if (employee) {
+                line.setValue(QStringLiteral("UserID"), employee->id);
+                line.setValue(QStringLiteral("Usernaam"), employee->naam);
+            }
+            if (category)
+                line.setValue(QStringLiteral("CatID"), *category);
+            // Expecting the key itself tells a line deleted since it was found
+            // from one whose values were already what is written.
+            found = line.post({{QStringLiteral("id"), id}});
+        } catch (...) {
+            // A retried or failed transaction finds the dataset browsing again.
+            line.cancel();
+            throw;
+        }
+    });
+    return found ? CorrectionOutcome::Written : CorrectionOutcome::LineGone;
+}
+
+void correctTimeLine(TDm1 &dm, QWidget *parent)
+{
+    QueryDataset &list = dm.QPrinten;
+    const QString title = QApplication::applicationDisplayName();
+    if (list.isEmpty()) {
+        QMessageBox::information(parent, title, QStringLiteral("Er is geen lijn gekozen."));
+        return;
+    }
+    const int bookmark = list.bookmark();
+    TFrmWijzigen form(dm, parent);
+    if (form.exec() != QDialog::Accepted)
+        return;
+    guarded(parent, [&] {
+        list.gotoBookmark(bookmark);
+        if (correctLine(dm, list.asInteger(QStringLiteral("id")), form.change()) == CorrectionOutcome::LineGone) {
+            QMessageBox::information(parent, title, QStringLiteral("Deze lijn bestaat niet meer."));
+            return;
+        }
+        list.close();
+        list.open();
+        list.gotoBookmark(bookmark);
+    });
+}
+
+} // namespace tavisko

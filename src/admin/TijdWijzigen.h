@@ -1,0 +1,105 @@
+#pragma once
+
+#include <QDialog>
+
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace tavisko {
+
+class DbLookupCombo;
+class TDm1;
+
+// What the correction window's four boxes hold: the wanted change of one time line.
+// An empty text leaves that part of the line as it is.
+struct TimeLineChange {
+    QString start;  // Edit1: a date-time as shown or picked
+    QString stop;   // Edit2
+    QString userId; // EditUserId: only marks that the employee changes
+    QString catId;  // EditCatId: the category number that is written
+};
+
+// The correction window ("Wijziging") of one time line: the line as it is (the
+// current row of the data module's list QPrinten, shown and never editable) above
+// four boxes for the new employee, category, start and stop, with pick lists over
+// the shared copies TKopieUsers and TKopieCategorie (picking moves their current
+// records) and the date-and-time dialog for start and stop. Cancel is the default
+// button, so Enter in a box closes without a change. Created per use; writes nothing
+// itself, the caller reads change() after OK. Borrows the data module.
+class TFrmWijzigen : public QDialog {
+    Q_OBJECT
+public:
+    explicit TFrmWijzigen(TDm1 &dm, QWidget *parent = nullptr);
+
+    TimeLineChange change() const;
+
+    // Handlers, by the control and event they serve.
+    void DBLookupComboBox1CloseUp();
+    void DBLookupComboBox2CloseUp();
+    void BtnStarttijdClick();
+    void BtnGestoptClick();
+
+private:
+    QFrame *buildCurrent();
+    QFrame *buildNew();
+    // Puts the line's stored start or stop in `box` and lets the dialog replace it.
+    void pickDateTime(const QString &fieldName, QLineEdit *box, const QString &heading);
+
+    TDm1 &m_dm;
+
+    QPushButton *BitBtn2;
+    QPushButton *BitBtn1;
+
+    QFrame *Panel2;
+    QLabel *Label1;
+    QLabel *Label2;
+    QLabel *DBText1;
+    QLabel *DBText2;
+    QLabel *Label3;
+    QLabel *DBText3;
+    QLabel *Label4;
+    QLabel *DBText4;
+    QLabel *Label5;
+    QLabel *DBText5;
+    QLabel *DBText6;
+    QLabel *DBText7;
+    QLabel *Label6;
+    QLabel *Label7;
+
+    QFrame *Panel3;
+    QLabel *Label8;
+    QLabel *Label9;
+    QLineEdit *EditUserId;
+    DbLookupCombo *DBLookupComboBox1;
+    QLabel *Label10;
+    QLineEdit *EditCatId;
+    DbLookupCombo *DBLookupComboBox2;
+    QLineEdit *Edit1;
+    QLineEdit *Edit2;
+    QPushButton *BtnStarttijd;
+    QPushButton *BtnGestopt;
+};
+
+enum class CorrectionOutcome { Written, LineGone };
+
+// Writes `change` to the time line `id` through dm.TTijdreglijn: the stop, the start,
+// the employee (Id and Naam of the current record of dm.TKopieUsers, whatever number
+// the box holds) and the category number, each only when its text is not empty; no
+// other column, so the worked time keeps its stored value. Every text is read before
+// anything is written and the whole change is one transaction, so that the line is
+// either corrected or left exactly as it was. Throws DbError with
+// "'x' is not a valid date and time", "'x' is not a valid integer value" (the first
+// bad box in the order stop, start, category) or the server's message; returns
+// LineGone, having written nothing, when no line has that id.
+CorrectionOutcome correctLine(TDm1 &dm, int id, const TimeLineChange &change);
+
+// The administration's "&Wijzigen" on the list of time lines: opens the correction
+// window for the current row of dm.QPrinten and on OK writes the change with
+// correctLine, then runs the list again and returns to the same row. Failures,
+// a line that is gone and an empty list end in a message box and change nothing;
+// nothing is thrown.
+void correctTimeLine(TDm1 &dm, QWidget *parent);
+
+} // namespace tavisko
