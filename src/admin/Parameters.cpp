@@ -4,6 +4,7 @@
 #include "admin/Overviews.h"
 #include "admin/PasswordGenerator.h"
 #include "admin/TijdWijzigen.h"
+#include "core/Format.h"
 #include "data/Dm.h"
 #include "db/DbError.h"
 #include "widgets/BusyPointer.h"
@@ -347,6 +348,10 @@ QWidget *TFrmParameters::buildOverviewsTab()
     DBGrid5->setObjectName(QStringLiteral("DBGrid5"));
     for (const auto &[field, width] : {std::pair{"Ordernummer", 66}, {"Usernaam", 116}, {"Klantnaam", 150}, {"Chassisnummer", 157}})
         DBGrid5->setFieldWidth(QString::fromLatin1(field), width);
+    // Start and stop as wide as a date and time of this locale, so that they read whole.
+    const int dateTimeWidth = DBGrid5->fontMetrics().horizontalAdvance(formatDateTime(QDateTime(QDate(2026, 12, 28), QTime(23, 58, 58)))) + 12;
+    DBGrid5->setFieldWidth(QStringLiteral("Start"), dateTimeWidth);
+    DBGrid5->setFieldWidth(QStringLiteral("Stop"), dateTimeWidth);
     DBGrid5->setFieldTitle(QStringLiteral("Klantnaam"), QStringLiteral("Omschr1"));
     DBGrid5->setFieldTitle(QStringLiteral("Chassisnummer"), QStringLiteral("Omschr2"));
     DBGrid5->setToolTip(QStringLiteral("Klik rechts met de muis om te bewerken"));
