@@ -1,9 +1,12 @@
-// Pure rules: worked time, day numbers, text rules, formats of the locale.
+// Pure rules: worked time, day numbers, text rules, formats of the locale and typed
+// text read back in them.
 #include "core/BookingText.h"
+#include "core/Convert.h"
 #include "core/DayNumber.h"
 #include "core/Format.h"
 #include "core/Text.h"
 #include "core/WorkedTime.h"
+#include "support/QtPrinters.h"
 
 #include <gtest/gtest.h>
 
@@ -120,6 +123,8 @@ TEST(Format, DateTimeIsShortDateAndLongTimeWithoutTimeAtMidnight)
         EXPECT_EQ(formatDateTime(c.value), QString::fromUtf8(c.text)) << c.text;
     EXPECT_EQ(formatLongDate(day), QStringLiteral("maandag 2 maart 2026"));
     EXPECT_EQ(formatLongTime(QTime(8, 5, 9)), QStringLiteral("08:05:09"));
+    EXPECT_EQ(longTimeFormat(), QStringLiteral("HH:mm:ss"));
+    EXPECT_EQ(fullYearDateFormat(), QStringLiteral("d/MM/yyyy"));
 }
 
 TEST(Format, NumberIsShortestWithFifteenDigitsAndDecimalComma)
@@ -132,4 +137,88 @@ TEST(Format, NumberIsShortestWithFifteenDigitsAndDecimalComma)
     };
     for (const auto &c : cases)
         EXPECT_EQ(formatNumber(c.value), QString::fromUtf8(c.text)) << c.text;
+}
+
+namespace {
+template <typename T>
+QVariant variant(const std::optional<T> &value)
+{
+    return value ? QVariant::fromValue(*value) : QVariant();
+}
+}
+
+TEST(Convert, ReadsTypedTextInTheLocalesFormats)
+{
+    enum Kind { Integer, Float, Date, DateTime };
+    const auto read = [](Kind kind, const QString &text) {
+        switch (kind) {
+        case Integer:
+            return variant(textToInteger(text));
+        case Float:
+            return variant(textToFloat(text));
+        case Date:
+            return variant(textToDate(text));
+        case DateTime:
+            return variant(textToDateTime(text));
+        }
+        return QVariant();
+    };
+    const QDate day(2026, 3, 2);
+    const QVariant none; // no value of that kind
+    const struct { Kind kind; const char *text; QVariant value; } cases[] = {
+        {Integer, "205", 205},
+        {Integer, " -7 ", -7},
+        {Integer, "+5", 5},
+        {Integer, "2147483647", 2147483647},
+        {Integer, "2147483648", none},
+        {Integer, "12x", none},
+        {Integer, "2,5", none},
+        {Integer, "1.000", none}, // no thousands separator
+        {Integer, "drie", none},
+        {Integer, " ", none},
+        {Integer, "", none},
+        {Float, "30,5", 30.5},
+        {Float, "-0,25", -0.25},
+        {Float, "7", 7.0},
+        {Float, "1,5E20", 1.5e20},
+        {Float, "30.5", none},    // another locale's decimal point
+        {Float, "1.000,5", none}, // no thousands separator
+        {Float, "x", none},
+        {Float, "", none},
+        {Date, "2/03/2026", day},
+        {Date, " 31/12/2026 ", QDate(2026, 12, 31)},
+        {Date, "31/02/2026", none},
+        {Date, "2026-03-02", none},
+        {Date, "2/03/2026 08:17:42", none},
+        {Date, "", none},
+        // as the screens show it (formatDateTime) and as the correction's dialog writes it
+        {DateTime, "2/03/2026 08:17:42", QDateTime(day, QTime(8, 17, 42))},
+        {DateTime, "12/11/2026 07:08:09", QDateTime(QDate(2026, 11, 12), QTime(7, 8, 9))},
+        {DateTime, "2/03/2026", QDateTime(day, QTime(0, 0))},
+        {DateTime, " 2/03/2026  08:17 ", QDateTime(day, QTime(8, 17))},
+        {DateTime, "2/03/2026 08:17:42.250", QDateTime(day, QTime(8, 17, 42, 250))},
+        {DateTime, "31/02/2026 10:00:00", none},
+        {DateTime, "2/03/2026 25:00:00", none},
+        {DateTime, "2/03/2026 x", none},
+        {DateTime, "25:00", none},
+        {DateTime, "gisteren", none},
+        {DateTime, "", none},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(read(c.kind, QString::fromUtf8(c.text)), c.value) << c.kind << " '" << c.text << "'";
+
+    // What is shown reads back as the value shown.
+    for (const QDateTime &value : {QDateTime(day, QTime(8, 17, 42)), QDateTime(day, QTime(0, 0)), QDateTime(day, QTime(0, 0, 1))})
+        EXPECT_EQ(textToDateTime(formatDateTime(value)), value) << formatDateTime(value).toStdString();
+    for (const double value : {0.3, -2.75, 1234567.25, 1.5e20, 1e-5})
+        EXPECT_EQ(textToFloat(formatNumber(value)), value) << formatNumber(value).toStdString();
+}
+
+TEST(Convert, MessagesQuoteTheTextAsTyped)
+{
+    const QString typed = QStringLiteral(" 12x");
+    EXPECT_EQ(notAnIntegerMessage(typed), QStringLiteral("' 12x' is not a valid integer value"));
+    EXPECT_EQ(notAFloatMessage(typed), QStringLiteral("' 12x' is not a valid floating point value"));
+    EXPECT_EQ(notADateMessage(typed), QStringLiteral("' 12x' is not a valid date"));
+    EXPECT_EQ(notADateTimeMessage(typed), QStringLiteral("' 12x' is not a valid date and time"));
 }

@@ -4,6 +4,7 @@
 #include "admin/Overviews.h"
 #include "admin/PasswordGenerator.h"
 #include "admin/TijdWijzigen.h"
+#include "core/Convert.h"
 #include "core/Format.h"
 #include "data/Dm.h"
 #include "db/DbError.h"
@@ -64,13 +65,6 @@ DbEdit *boundRow(QGridLayout *grid, int row, const QString &caption, const DataS
     return edit;
 }
 
-// The number a setting box shows, or nothing when it shows no whole number.
-std::optional<int> shownNumber(const QLineEdit *box)
-{
-    bool ok = false;
-    const int number = box->text().trimmed().toInt(&ok);
-    return ok ? std::optional<int>(number) : std::nullopt;
-}
 }
 
 TFrmParameters::TFrmParameters(TDm1 &dm, QWidget *parent)
@@ -568,7 +562,7 @@ void TFrmParameters::Button1Click()
 
 void TFrmParameters::UpDown1Click(int step)
 {
-    const std::optional<int> shown = shownNumber(Edit7);
+    const std::optional<int> shown = textToInteger(Edit7->text());
     if (!shown) {
         QMessageBox::warning(this, windowTitle(), QStringLiteral("Het aantal copies moet een geheel getal zijn."));
         return;
@@ -588,14 +582,14 @@ void TFrmParameters::UpDown1Click(int step)
 
 void TFrmParameters::UpDown2Click(int step)
 {
-    Edit4->setText(QString::number(qBound(0, shownNumber(Edit4).value_or(0) + step, 1)));
+    Edit4->setText(QString::number(qBound(0, textToInteger(Edit4->text()).value_or(0) + step, 1)));
 }
 
 void TFrmParameters::Button5Click()
 {
     TableDataset &defaults = m_dm.TDefault;
     try {
-        const std::optional<int> check = shownNumber(Edit4);
+        const std::optional<int> check = textToInteger(Edit4->text());
         if (!check)
             return;
         defaults.edit();

@@ -1,5 +1,6 @@
 #include "admin/TijdSelekt.h"
 
+#include "core/Format.h"
 #include "widgets/Pictures.h"
 
 #include <QDateEdit>
@@ -92,42 +93,10 @@ QTime TTDForm::time() const
     return DateTimePicker2->time();
 }
 
-QString longTimeFormat()
-{
-    // CLDR's long time ends in the time zone ("HH:mm:ss t"); a workshop clock has none.
-    const QString format = QLocale::system().timeFormat(QLocale::LongFormat);
-    QString out;
-    bool quoted = false;
-    for (const QChar c : format) {
-        if (c == u'\'')
-            quoted = !quoted;
-        if (!quoted && c == u't') {
-            while (out.endsWith(u' '))
-                out.chop(1);
-            continue;
-        }
-        out += c;
-    }
-    return out.trimmed();
-}
-
-QString pickedDateFormat()
-{
-    // Qt names no date separator: it is the first sign between the short date's fields.
-    QChar separator = u'/';
-    for (const QChar c : QLocale::system().dateFormat(QLocale::ShortFormat)) {
-        if (!c.isLetter() && c != u'\'' && !c.isSpace()) {
-            separator = c;
-            break;
-        }
-    }
-    return QStringLiteral("d%1MM%1yyyy").arg(separator);
-}
-
 QString pickedDateTimeText(const QDate &date, const QTime &time)
 {
     const QLocale locale = QLocale::system();
-    return locale.toString(date, pickedDateFormat()) + u' ' + locale.toString(time, longTimeFormat());
+    return locale.toString(date, fullYearDateFormat()) + u' ' + locale.toString(time, longTimeFormat());
 }
 
 } // namespace tavisko

@@ -35,15 +35,7 @@ private:
     QTimeEdit *DateTimePicker2;
 };
 
-// The locale's long time format without its time-zone fields ("HH:mm:ss" in nl_BE):
-// the time picker's, and the time part of a picked start or stop.
-QString longTimeFormat();
-
-// The "D/MM/yyyy" date format (day without leading zero, month with two digits, year
-// with four), the slash standing for the locale's date separator.
-QString pickedDateFormat();
-
-// A picked start or stop as its box shows it: the date in pickedDateFormat, a blank,
+// A picked start or stop as its box shows it: the date in fullYearDateFormat, a blank,
 // and the time in the locale's long time ("2/03/2026 08:17:42" in nl_BE).
 QString pickedDateTimeText(const QDate &date, const QTime &time);
 

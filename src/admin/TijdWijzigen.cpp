@@ -1,6 +1,7 @@
 #include "admin/TijdWijzigen.h"
 
 #include "admin/TijdSelekt.h"
+#include "core/Convert.h"
 #include "core/Format.h"
 #include "data/Dm.h"
 #include "db/DbError.h"
@@ -14,7 +15,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -53,57 +53,24 @@ QFrame *panel(const char *name, QWidget *parent)
     return frame;
 }
 
-QDate readDate(const QString &text)
-{
-    const QLocale locale = QLocale::system();
-    for (const QString &format : {locale.dateFormat(QLocale::ShortFormat), pickedDateFormat()}) {
-        const QDate date = locale.toDate(text, format);
-        if (date.isValid())
-            return date;
-    }
-    return QDate();
-}
-
-QTime readTime(const QString &text)
-{
-    const QLocale locale = QLocale::system();
-    for (const QString &format : {longTimeFormat(), locale.timeFormat(QLocale::ShortFormat)}) {
-        const QTime time = locale.toTime(text, format);
-        if (time.isValid())
-            return time;
-    }
-    return QTime();
-}
-
-// A start or stop box by the locale's rules: the short date alone (midnight), or a
-// date and a blank and the time of day, as the list shows it and the dialog writes it.
+// A start or stop box: a date-time as the list shows it or the dialog writes it.
 // Nothing for an empty box; a text that is no date-time throws.
 std::optional<QDateTime> readDateTimeBox(const QString &text)
 {
     if (text.isEmpty())
         return std::nullopt;
-    const QString trimmed = text.trimmed();
-    if (const QDate date = readDate(trimmed); date.isValid())
-        return QDateTime(date, QTime(0, 0));
-    // The date itself may hold blanks in some locales: try each blank as the border.
-    for (qsizetype blank = trimmed.indexOf(u' '); blank >= 0; blank = trimmed.indexOf(u' ', blank + 1)) {
-        const QDate date = readDate(trimmed.left(blank));
-        const QTime time = readTime(trimmed.mid(blank + 1).trimmed());
-        if (date.isValid() && time.isValid())
-            return QDateTime(date, time);
-    }
-    throw DbError(QStringLiteral("'%1' is not a valid date and time").arg(text));
+    if (const std::optional<QDateTime> value = textToDateTime(text))
+        return value;
+    throw DbError(notADateTimeMessage(text));
 }
 
 std::optional<int> readIntegerBox(const QString &text)
 {
     if (text.isEmpty())
         return std::nullopt;
-    bool ok = false;
-    const int value = text.trimmed().toInt(&ok, 10);
-    if (!ok)
-        throw DbError(QStringLiteral("'%1' is not a valid integer value").arg(text));
-    return value;
+    if (const std::optional<int> value = textToInteger(text))
+        return value;
+    throw DbError(notAnIntegerMessage(text));
 }
 
 } // namespace

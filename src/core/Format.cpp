@@ -8,28 +8,6 @@
 
 namespace tavisko {
 
-namespace {
-// The locale's long time format without its time-zone fields ("HH:mm:ss t" in CLDR
-// data): a wall clock's time has no zone.
-QString longTimeFormat(const QLocale &locale)
-{
-    const QString format = locale.timeFormat(QLocale::LongFormat);
-    QString out;
-    bool quoted = false;
-    for (const QChar c : format) {
-        if (c == u'\'')
-            quoted = !quoted;
-        if (!quoted && c == u't') {
-            while (out.endsWith(u' '))
-                out.chop(1);
-            continue;
-        }
-        out += c;
-    }
-    return out.trimmed();
-}
-}
-
 QString formatDateTime(const QDateTime &dateTime)
 {
     if (!dateTime.isValid() || dateTime == fromDayNumber(0.0))
@@ -38,13 +16,12 @@ QString formatDateTime(const QDateTime &dateTime)
     const QString date = locale.toString(dateTime.date(), QLocale::ShortFormat);
     if (dateTime.time() == QTime(0, 0))
         return date;
-    return date + u' ' + locale.toString(dateTime.time(), longTimeFormat(locale));
+    return date + u' ' + locale.toString(dateTime.time(), longTimeFormat());
 }
 
 QString formatLongTime(const QTime &time)
 {
-    const QLocale locale = QLocale::system();
-    return locale.toString(time, longTimeFormat(locale));
+    return QLocale::system().toString(time, longTimeFormat());
 }
 
 QString formatNumber(double value)
@@ -75,6 +52,38 @@ QString formatNumber(double value)
 QString formatLongDate(const QDate &date)
 {
     return QLocale::system().toString(date, QLocale::LongFormat);
+}
+
+QString longTimeFormat()
+{
+    // CLDR's long time ends in the time zone ("HH:mm:ss t"); a workshop clock has none.
+    const QString format = QLocale::system().timeFormat(QLocale::LongFormat);
+    QString out;
+    bool quoted = false;
+    for (const QChar c : format) {
+        if (c == u'\'')
+            quoted = !quoted;
+        if (!quoted && c == u't') {
+            while (out.endsWith(u' '))
+                out.chop(1);
+            continue;
+        }
+        out += c;
+    }
+    return out.trimmed();
+}
+
+QString fullYearDateFormat()
+{
+    // Qt names no date separator: it is the first sign between the short date's fields.
+    QChar separator = u'/';
+    for (const QChar c : QLocale::system().dateFormat(QLocale::ShortFormat)) {
+        if (!c.isLetter() && c != u'\'' && !c.isSpace()) {
+            separator = c;
+            break;
+        }
+    }
+    return QStringLiteral("d%1MM%1yyyy").arg(separator);
 }
 
 } // namespace tavisko

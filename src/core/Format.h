@@ -26,4 +26,13 @@ QString formatNumber(double value);
 // The locale's long date ("maandag 2 maart 2026" in nl_BE).
 QString formatLongDate(const QDate &date);
 
+// The locale's long time format without its time-zone fields ("HH:mm:ss" in nl_BE).
+QString longTimeFormat();
+
+// The "D/MM/yyyy" date format (day without leading zero, month with two digits, year
+// with four), the slash standing for the locale's date separator: the date-and-time
+// dialog of the time-line correction writes its picks in it, whatever the locale's
+// short date is.
+QString fullYearDateFormat();
+
 } // namespace tavisko

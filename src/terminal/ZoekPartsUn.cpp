@@ -1,6 +1,7 @@
 #include "terminal/ZoekPartsUn.h"
 
 #include "core/BookingText.h"
+#include "core/Convert.h"
 #include "data/Dm.h"
 #include "widgets/Fonts.h"
 #include "widgets/Guard.h"
@@ -233,10 +234,8 @@ void TZkPartsForm::FormActivate()
 
 void TZkPartsForm::stepQuantity(int delta)
 {
-    bool shown = false;
-    const int number = EditAantal->text().toInt(&shown);
-    if (shown)
-        m_quantity = number;
+    if (const std::optional<int> shown = textToInteger(EditAantal->text()))
+        m_quantity = *shown;
     m_quantity = qBound(0, m_quantity + delta, 100);
     EditAantal->setText(QString::number(m_quantity));
 }
