@@ -1,0 +1,242 @@
+#include "print/Layout.h"
+
+#include "core/Format.h"
+#include "print/NumberMask.h"
+
+#include <QFont>
+#include <QFontMetricsF>
+#include <QImage>
+
+#include <map>
+
+namespace tavisko {
+
+namespace {
+
+// Text measured on an image of 2540 dots per inch, so that one dot is 0.01 mm:
+// the measure of a text is then the same whatever device later draws it.
+class Measurer {
+public:
+    Measurer() : m_device(1, 1, QImage::Format_Mono)
+    {
+        m_device.setDotsPerMeterX(100000);
+        m_device.setDotsPerMeterY(100000);
+    }
+    double width(const QString &text, const FontSpec &spec) const
+    {
+        return QFontMetricsF(font(spec), &m_device).horizontalAdvance(text) / 100.0;
+    }
+    double height(const FontSpec &spec) const { return QFontMetricsF(font(spec), &m_device).height() / 100.0; }
+
+private:
+    static QFont font(const FontSpec &spec)
+    {
+        QFont f(printFamily(spec.family));
+        f.setPointSizeF(spec.pointSize);
+        f.setBold(spec.bold);
+        f.setHintingPreference(QFont::PreferNoHinting);
+        return f;
+    }
+    QImage m_device;
+};
+
+QString fieldText(const QVariant &value, const QString &mask)
+{
+    if (value.isNull() || !value.isValid())
+        return {};
+    if (!mask.isEmpty())
+        return formatMask(value.toDouble(), mask);
+    switch (value.typeId()) {
+    case QMetaType::QDateTime:
+    case QMetaType::QDate:
+        return formatDateTime(value.toDateTime());
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return formatNumber(value.toDouble());
+    default:
+        return value.toString();
+    }
+}
+
+// Places bands on pages; one per layoutReport call.
+class Layouter {
+public:
+    Layouter(const ReportDescription &report, const QDateTime &printedAt)
+        : m_report(report), m_printedAt(printedAt), m_pageSize(report.pageSizeMm())
+    {
+        m_document.pageSize = report.pageSize;
+        m_document.orientation = report.orientation;
+    }
+
+    Document run(RowSource &rows)
+    {
+        startPage(true);
+        const Band *detail = m_report.band(BandKind::Detail);
+        rows.first();
+        if (rows.eof()) {
+            if (detail)
+                flow(*detail, nullptr);
+        } else {
+            for (; !rows.eof(); rows.next()) {
+                addToSums(rows);
+                if (detail)
+                    flow(*detail, &rows);
+            }
+        }
+        if (const Band *summary = m_report.band(BandKind::Summary))
+            flow(*summary, nullptr);
+        return std::move(m_document);
+    }
+
+private:
+    void startPage(bool first)
+    {
+        m_document.pages.emplace_back();
+        m_y = m_report.margins.top();
+        if (const Band *b = m_report.band(BandKind::PageHeader))
+            place(*b, nullptr);
+        if (first)
+            if (const Band *b = m_report.band(BandKind::Title))
+                place(*b, nullptr);
+        if (const Band *b = m_report.band(BandKind::ColumnHeader))
+            place(*b, nullptr);
+        m_bodyTop = m_y;
+    }
+
+    // A band that does not fit goes to a new page, unless the page holds nothing but
+    // its headers: a band taller than a page is then placed anyway, overrunning.
+    void flow(const Band &band, const RowSource *row)
+    {
+        const double bottom = m_pageSize.height() - m_report.margins.bottom();
+        if (m_y + band.height > bottom + 1e-9 && m_y > m_bodyTop)
+            startPage(false);
+        place(band, row);
+    }
+
+    void addToSums(const RowSource &rows)
+    {
+        for (const Band &band : m_report.bands)
+            for (const Item &item : band.items)
+                if (item.kind == ItemKind::Sum)
+                    m_sums[item.text] += rows.value(item.text).toDouble();
+    }
+
+    void place(const Band &band, const RowSource *row)
+    {
+        const QPointF origin(m_report.margins.left(), m_y);
+        const double bandWidth = m_pageSize.width() - m_report.margins.left() - m_report.margins.right();
+        for (const Item &item : band.items) {
+            const QPointF at = origin + item.pos;
+            switch (item.kind) {
+            case ItemKind::Label:
+                addText(item, at, item.text);
+                break;
+            case ItemKind::Field:
+                addText(item, at, row ? fieldText(row->value(item.text), item.mask) : QString());
+                break;
+            case ItemKind::PrintTime:
+                addText(item, at, formatDateTime(m_printedAt));
+                break;
+            case ItemKind::PageNumber:
+                addText(item, at, QString::number(m_document.pages.size()));
+                break;
+            case ItemKind::Sum: {
+                const auto sum = m_sums.find(item.text);
+                const double value = sum == m_sums.end() ? 0.0 : sum->second / item.divisor;
+                addText(item, at, item.mask.isEmpty() ? formatNumber(value) : formatMask(value, item.mask));
+                break;
+            }
+            case ItemKind::Code128: {
+                const QString text = row ? row->value(item.text).toString() : QString();
+                // No value, no symbol (an employee without a password); a value that
+                // cannot be encoded is the caller's error.
+                if (!text.isEmpty())
+                    page().primitives.push_back(SymbolPrimitive{QRectF(at, item.size), encodeCode128(text)});
+                break;
+            }
+            case ItemKind::Rule: {
+                const double length = item.size.width() > 0 ? item.size.width() : bandWidth - item.pos.x();
+                page().primitives.push_back(LinePrimitive{QLineF(at, at + QPointF(length, 0)), item.lineWidth});
+                break;
+            }
+            case ItemKind::Memo:
+                addMemo(item, at, row ? row->value(item.text).toString() : QString());
+                break;
+            }
+        }
+        m_y += band.height;
+    }
+
+    void addText(const Item &item, QPointF at, const QString &text)
+    {
+        QRectF rect(at, item.size);
+        if (rect.height() <= 0)
+            rect.setHeight(m_measure.height(item.font));
+        if (rect.width() <= 0) {
+            // Sized to the text and anchored by the alignment: a centred title grows to
+            // both sides of its position.
+            const double width = m_measure.width(text, item.font);
+            rect.setWidth(width);
+            if (item.alignment & Qt::AlignHCenter)
+                rect.moveLeft(at.x() - width / 2);
+            else if (item.alignment & Qt::AlignRight)
+                rect.moveLeft(at.x() - width);
+        }
+        if (!text.isEmpty())
+            page().primitives.push_back(TextPrimitive{rect, item.font, item.alignment, text});
+        if (item.frame && rect.width() > 0)
+            page().primitives.push_back(FramePrimitive{rect, item.lineWidth});
+    }
+
+    // The value's lines one under another, as many as the box holds.
+    void addMemo(const Item &item, QPointF at, const QString &text)
+    {
+        const double step = m_measure.height(item.font);
+        double y = at.y();
+        const double bottom = at.y() + item.size.height();
+        for (QString line : text.split(u'\n')) {
+            if (y + step > bottom + 1e-9)
+                break;
+            line.remove(u'\r');
+            if (!line.isEmpty())
+                page().primitives.push_back(TextPrimitive{QRectF(at.x(), y, item.size.width(), step), item.font, item.alignment, line});
+            y += step;
+        }
+    }
+
+    Page &page() { return m_document.pages.back(); }
+
+    const ReportDescription &m_report;
+    const QDateTime m_printedAt;
+    const QSizeF m_pageSize;
+    Measurer m_measure;
+    Document m_document;
+    std::map<QString, double> m_sums;
+    double m_y = 0;
+    double m_bodyTop = 0;
+};
+
+} // namespace
+
+QSizeF Document::pageSizeMm() const
+{
+    const QSizeF portrait = QPageSize(pageSize).size(QPageSize::Millimeter);
+    return orientation == QPageLayout::Portrait ? portrait : portrait.transposed();
+}
+
+Document layoutReport(const ReportDescription &report, RowSource &rows, const QDateTime &printedAt)
+{
+    return Layouter(report, printedAt).run(rows);
+}
+
+double textWidth(const QString &text, const FontSpec &font)
+{
+    return Measurer().width(text, font);
+}
+
+double lineHeight(const FontSpec &font)
+{
+    return Measurer().height(font);
+}
+
+} // namespace tavisko

@@ -1,0 +1,110 @@
+#include "print/Renderer.h"
+
+#include <QFile>
+#include <QFont>
+#include <QPagedPaintDevice>
+#include <QPainter>
+#include <QPageRanges>
+#include <QPdfWriter>
+
+#include <algorithm>
+#include <cmath>
+
+namespace tavisko {
+
+namespace {
+
+struct PageDrawer {
+    QPainter &painter;
+    double dotsPerMmX;
+    double dotsPerMmY;
+
+    void operator()(const TextPrimitive &text) const
+    {
+        QFont font(printFamily(text.font.family));
+        // The painter's scale enlarges the font too: its size is given in the scaled
+        // units so that it prints at its point size.
+        font.setPointSizeF(text.font.pointSize / dotsPerMmY);
+        font.setBold(text.font.bold);
+        font.setHintingPreference(QFont::PreferNoHinting);
+        painter.setFont(font);
+        painter.setPen(Qt::black);
+        painter.drawText(text.rect, int(text.alignment | Qt::AlignTop) | Qt::TextDontClip, text.text);
+    }
+
+    void operator()(const FramePrimitive &frame) const
+    {
+        painter.setPen(QPen(Qt::black, frame.lineWidth, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(frame.rect);
+    }
+
+    void operator()(const LinePrimitive &line) const
+    {
+        painter.setPen(QPen(Qt::black, line.lineWidth, Qt::SolidLine, Qt::FlatCap));
+        painter.drawLine(line.line);
+    }
+
+    // Bars on whole dots: the symbol with its quiet zones is centred in the box with
+    // its left edge on a dot, and each module is k dots.
+    void operator()(const SymbolPrimitive &s) const
+    {
+        const int total = s.symbol.modulesWithQuietZones();
+        const double boxDots = s.box.width() * dotsPerMmX;
+        const int k = std::max(1, int(std::floor(boxDots / total)));
+        const double left = std::round(s.box.left() * dotsPerMmX + (boxDots - double(total) * k) / 2);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(Qt::black);
+        for (const Code128Symbol::Bar &bar : s.symbol.bars) {
+            const double x = left + double(Code128Symbol::quietZone + bar.start) * k;
+            painter.drawRect(QRectF(x / dotsPerMmX, s.box.top(), double(bar.width) * k / dotsPerMmX, s.box.height()));
+        }
+    }
+};
+
+} // namespace
+
+void renderPage(const Page &page, QPainter &painter)
+{
+    const QPaintDevice *device = painter.device();
+    const PageDrawer drawer{painter, device->logicalDpiX() / 25.4, device->logicalDpiY() / 25.4};
+    painter.save();
+    painter.scale(drawer.dotsPerMmX, drawer.dotsPerMmY);
+    for (const Primitive &primitive : page.primitives)
+        std::visit(drawer, primitive);
+    painter.restore();
+}
+
+void renderDocument(const Document &document, QPagedPaintDevice &device)
+{
+    device.setPageLayout(QPageLayout(QPageSize(document.pageSize), document.orientation, QMarginsF(), QPageLayout::Millimeter));
+    QPainter painter;
+    if (!painter.begin(&device))
+        throw PrintError(QStringLiteral("Het afdrukken kan niet beginnen"));
+    // The device's page range (a printer's "pages 2 to 4"), else every page.
+    const QPageRanges ranges = device.pageRanges();
+    bool first = true;
+    for (std::size_t i = 0; i < document.pages.size(); ++i) {
+        if (!ranges.isEmpty() && !ranges.contains(int(i) + 1))
+            continue;
+        if (!first)
+            device.newPage();
+        first = false;
+        renderPage(document.pages[i], painter);
+    }
+}
+
+void renderToPdf(const Document &document, const QString &fileName, int dpi)
+{
+    QPdfWriter writer(fileName);
+    writer.setResolution(dpi);
+    writer.setCreator(QStringLiteral("Tavisko"));
+    // The writer's own check: QPainter::begin says only that it failed.
+    QFile probe(fileName);
+    if (!probe.open(QIODevice::WriteOnly))
+        throw PrintError(QStringLiteral("%1: %2").arg(fileName, probe.errorString()));
+    probe.close();
+    renderDocument(document, writer);
+}
+
+} // namespace tavisko

@@ -1,0 +1,44 @@
+#include "print/Report.h"
+
+namespace tavisko {
+
+ListRowSource::ListRowSource(const QList<QVariantHash> &rows)
+{
+    m_rows.reserve(rows.size());
+    for (const QVariantHash &row : rows) {
+        QVariantHash lowered;
+        for (auto it = row.cbegin(); it != row.cend(); ++it)
+            lowered.insert(it.key().toLower(), it.value());
+        m_rows.append(lowered);
+    }
+}
+
+QVariant ListRowSource::value(const QString &column) const
+{
+    return eof() ? QVariant() : m_rows[m_row].value(column.toLower());
+}
+
+QString printFamily(const QString &family)
+{
+    if (family.compare(QLatin1String("Arial"), Qt::CaseInsensitive) == 0)
+        return QStringLiteral("Liberation Sans");
+    if (family.compare(QLatin1String("Verdana"), Qt::CaseInsensitive) == 0)
+        return QStringLiteral("DejaVu Sans");
+    return family;
+}
+
+QSizeF ReportDescription::pageSizeMm() const
+{
+    const QSizeF portrait = QPageSize(pageSize).size(QPageSize::Millimeter);
+    return orientation == QPageLayout::Portrait ? portrait : portrait.transposed();
+}
+
+const Band *ReportDescription::band(BandKind kind) const
+{
+    for (const Band &b : bands)
+        if (b.kind == kind)
+            return &b;
+    return nullptr;
+}
+
+} // namespace tavisko
