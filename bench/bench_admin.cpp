@@ -18,6 +18,7 @@
 #include "admin/Parameters.h"
 #include "data/Dm.h"
 #include "db/DbError.h"
+#include "reports/ReportPages.h"
 #include "widgets/DatasetTableModel.h"
 #include "widgets/DbGrid.h"
 
@@ -111,10 +112,18 @@ void watchForErrorBoxes(QTimer &timer)
 // Construct, show, first paint: the window as the main screen opens it once the
 // password is right (it shows the window modally; the nested event loop of exec()
 // paints the same way).
-double openOnce(TDm1 &dm, std::unique_ptr<TFrmParameters> &window)
+// The data module and the report pages, as the program holds them before the window
+// opens.
+struct Office {
+    explicit Office(const ConnectionSettings &settings) : dm(settings), reports(dm) {}
+    TDm1 dm;
+    ReportPages reports;
+};
+
+double openOnce(Office &office, std::unique_ptr<TFrmParameters> &window)
 {
     const auto start = Stopwatch::now();
-    window = std::make_unique<TFrmParameters>(dm);
+    window = std::make_unique<TFrmParameters>(office.dm, office.reports);
     QWidget *page = child<QTabWidget>(*window, "PageControl1")->currentWidget();
     const PaintWatch painted(page);
     window->show();
@@ -125,10 +134,10 @@ double openOnce(TDm1 &dm, std::unique_ptr<TFrmParameters> &window)
     return ms;
 }
 
-void openAndClose(TDm1 &dm, QList<double> &samples, bool record)
+void openAndClose(Office &office, QList<double> &samples, bool record)
 {
     std::unique_ptr<TFrmParameters> window;
-    const double ms = openOnce(dm, window);
+    const double ms = openOnce(office, window);
     if (record)
         samples << ms;
     window.reset();
@@ -144,13 +153,13 @@ struct OpeningReads {
 };
 
 // Each counter on its own opening, on the data module's one connection.
-OpeningReads openingReads(TDm1 &dm)
+OpeningReads openingReads(Office &office)
 {
     OpeningReads r;
-    Database &connection = dm.mySQLDatabase1;
+    Database &connection = office.dm.mySQLDatabase1;
     std::unique_ptr<TFrmParameters> window;
     const auto open = [&] {
-        openOnce(dm, window);
+        openOnce(office, window);
         drain();
     };
     r.rows = counterDuring(connection, QStringLiteral("Handler_read%"), open);
@@ -178,9 +187,9 @@ struct ArticleSamples {
 
 class ArticlesRig {
 public:
-    explicit ArticlesRig(TDm1 &dm)
-        : m_dm(dm),
-          m_lastKey(dm.mySQLDatabase1.exec(QStringLiteral("SELECT nummer FROM parts ORDER BY nummer DESC LIMIT 1")).rows.first().first())
+    explicit ArticlesRig(Office &office)
+        : m_office(office), m_dm(office.dm),
+          m_lastKey(m_dm.mySQLDatabase1.exec(QStringLiteral("SELECT nummer FROM parts ORDER BY nummer DESC LIMIT 1")).rows.first().first())
     {
     }
 
@@ -190,7 +199,7 @@ public:
         // open on its projects tab.
         m_dm.TArtikelen.first();
         std::unique_ptr<TFrmParameters> window;
-        openOnce(m_dm, window);
+        openOnce(m_office, window);
         drain();
         auto *tabs = child<QTabWidget>(*window, "PageControl1");
         auto *page = child<QWidget>(*window, "Artikelen");
@@ -246,6 +255,7 @@ public:
     }
 
 private:
+    Office &m_office;
     TDm1 &m_dm;
     QVariant m_lastKey;
     QString m_text;
@@ -288,10 +298,10 @@ void run(const Options &options)
     const BenchServer server(options.folder, options.keep);
     const auto &[none, many, parts] = seedWorkshops(server.server());
 
-    TDm1 dmNone(none.settings);
-    TDm1 dmMany(many.settings);
-    TDm1 dmParts(parts.settings);
-    TDm1 *const dms[3] = {&dmNone, &dmMany, &dmParts};
+    Office dmNone(none.settings);
+    Office dmMany(many.settings);
+    Office dmParts(parts.settings);
+    Office *const dms[3] = {&dmNone, &dmMany, &dmParts};
 
     // The very first opening of the process also loads styles and fonts; in the
     // program the main screen has done that already.

@@ -5,6 +5,7 @@
 #include "data/Dm.h"
 #include "support/Modal.h"
 #include "support/TestDatabase.h"
+#include "reports/ReportPages.h"
 #include "terminal/Main.h"
 #include "terminal/Paswoord.h"
 #include "widgets/DbGrid.h"
@@ -153,7 +154,8 @@ protected:
     void SetUp() override
     {
         open();
-        window = std::make_unique<TFrmParameters>(*dm);
+        reports = std::make_unique<ReportPages>(*dm);
+        window = std::make_unique<TFrmParameters>(*dm, *reports);
         window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
     }
@@ -174,6 +176,7 @@ protected:
         QTest::keyClicks(box, text);
     }
 
+    std::unique_ptr<ReportPages> reports;
     std::unique_ptr<TFrmParameters> window;
 };
 }
@@ -191,7 +194,7 @@ TEST_F(ParametersTest, OpensOnTheProjectsTabWithTheTabsInTheirOrder)
     // Closed on another tab, the next opening is on the projects again.
     showTab("TabSheet1");
     window.reset();
-    TFrmParameters again(*dm);
+    TFrmParameters again(*dm, *reports);
     EXPECT_EQ(again.findChild<QTabWidget *>(QStringLiteral("PageControl1"))->currentWidget()->objectName(), QStringLiteral("TSProjecten"));
 }
 
@@ -343,8 +346,10 @@ TEST_F(ParametersTest, OverviewsListAPeriodWithItsTotalOnlyAfterACalendarClosed)
     EXPECT_EQ(child<QLineEdit>(window.get(), "Edit3")->text(), QStringLiteral("1,25"));
     EXPECT_EQ(child<DbGrid>(window.get(), "DBGrid5")->model()->headerData(6, Qt::Horizontal).toString(), QStringLiteral("Omschr1"));
 
+    // The preview opens over the list with the titles of the period list.
+    whenModalOpens([](QWidget *preview) { preview->close(); });
     click("BitBtnPrint");
-    EXPECT_EQ(window->reportTitleLines().last(), QStringLiteral(" Voor alle werknemers "));
+    EXPECT_EQ(reports->QuickReportPrint.titel2(), QStringLiteral(" Voor alle werknemers "));
 
     // Her&bereken has nothing to total on an empty list.
     child<QLineEdit>(window.get(), "EditZoekOrder")->setText(QStringLiteral("GEEN"));

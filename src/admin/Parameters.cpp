@@ -7,6 +7,7 @@
 #include "core/Convert.h"
 #include "core/Format.h"
 #include "data/Dm.h"
+#include "reports/ReportPages.h"
 #include "db/DbError.h"
 #include "widgets/BusyPointer.h"
 #include "widgets/CapitalsTyping.h"
@@ -67,8 +68,8 @@ DbEdit *boundRow(QGridLayout *grid, int row, const QString &caption, const DataS
 
 }
 
-TFrmParameters::TFrmParameters(TDm1 &dm, QWidget *parent)
-    : QDialog(parent), m_dm(dm)
+TFrmParameters::TFrmParameters(TDm1 &dm, ReportPages &reports, QWidget *parent)
+    : QDialog(parent), m_dm(dm), m_reports(reports), m_nameCards(dm)
 {
     setWindowTitle(QStringLiteral("Parameters"));
     setFixedSize(962, 598);
@@ -151,6 +152,10 @@ QWidget *TFrmParameters::buildUsersTab()
     GenereerPaswoord->setObjectName(QStringLiteral("GenereerPaswoord"));
     connect(GenereerPaswoord, &QPushButton::clicked, this, [this] { guarded(this, [this] { GenereerPaswoordClick(); }); });
     side->addWidget(GenereerPaswoord);
+    auto *BitBtn4 = new QPushButton(picture(Picture::Print), QStringLiteral("Print naamkaartjes"), tab);
+    BitBtn4->setObjectName(QStringLiteral("BitBtn4"));
+    connect(BitBtn4, &QPushButton::clicked, this, [this] { guarded(this, [this] { BitBtn4Click(); }); });
+    side->addWidget(BitBtn4);
     side->addStretch(1);
     row->addLayout(side);
     return tab;
@@ -186,6 +191,10 @@ QWidget *TFrmParameters::buildProjectsTab()
     Button1->setObjectName(QStringLiteral("Button1"));
     connect(Button1, &QPushButton::clicked, this, [this] { guarded(this, [this] { Button1Click(); }); });
     top->addWidget(Button1);
+    auto *BitBtn2 = new QPushButton(picture(Picture::Print), QStringLiteral("Print werkopdracht"), tab);
+    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
+    connect(BitBtn2, &QPushButton::clicked, this, [this] { guarded(this, [this] { BitBtn2Click(); }); });
+    top->addWidget(BitBtn2);
     column->addLayout(top);
 
     auto *body = new QHBoxLayout;
@@ -398,6 +407,7 @@ QLayout *TFrmParameters::buildPeriodRow(QWidget *tab)
     auto *BtnPrintTotalen = new QPushButton(QStringLiteral("&Totalen"), tab);
     BtnPrintTotalen->setObjectName(QStringLiteral("BtnPrintTotalen"));
     BtnPrintTotalen->setToolTip(QStringLiteral("Totalen afdrukken over periode"));
+    connect(BtnPrintTotalen, &QPushButton::clicked, this, [this] { guarded(this, [this] { BtnPrintTotalenClick(); }); });
     auto *BitBtnPrint = new QPushButton(picture(Picture::Print), QString(), tab);
     BitBtnPrint->setObjectName(QStringLiteral("BitBtnPrint"));
     BitBtnPrint->setToolTip(QStringLiteral("Lijst voorbeeld op scherm"));
@@ -560,6 +570,16 @@ void TFrmParameters::Button1Click()
     newProject(m_dm, this);
 }
 
+void TFrmParameters::BitBtn2Click()
+{
+    m_reports.FrmWerkopdracht.BitBtn2Click(this);
+}
+
+void TFrmParameters::BitBtn4Click()
+{
+    m_nameCards.BitBtn4Click(this);
+}
+
 void TFrmParameters::UpDown1Click(int step)
 {
     const std::optional<int> shown = textToInteger(Edit7->text());
@@ -687,10 +707,24 @@ void TFrmParameters::BitBtnPrintClick()
 {
     const std::optional<ReportTitles> titles =
         reportTitles(m_lijstsoort, DateTimePicker1->date(), DateTimePicker2->date(), titleRow(m_dm.QPrinten));
+    TQuickReportPrint &report = m_reports.QuickReportPrint;
     if (titles) {
-        m_titel = titles->titel;
-        m_titel2 = titles->titel2;
+        report.setTitel(titles->titel);
+        report.setTitel2(titles->titel2);
     }
+    report.preview(this);
+}
+
+void TFrmParameters::BtnPrintTotalenClick()
+{
+    if (const std::optional<QString> missing = listGuard(1, Edit1->text())) {
+        QMessageBox::information(this, windowTitle(), *missing);
+        return;
+    }
+    TFrmPrintAUsers &report = m_reports.FrmPrintAUsers;
+    report.openTotals(Edit1->text(), Edit2->text());
+    report.setPeriodTitles(DateTimePicker1->date(), DateTimePicker2->date());
+    report.preview(this);
 }
 
 void TFrmParameters::BtnBerekenClick()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "reports/NameCards.h"
+
 #include <QDialog>
 
 class QDateEdit;
@@ -19,6 +21,7 @@ class DbImage;
 class DbLookupCombo;
 class DbNavigator;
 class TDm1;
+struct ReportPages;
 
 // The administration window, the office side of the program: employees and their
 // generated passwords, work categories, projects, the company defaults with three
@@ -31,11 +34,13 @@ class TDm1;
 class TFrmParameters : public QDialog {
     Q_OBJECT
 public:
-    explicit TFrmParameters(TDm1 &dm, QWidget *parent = nullptr);
+    TFrmParameters(TDm1 &dm, ReportPages &reports, QWidget *parent = nullptr);
 
     // Handlers, by the control and event they serve.
     void GenereerPaswoordClick();
     void Button1Click();
+    void BitBtn2Click();
+    void BitBtn4Click();
     // The arrows of the copies box: the number shown after the step is stored.
     void UpDown1Click(int step);
     void UpDown2Click(int step);
@@ -48,6 +53,7 @@ public:
     void BtnSelekteerUserClick();
     void BtnZoekProjectClick();
     void BitBtnPrintClick();
+    void BtnPrintTotalenClick();
     void BtnBerekenClick();
     void Button4Click();
     void BtnExporterenClick();
@@ -55,9 +61,6 @@ public:
 
     // The kind of the last list made in this window (0: none yet).
     int Lijstsoort() const { return m_lijstsoort; }
-    // The two title lines of the list report as the last preview set them.
-    QStringList reportTitleLines() const { return {m_titel, m_titel2}; }
-
 protected:
     void done(int result) override;
 
@@ -85,9 +88,10 @@ private:
 
     TDm1 &m_dm;
     int m_shownTab = -1;
+    ReportPages &m_reports;
+    // The name cards belong to this window, the other report pages to the program.
+    NameCards m_nameCards;
     int m_lijstsoort = 0;
-    QString m_titel;
-    QString m_titel2;
 
     QTabWidget *PageControl1;
     QWidget *TSUsers;

@@ -6,6 +6,7 @@
 #include "data/Dm.h"
 #include "data/LocalServerUse.h"
 #include "data/Schema.h"
+#include "reports/ReportPages.h"
 #include "db/DbError.h"
 #include "terminal/Main.h"
 
@@ -74,8 +75,9 @@ int main(int argc, char *argv[])
     }
 
     const QuitOnSignal quitOnSignal;
-    TFrmMain main(*dm, [&dm](QWidget *parent) {
-        TFrmParameters administration(*dm, parent);
+    ReportPages reports(*dm);
+    TFrmMain main(*dm, [&dm, &reports](QWidget *parent) {
+        TFrmParameters administration(*dm, reports, parent);
         administration.exec();
     });
     main.show();

@@ -99,7 +99,7 @@ void Database::fail(const QString &what, const QSqlError &error)
     throw dbError;
 }
 
-SqlResult Database::exec(const QString &sql, const QVariantList &params)
+QSqlQuery Database::run(const QString &sql, const QVariantList &params)
 {
     if (!m_wanted)
         throw DbError(QStringLiteral("The database connection is not open."));
@@ -119,6 +119,12 @@ SqlResult Database::exec(const QString &sql, const QVariantList &params)
     }
     if (!ok)
         fail(QString(), query.lastError());
+    return query;
+}
+
+SqlResult Database::exec(const QString &sql, const QVariantList &params)
+{
+    QSqlQuery query = run(sql, params);
 
     SqlResult result;
     if (query.isSelect()) {
@@ -126,6 +132,8 @@ SqlResult Database::exec(const QString &sql, const QVariantList &params)
         const int columns = record.count();
         for (int i = 0; i < columns; ++i)
             result.columns.append(record.fieldName(i));
+        if (query.size() > 0)
+            result.rows.reserve(query.size());
         while (query.next()) {
             QVariantList row;
             row.reserve(columns);
@@ -140,6 +148,20 @@ SqlResult Database::exec(const QString &sql, const QVariantList &params)
         result.lastInsertId = query.lastInsertId();
     }
     return result;
+}
+
+void Database::select(const QString &sql, const QVariantList &params,
+                      const std::function<void(const QSqlRecord &, int)> &start,
+                      const std::function<void(const QSqlQuery &)> &row)
+{
+    QSqlQuery query = run(sql, params);
+    start(query.record(), query.isSelect() ? query.size() : 0);
+    if (!query.isSelect())
+        return;
+    while (query.next())
+        row(query);
+    if (query.lastError().isValid())
+        fail(QString(), query.lastError());
 }
 
 void Database::transaction(const std::function<void(int)> &work, int attempts)

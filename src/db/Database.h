@@ -9,6 +9,9 @@
 
 #include <functional>
 
+class QSqlQuery;
+class QSqlRecord;
+
 namespace tavisko {
 
 // The rows and counts of one executed statement, read whole so that no driver
@@ -21,11 +24,11 @@ struct SqlResult {
 };
 
 // One connection over the MySQL client protocol, owned by whoever creates it (the
-// data module, a test, a benchmark). Every statement goes through exec() with bound
-// parameters. A lost connection fails the operation with a DbError and is reopened
-// before the next one; it is never reconnected silently inside a statement, since
-// that would drop an open transaction and let a later commit report lost writes as
-// saved.
+// data module, a test, a benchmark). Every statement goes through exec() or select()
+// with bound parameters. A lost connection fails the operation with a DbError and is
+// reopened before the next one; it is never reconnected silently inside a statement,
+// since that would drop an open transaction and let a later commit report lost writes
+// as saved.
 class Database {
 public:
     explicit Database(const ConnectionSettings &settings);
@@ -40,6 +43,15 @@ public:
 
     SqlResult exec(const QString &sql, const QVariantList &params = {});
 
+    // Runs a statement that returns rows and hands each row to `row` while the driver
+    // reads it, for a caller that keeps the values in a form of its own: a large result
+    // is then never held twice, once as a SqlResult and once in the caller's form.
+    // `start` gets the columns (names and value types) and the number of rows (-1 when
+    // the driver cannot tell) before the first row. Failures as exec.
+    void select(const QString &sql, const QVariantList &params,
+                const std::function<void(const QSqlRecord &columns, int rows)> &start,
+                const std::function<void(const QSqlQuery &row)> &row);
+
     // Runs work inside one transaction and commits. On a deadlock or a cluster's
     // certification failure the transaction is rolled back and work runs again, at
     // most `attempts` times in all; any other failure rolls back and is rethrown.
@@ -53,6 +65,8 @@ private:
     void ensureOpen();
     void dropConnection();
     void rollback();
+    // `sql` prepared and executed forward-only with `params` bound by position.
+    QSqlQuery run(const QString &sql, const QVariantList &params);
     [[noreturn]] void fail(const QString &what, const QSqlError &error);
 
     ConnectionSettings m_settings;

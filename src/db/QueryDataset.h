@@ -4,6 +4,8 @@
 
 #include <QStringList>
 
+#include <vector>
+
 namespace tavisko {
 
 class Database;
@@ -15,6 +17,7 @@ class QueryDataset : public Dataset {
     Q_OBJECT
 public:
     QueryDataset(Database &db, FieldList fields, QStringList sql, QObject *parent = nullptr);
+    ~QueryDataset() override;
 
     const QStringList &sql() const { return m_sql; }
     // Replacing the statement closes the dataset and forgets the parameter values.
@@ -27,9 +30,9 @@ public:
     void open();
     void close();
     bool isOpen() const override { return m_open; }
-    bool isEmpty() const override { return m_rows.isEmpty(); }
+    bool isEmpty() const override { return m_rowCount == 0; }
 
-    int rowCount() const { return m_rows.size(); }
+    int rowCount() const { return m_rowCount; }
     int currentRow() const { return m_index; }
     void setCurrentRow(int row);
     void first();
@@ -41,17 +44,27 @@ public:
     int bookmark() const { return m_index; }
     void gotoBookmark(int bookmark) { setCurrentRow(bookmark); }
 
-    // The held row's value of a declared field, for views and reports.
-    QVariant rowValue(int row, int fieldIndex) const { return m_rows.at(row).at(fieldIndex); }
+    // The held row's value of a declared field, for views and reports: the value as
+    // the driver read it, of the same type.
+    QVariant rowValue(int row, int fieldIndex) const;
 
 protected:
     const QVariantList *currentValues() const override;
 
 private:
+    class Column;
+    // Moves to `row` (-1: none) and copies its values out for currentValues().
+    void setIndex(int row);
+
     Database &m_db;
     QStringList m_sql;
     QVariantList m_params;
-    QList<QVariantList> m_rows;
+    // The held result, one column per declared field. A list can hold hundreds of
+    // thousands of rows: a QVariant per value would take several times the bytes the
+    // server sent.
+    std::vector<Column> m_columns;
+    int m_rowCount = 0;
+    QVariantList m_current;
     int m_index = -1;
     bool m_open = false;
 };

@@ -22,14 +22,20 @@ struct PageDrawer {
     void operator()(const TextPrimitive &text) const
     {
         QFont font(printFamily(text.font.family));
-        // The painter's scale enlarges the font too: its size is given in the scaled
-        // units so that it prints at its point size.
-        font.setPointSizeF(text.font.pointSize / dotsPerMmY);
+        font.setPointSizeF(text.font.pointSize);
         font.setBold(text.font.bold);
         font.setHintingPreference(QFont::PreferNoHinting);
+        // Text is drawn in the device's own dots at its true point size: a font
+        // scaled down into millimetre units (0.42 pt at 600 dpi) is rounded to whole
+        // pixels and prints at the wrong size, longer or shorter than laid out.
+        painter.save();
+        painter.scale(1 / dotsPerMmX, 1 / dotsPerMmY);
         painter.setFont(font);
         painter.setPen(Qt::black);
-        painter.drawText(text.rect, int(text.alignment | Qt::AlignTop) | Qt::TextDontClip, text.text);
+        const QRectF rect(text.rect.left() * dotsPerMmX, text.rect.top() * dotsPerMmY, text.rect.width() * dotsPerMmX,
+                          text.rect.height() * dotsPerMmY);
+        painter.drawText(rect, int(text.alignment | Qt::AlignTop) | Qt::TextDontClip, text.text);
+        painter.restore();
     }
 
     void operator()(const FramePrimitive &frame) const

@@ -1,0 +1,49 @@
+#include "reports/NameCards.h"
+
+#include "data/Dm.h"
+#include "print/Preview.h"
+#include "reports/DatasetRows.h"
+
+namespace tavisko {
+
+NameCards::NameCards(TDm1 &dm) : m_dm(dm) {}
+
+ReportDescription NameCards::description()
+{
+    ReportDescription report;
+    report.pageSize = QPageSize::A4;
+    report.orientation = QPageLayout::Portrait;
+    report.margins = QMarginsF(10, 10, 10, 10);
+
+    // The name's box grows to its text; its height is the design's one line.
+    Item name;
+    name.kind = ItemKind::Field;
+    name.pos = {2.1, 2.1};
+    name.size = {0, 5.3};
+    name.text = QStringLiteral("NAAM");
+    name.font = {QStringLiteral("Arial"), 12, true};
+
+    Item symbol;
+    symbol.kind = ItemKind::Code128;
+    symbol.pos = {2.1, 10.6};
+    symbol.size = {21.2, 15.9};
+    symbol.text = QStringLiteral("Paswoord");
+
+    // 41.0 mm a card: six fill 246 of the 277 mm between the margins.
+    report.bands = {Band{BandKind::Detail, 41.0, {name, symbol}}};
+    return report;
+}
+
+Document NameCards::layout(const QDateTime &printedAt)
+{
+    DatasetRows rows(m_dm.TKopieUsers);
+    return layoutReport(description(), rows, printedAt);
+}
+
+void NameCards::BitBtn4Click(QWidget *parent)
+{
+    DatasetRows rows(m_dm.TKopieUsers);
+    previewReport(description(), rows, parent);
+}
+
+} // namespace tavisko

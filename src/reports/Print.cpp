@@ -1,0 +1,109 @@
+#include "reports/Print.h"
+
+#include "data/Dm.h"
+#include "print/Preview.h"
+#include "print/Renderer.h"
+#include "reports/DatasetRows.h"
+
+namespace tavisko {
+
+Item reportItem(ItemKind kind, double left, double top, const QString &text, const FontSpec &font)
+{
+    Item i;
+    i.kind = kind;
+    i.pos = {left, top};
+    i.text = text;
+    i.font = font;
+    return i;
+}
+
+namespace {
+
+Item label(double left, double top, const QString &text, const FontSpec &font)
+{
+    return reportItem(ItemKind::Label, left, top, text, font);
+}
+
+Item field(double left, double top, const QString &column, const FontSpec &font)
+{
+    return reportItem(ItemKind::Field, left, top, column, font);
+}
+
+} // namespace
+
+TQuickReportPrint::TQuickReportPrint(TDm1 &dm) : m_dm(dm) {}
+
+ReportDescription TQuickReportPrint::description() const
+{
+    const QString arial = QStringLiteral("Arial");
+    const FontSpec title{QStringLiteral("Verdana"), 14, true};
+    const FontSpec small{arial, 10, false};
+    const FontSpec column{arial, 12, true};
+    const FontSpec line{arial, 11, false};
+
+    Item titel = label(130.0, 2.1, m_titel, title);
+    titel.alignment = Qt::AlignHCenter;
+    titel.frame = true;
+    Item titel2 = label(0, 15.9, m_titel2, title);
+    titel2.frame = true;
+    const Band header{BandKind::PageHeader, 34.7,
+                      {titel, titel2,
+                       label(213.8, 0.3, QStringLiteral("Uitgeprint op :"), small),
+                       reportItem(ItemKind::PrintTime, 237.1, 0.3, {}, small),
+                       label(250.3, 6.3, QStringLiteral("Pagina :"), small),
+                       reportItem(ItemKind::PageNumber, 266.7, 6.3, {}, small),
+                       label(0, 28.3, QStringLiteral("Ordernr"), column),
+                       label(29.1, 28.0, QStringLiteral("Gestart"), column),
+                       label(71.4, 28.0, QStringLiteral("Gestopt"), column),
+                       label(116.9, 27.5, QStringLiteral("Seconden"), column),
+                       label(146.1, 23.3, QStringLiteral("Tijd in Uren,"), column),
+                       label(146.8, 28.3, QStringLiteral("hondersten"), column),
+                       label(190.5, 27.5, QStringLiteral("Medewerker"), column),
+                       label(241.3, 27.5, QStringLiteral("Categorie"), column)}};
+
+    const Band detail{BandKind::Detail, 9.8,
+                      {field(0, 0.3, QStringLiteral("Ordernummer"), {arial, 11, true}),
+                       field(30.2, 0, QStringLiteral("Klantnaam"), line),
+                       field(29.9, 4.5, QStringLiteral("Start"), line),
+                       field(72.0, 4.2, QStringLiteral("Stop"), line),
+                       field(117.2, 4.2, QStringLiteral("Tijd"), line),
+                       field(146.1, 4.0, QStringLiteral("Tijd2"), {arial, 12, false}),
+                       field(190.5, 4.2, QStringLiteral("Usernaam"), small),
+                       field(243.4, 4.0, QStringLiteral("CatID"), small),
+                       // The line under every time line, across the whole band.
+                       reportItem(ItemKind::Rule, 0, 9.8, {}, {})}};
+
+    // The total comes from the summed seconds, not from the rounded hours per line.
+    Item total = reportItem(ItemKind::Sum, 146.1, 2.1, QStringLiteral("Tijd"), column);
+    total.divisor = 3600;
+    total.mask = QStringLiteral("#.##");
+    const Band summary{BandKind::Summary, 10.6,
+                       {label(120.7, 1.9, QStringLiteral("Totaaltijd : "), column), total,
+                        label(171.4, 2.1, QStringLiteral("Uren , honderdsten"), {arial, 8, false})}};
+
+    ReportDescription report;
+    report.pageSize = QPageSize::A4;
+    report.orientation = QPageLayout::Landscape;
+    report.margins = QMarginsF(12, 15, 10, 10);
+    report.bands = {header, detail, summary};
+    return report;
+}
+
+Document TQuickReportPrint::layout(const QDateTime &printedAt)
+{
+    DatasetRows rows(m_dm.QPrinten);
+    return layoutReport(description(), rows, printedAt);
+}
+
+void TQuickReportPrint::saveAsPdf(const QString &fileName, const QDateTime &printedAt)
+{
+    renderToPdf(layout(printedAt), fileName);
+}
+
+void TQuickReportPrint::preview(QWidget *parent)
+{
+    DatasetRows rows(m_dm.QPrinten);
+    previewReport(description(), rows, parent);
+}
+
+} // namespace tavisko
