@@ -22,80 +22,11 @@
 #include <cmath>
 #include <cstring>
 
+#include "support/PdfReadBack.h"
+
 using namespace tavisko;
 
 namespace {
-
-constexpr double mmPerPoint = 25.4 / 72;
-
-struct Word {
-    QString text;
-    QRectF rect; // millimetres from the page's top-left corner
-};
-using PdfPages = QList<QList<Word>>;
-
-QByteArray run(const QString &program, const QStringList &arguments)
-{
-    QProcess process;
-    process.start(program, arguments);
-    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit)
-        ADD_FAILURE() << program.toStdString() << " did not finish";
-    return process.readAllStandardOutput();
-}
-
-// Every word of every page with its box, as pdftotext reads the file.
-PdfPages readWords(const QString &pdf)
-{
-    const QString html = QString::fromUtf8(run(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")}));
-    static const QRegularExpression tag(QStringLiteral(
-        R"re(<page |<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re"));
-    PdfPages pages;
-    for (auto it = tag.globalMatch(html); it.hasNext();) {
-        const auto m = it.next();
-        if (m.captured(0) == QLatin1String("<page ")) {
-            pages.append(QList<Word>());
-            continue;
-        }
-        const QRectF points(QPointF(m.captured(1).toDouble(), m.captured(2).toDouble()), QPointF(m.captured(3).toDouble(), m.captured(4).toDouble()));
-        pages.last().append({m.captured(5).replace(QLatin1String("&amp;"), QLatin1String("&")),
-                             QRectF(points.topLeft() * mmPerPoint, points.bottomRight() * mmPerPoint)});
-    }
-    return pages;
-}
-
-const Word *findWord(const QList<Word> &words, const QString &text)
-{
-    for (const Word &w : words)
-        if (w.text == text)
-            return &w;
-    return nullptr;
-}
-
-// The words on the line of the anchor word, right of it.
-QStringList wordsRightOf(const QList<Word> &words, const Word &anchor)
-{
-    QStringList list;
-    for (const Word &w : words)
-        if (w.rect.left() > anchor.rect.right() && std::abs(w.rect.center().y() - anchor.rect.center().y()) < 1.5)
-            list.append(w.text);
-    return list;
-}
-
-QStringList texts(const QList<Word> &words)
-{
-    QStringList list;
-    for (const Word &w : words)
-        list.append(w.text);
-    return list;
-}
-
-// The symbols zbarimg decodes in a page rasterized at the resolution.
-QStringList scan(const QString &pdf, int dpi, const QString &imageBase)
-{
-    run(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-png"), QStringLiteral("-singlefile"), pdf, imageBase});
-    const QString decoded = QString::fromUtf8(run(QStringLiteral("zbarimg"), {QStringLiteral("--raw"), QStringLiteral("-q"), imageBase + QStringLiteral(".png")}));
-    return decoded.split(u'\n', Qt::SkipEmptyParts);
-}
 
 Item text(ItemKind kind, double left, double top, const QString &text, FontSpec font = {})
 {
@@ -305,7 +236,7 @@ TEST(Code128, SymbolsScanBackToTheirText)
         renderToPdf(symbolPage(value, c.box), pdf);
         EXPECT_TRUE(readWords(pdf).value(0).isEmpty()) << "bars only, no text: " << c.value;
         for (int dpi : c.dpis)
-            EXPECT_EQ(scan(pdf, dpi, dir.filePath(QStringLiteral("symbol"))), QStringList{value}) << c.value << " at " << dpi << " dpi";
+            EXPECT_EQ(decode(rasterize(pdf, 1, dpi, dir.filePath(QStringLiteral("symbol")))), QStringList{value}) << c.value << " at " << dpi << " dpi";
     }
 }
 
@@ -383,9 +314,9 @@ TEST(Printer, PrinterPathDrawsWholeDotsAtALabelPrintersResolutionAndKeepsPageRan
     renderDocument(cardsAndList(), printer);
     ASSERT_TRUE(printer.printerState() != QPrinter::Error);
     EXPECT_EQ(readWords(pdf).size(), 2);
-    run(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("203"), QStringLiteral("-png"), QStringLiteral("-f"), QStringLiteral("1"),
+    runTool(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("203"), QStringLiteral("-png"), QStringLiteral("-f"), QStringLiteral("1"),
                                      QStringLiteral("-singlefile"), pdf, dir.filePath(QStringLiteral("card"))});
-    EXPECT_EQ(QString::fromUtf8(run(QStringLiteral("zbarimg"), {QStringLiteral("--raw"), QStringLiteral("-q"), dir.filePath(QStringLiteral("card.png"))})).trimmed(),
+    EXPECT_EQ(QString::fromUtf8(runTool(QStringLiteral("zbarimg"), {QStringLiteral("--raw"), QStringLiteral("-q"), dir.filePath(QStringLiteral("card.png"))})).trimmed(),
               QStringLiteral("K7M2Q9XA"));
 }
 
@@ -404,7 +335,7 @@ TEST(Printer, PreviewPrintsThroughItsPrinterAndSavesAsPdf)
     const PdfPages pages = readWords(saved);
     ASSERT_EQ(pages.size(), 3);
     EXPECT_TRUE(texts(pages[2]).contains(QStringLiteral("Werknemer39")));
-    EXPECT_EQ(scan(saved, 600, dir.filePath(QStringLiteral("saved"))), QStringList{QStringLiteral("K7M2Q9XA")});
+    EXPECT_EQ(decode(rasterize(saved, 1, 600, dir.filePath(QStringLiteral("saved")))), QStringList{QStringLiteral("K7M2Q9XA")});
 
     // What the print button runs: the preview's own drawing on the chosen printer,
     // here a PDF printer with pages 2 to 3 chosen.

@@ -20,66 +20,11 @@
 #include <functional>
 #include <memory>
 
+#include "support/PdfReadBack.h"
+
 using namespace tavisko;
 
 namespace {
-
-constexpr double mmPerPoint = 25.4 / 72;
-
-struct Word {
-    QString text;
-    QRectF rect; // millimetres from the page's top-left corner
-};
-using PdfPages = QList<QList<Word>>;
-
-// Every word of every page with its box, as pdftotext reads the file.
-PdfPages readWords(const QString &pdf)
-{
-    QProcess process;
-    process.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
-    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
-        ADD_FAILURE() << "pdftotext failed on " << pdf.toStdString();
-    const QString html = QString::fromUtf8(process.readAllStandardOutput());
-    static const QRegularExpression tag(QStringLiteral(
-        R"re(<page |<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re"));
-    PdfPages pages;
-    for (auto it = tag.globalMatch(html); it.hasNext();) {
-        const auto m = it.next();
-        if (m.captured(0) == QLatin1String("<page ")) {
-            pages.append(QList<Word>());
-            continue;
-        }
-        const QRectF points(QPointF(m.captured(1).toDouble(), m.captured(2).toDouble()),
-                            QPointF(m.captured(3).toDouble(), m.captured(4).toDouble()));
-        pages.last().append({m.captured(5).replace(QLatin1String("&amp;"), QLatin1String("&")),
-                             QRectF(points.topLeft() * mmPerPoint, points.bottomRight() * mmPerPoint)});
-    }
-    return pages;
-}
-
-QStringList texts(const QList<Word> &words)
-{
-    QStringList list;
-    for (const Word &w : words)
-        list.append(w.text);
-    return list;
-}
-
-// Whether the page has the word with its top-left corner within 0.3 mm of the place;
-// otherwise says where the word was found.
-::testing::AssertionResult wordAt(const QList<Word> &words, const QString &text, double left, double top)
-{
-    QString seen;
-    for (const Word &w : words) {
-        if (w.text != text)
-            continue;
-        if (std::abs(w.rect.left() - left) <= 0.3 && std::abs(w.rect.top() - top) <= 0.3)
-            return ::testing::AssertionSuccess();
-        seen += QStringLiteral(" (%1, %2)").arg(w.rect.left()).arg(w.rect.top());
-    }
-    return ::testing::AssertionFailure() << '"' << text.toStdString() << "\" not at (" << left << ", " << top
-                                         << "); found at:" << (seen.isEmpty() ? " nowhere" : seen.toStdString());
-}
 
 // The texts on the page inside the strip of the page between the two heights.
 QStringList textsBetween(const QList<Word> &words, double top, double bottom)

@@ -25,90 +25,11 @@
 
 #include <memory>
 
+#include "support/PdfReadBack.h"
+
 using namespace tavisko;
 
 namespace {
-
-constexpr double mmPerPoint = 25.4 / 72;
-
-struct Word {
-    QString text;
-    QRectF rect; // millimetres from the page's top-left corner
-};
-using PdfPages = QList<QList<Word>>;
-
-QByteArray run(const QString &program, const QStringList &arguments)
-{
-    QProcess process;
-    process.start(program, arguments);
-    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit)
-        ADD_FAILURE() << program.toStdString() << " did not finish";
-    return process.readAllStandardOutput();
-}
-
-PdfPages readWords(const QString &pdf)
-{
-    const QString html = QString::fromUtf8(run(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")}));
-    static const QRegularExpression tag(QStringLiteral(
-        R"re(<page |<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re"));
-    PdfPages pages;
-    for (auto it = tag.globalMatch(html); it.hasNext();) {
-        const auto m = it.next();
-        if (m.captured(0) == QLatin1String("<page ")) {
-            pages.append(QList<Word>());
-            continue;
-        }
-        const QRectF points(QPointF(m.captured(1).toDouble(), m.captured(2).toDouble()), QPointF(m.captured(3).toDouble(), m.captured(4).toDouble()));
-        pages.last().append({m.captured(5).replace(QLatin1String("&amp;"), QLatin1String("&")),
-                             QRectF(points.topLeft() * mmPerPoint, points.bottomRight() * mmPerPoint)});
-    }
-    return pages;
-}
-
-const Word *findWord(const QList<Word> &words, const QString &text)
-{
-    for (const Word &w : words)
-        if (w.text == text)
-            return &w;
-    return nullptr;
-}
-
-// The words on the line of the anchor word, right of it, left to right.
-QStringList wordsRightOf(const QList<Word> &words, const Word &anchor)
-{
-    QList<Word> right;
-    for (const Word &w : words)
-        if (w.rect.left() > anchor.rect.right() && std::abs(w.rect.center().y() - anchor.rect.center().y()) < 1.5)
-            right.append(w);
-    std::sort(right.begin(), right.end(), [](const Word &a, const Word &b) { return a.rect.left() < b.rect.left(); });
-    QStringList list;
-    for (const Word &w : right)
-        list.append(w.text);
-    return list;
-}
-
-// One page (from 1) of the PDF rasterized at the resolution into a PNG file, or only
-// the part of it in `crop` (in dots); returns the file.
-QString rasterize(const QString &pdf, int page, int dpi, const QString &imageBase, const QRect &crop = {})
-{
-    const QString number = QString::number(page);
-    QStringList arguments{QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-png"), QStringLiteral("-f"), number,
-                          QStringLiteral("-l"), number, QStringLiteral("-singlefile")};
-    if (!crop.isNull())
-        arguments << QStringLiteral("-x") << QString::number(crop.x()) << QStringLiteral("-y") << QString::number(crop.y())
-                  << QStringLiteral("-W") << QString::number(crop.width()) << QStringLiteral("-H") << QString::number(crop.height());
-    run(QStringLiteral("pdftoppm"), arguments << pdf << imageBase);
-    return imageBase + QStringLiteral(".png");
-}
-
-// The symbols zbarimg decodes in an image file, sorted.
-QStringList decode(const QString &png)
-{
-    QStringList decoded = QString::fromUtf8(run(QStringLiteral("zbarimg"), {QStringLiteral("--raw"), QStringLiteral("-q"), png}))
-                              .split(u'\n', Qt::SkipEmptyParts);
-    decoded.sort();
-    return decoded;
-}
 
 // What the scanner reads on each of the six card places of a page: the strip of the
 // page that card k's band covers (10 mm top margin, 41 mm a card), rasterized and
