@@ -5,11 +5,11 @@
 
 #include <QByteArray>
 #include <QDateTime>
-#include <QHash>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
 #include <cstring>
+#include <vector>
 
 namespace tavisko {
 
@@ -148,6 +148,74 @@ qint64 unzigzag(quint64 u)
     return qint64(u >> 1) ^ -qint64(u & 1);
 }
 
+bool sameText(const QString &a, const QString &b)
+{
+    return a.size() == b.size() && std::memcmp(a.constData(), b.constData(), size_t(a.size()) * sizeof(QChar)) == 0;
+}
+
+// Where each distinct text of a column stands in the column's list of texts. Qt's own
+// string hash is built to withstand chosen keys and costs more than all the rest of
+// holding a value; a list's texts come from our own tables, and FNV-1a over the
+// UTF-16 units is enough.
+class TextPositions {
+public:
+    // The position of `text` in `texts`, where it is appended when new.
+    qsizetype find(const QString &text, QList<QString> &texts)
+    {
+        if (m_slots.empty())
+            m_slots.assign(64, Slot{});
+        const quint32 h = hashOf(text);
+        const std::size_t mask = m_slots.size() - 1;
+        for (std::size_t i = h & mask;; i = (i + 1) & mask) {
+            const Slot slot = m_slots[i];
+            if (slot.position < 0) {
+                const qsizetype position = texts.size();
+                texts.append(text);
+                m_slots[i] = Slot{h, qint32(position)};
+                if (++m_used * 2 > m_slots.size())
+                    grow();
+                return position;
+            }
+            if (slot.hash == h && sameText(texts.at(slot.position), text))
+                return slot.position;
+        }
+    }
+
+private:
+    struct Slot {
+        quint32 hash = 0;
+        qint32 position = -1;
+    };
+
+    static quint32 hashOf(const QString &text)
+    {
+        quint64 h = 14695981039346656037ull;
+        for (const QChar c : text) {
+            h ^= c.unicode();
+            h *= 1099511628211ull;
+        }
+        return quint32(h ^ (h >> 32));
+    }
+
+    void grow()
+    {
+        std::vector<Slot> wider(m_slots.size() * 2);
+        const std::size_t mask = wider.size() - 1;
+        for (const Slot &slot : m_slots) {
+            if (slot.position < 0)
+                continue;
+            std::size_t i = slot.hash & mask;
+            while (wider[i].position >= 0)
+                i = (i + 1) & mask;
+            wider[i] = slot;
+        }
+        m_slots = std::move(wider);
+    }
+
+    std::vector<Slot> m_slots;
+    std::size_t m_used = 0;
+};
+
 enum class Form { Missing, Signed, Unsigned, Double, DateTime, Text, Variant };
 
 template <typename T>
@@ -259,7 +327,7 @@ public:
     }
 
     // All rows are in: the lookup of distinct texts has done its work.
-    void finish() { m_lookup = {}; }
+    void finish() { m_positions = {}; }
 
     QVariant value(qsizetype row) const
     {
@@ -329,10 +397,10 @@ private:
     quint64 indexOf(const QString &text)
     {
         // Lines come sorted: a text often repeats the one above it, found without hashing.
-        if (m_last >= 0 && m_texts.at(m_last).isNull() == text.isNull() && m_texts.at(m_last) == text)
+        if (m_last >= 0 && m_texts.at(m_last).isNull() == text.isNull() && sameText(m_texts.at(m_last), text))
             return quint64(m_last);
         if (!text.isNull()) {
-            m_last = lookUp(text);
+            m_last = m_positions.find(text, m_texts);
         } else {
             if (m_nullText < 0) {
                 m_nullText = m_texts.size();
@@ -341,17 +409,6 @@ private:
             m_last = m_nullText;
         }
         return quint64(m_last);
-    }
-
-    qsizetype lookUp(const QString &text)
-    {
-        const auto found = m_lookup.constFind(text);
-        if (found != m_lookup.constEnd())
-            return found.value();
-        const qsizetype index = m_texts.size();
-        m_texts.append(text);
-        m_lookup.insert(text, quint32(index));
-        return index;
     }
 
     bool isNull(qsizetype row) const
@@ -383,7 +440,7 @@ private:
         m_doubles = {};
         m_dateTimes = {};
         m_texts = {};
-        m_lookup = {};
+        m_positions = {};
         m_last = -1;
         m_nullText = -1;
         m_nulls = {};
@@ -399,7 +456,7 @@ private:
     QList<double> m_doubles;
     QList<QDateTime> m_dateTimes;
     QList<QString> m_texts;
-    QHash<QString, quint32> m_lookup;
+    TextPositions m_positions;
     qsizetype m_last = -1; // the index of the text appended last
     qsizetype m_nullText = -1;
     QList<QVariant> m_variants;
