@@ -2,6 +2,7 @@
 
 #include "data/Schema.h"
 #include "db/Database.h"
+#include "db/DbError.h"
 
 #include <QAtomicInteger>
 #include <QDeadlineTimer>
@@ -310,6 +311,18 @@ qint64 counterDuring(Database &connection, const QString &pattern, const std::fu
     work();
     const qint64 c = read();
     return (c - b) - (b - a);
+}
+
+int reportFailures(const std::function<int()> &work)
+{
+    try {
+        return work();
+    } catch (const DbError &error) {
+        std::fprintf(stderr, "database error: %s\n", qPrintable(error.message()));
+    } catch (const std::exception &error) {
+        std::fprintf(stderr, "%s\n", error.what());
+    }
+    return 1;
 }
 
 } // namespace tavisko::bench

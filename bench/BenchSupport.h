@@ -130,4 +130,8 @@ Workshops seedWorkshops(const PrivateServer &server);
 // LIKE), summed, grow on `connection` during `work`.
 qint64 counterDuring(Database &connection, const QString &pattern, const std::function<void()> &work);
 
+// Runs a benchmark's whole work and turns a failure into its message on stderr and
+// exit status 1, so that every benchmark ends the same way.
+int reportFailures(const std::function<int()> &work);
+
 } // namespace tavisko::bench

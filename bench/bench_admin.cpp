@@ -405,13 +405,8 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QTimer errorBoxes;
     watchForErrorBoxes(errorBoxes);
-    try {
+    return reportFailures([&] {
         run(parseOptions(app.arguments()));
         return 0;
-    } catch (const DbError &error) {
-        std::fprintf(stderr, "database error: %s\n", qPrintable(error.message()));
-    } catch (const std::exception &error) {
-        std::fprintf(stderr, "%s\n", error.what());
-    }
-    return 1;
+    });
 }

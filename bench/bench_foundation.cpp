@@ -432,14 +432,8 @@ void run(const Options &options)
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
-    try {
+    return reportFailures([&] {
         run(parseOptions(app.arguments()));
-    } catch (const DbError &error) {
-        std::fprintf(stderr, "database error: %s\n", qPrintable(error.message()));
-        return 1;
-    } catch (const std::exception &error) {
-        std::fprintf(stderr, "%s\n", error.what());
-        return 1;
-    }
-    return 0;
+        return 0;
+    });
 }

@@ -801,16 +801,11 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QTimer errorBoxes;
     watchForErrorBoxes(errorBoxes);
-    try {
+    return reportFailures([&] {
         const QStringList args = app.arguments();
         if (args.size() > 1 && args.at(1) == u"--memory")
             return memoryChild(args);
         run(parseOptions(args));
         return 0;
-    } catch (const DbError &error) {
-        std::fprintf(stderr, "database error: %s\n", qPrintable(error.message()));
-    } catch (const std::exception &error) {
-        std::fprintf(stderr, "%s\n", error.what());
-    }
-    return 1;
+    });
 }

@@ -117,13 +117,8 @@ int main(int argc, char *argv[])
     if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    try {
+    return reportFailures([&] {
         run(parse(app.arguments()));
         return 0;
-    } catch (const DbError &error) {
-        std::fprintf(stderr, "database error: %s\n", qPrintable(error.message()));
-    } catch (const std::exception &error) {
-        std::fprintf(stderr, "%s\n", error.what());
-    }
-    return 1;
+    });
 }
