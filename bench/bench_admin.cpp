@@ -14,6 +14,7 @@
 //   --runs    repetitions of each measurement (default 50)
 //   --keep    leave the server running and its folder in place
 #include "BenchSupport.h"
+#include "WindowSupport.h"
 
 #include "admin/Parameters.h"
 #include "data/Dm.h"
@@ -43,69 +44,6 @@ constexpr int warmUp = 5;
 constexpr double openGoalMs = 300;
 constexpr double stepGoalMs = 50;
 constexpr double flatFactor = 1.2;
-
-// Counts the paint events of one widget.
-class PaintWatch : public QObject {
-public:
-    explicit PaintWatch(QWidget *widget) { widget->installEventFilter(this); }
-    int count() const { return m_count; }
-
-protected:
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() == QEvent::Paint)
-            ++m_count;
-        return false;
-    }
-
-private:
-    int m_count = 0;
-};
-
-// Handles events until the watched widget has been painted again. Without waiting
-// for events: an update is a posted event, and a sleep would count as the window's.
-void untilPainted(const PaintWatch &watch, const char *what)
-{
-    const int before = watch.count();
-    const QDeadlineTimer deadline(10000);
-    while (watch.count() == before) {
-        if (deadline.hasExpired())
-            throw std::runtime_error(std::string(what) + " was never painted");
-        QApplication::processEvents();
-    }
-}
-
-// What a step left behind (rows fetched after the paint, deferred deletions), so
-// that it does not land in the next step's time.
-void drain()
-{
-    for (int i = 0; i < 3; ++i) {
-        QApplication::processEvents();
-        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-}
-
-template <typename T>
-T *child(const QObject &parent, const char *name)
-{
-    T *found = parent.findChild<T *>(QString::fromLatin1(name));
-    if (!found)
-        throw std::runtime_error(std::string("the administration window has no ") + name);
-    return found;
-}
-
-// A failure inside the window shows the general error box, which offscreen would
-// stop the bench for good: report it and give up instead.
-void watchForErrorBoxes(QTimer &timer)
-{
-    QObject::connect(&timer, &QTimer::timeout, [] {
-        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
-            std::fprintf(stderr, "the window showed an error: %s\n", qPrintable(box->text()));
-            std::_Exit(1);
-        }
-    });
-    timer.start(500);
-}
 
 // 1. Opening -------------------------------------------------------------------
 

@@ -20,6 +20,7 @@
 // A child for one memory measurement (run by the bench itself):
 //   bench_lists --memory list|bare SOCKET USER DATABASE KIND BEGIN END EMPLOYEE ORDER CATEGORY
 #include "BenchSupport.h"
+#include "WindowSupport.h"
 
 #include "admin/Overviews.h"
 #include "admin/Parameters.h"
@@ -101,54 +102,6 @@ QString positional(const ListQuery &query)
 {
     static const QRegularExpression name(QStringLiteral(":[A-Za-z_][A-Za-z0-9_]*"));
     return query.sql.join(u'\n').replace(name, QStringLiteral("?"));
-}
-
-// Counts the paint events of one widget.
-class PaintWatch : public QObject {
-public:
-    explicit PaintWatch(QWidget *widget) { widget->installEventFilter(this); }
-    int count() const { return m_count; }
-
-protected:
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() == QEvent::Paint)
-            ++m_count;
-        return false;
-    }
-
-private:
-    int m_count = 0;
-};
-
-void drain()
-{
-    for (int i = 0; i < 3; ++i) {
-        QApplication::processEvents();
-        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-}
-
-template <typename T>
-T *child(const QObject &parent, const QString &name)
-{
-    T *found = parent.findChild<T *>(name);
-    if (!found)
-        throw std::runtime_error("the administration window has no " + name.toStdString());
-    return found;
-}
-
-// A failure inside the window shows the general error box, which offscreen would
-// stop the bench for good: report it and give up instead.
-void watchForErrorBoxes(QTimer &timer)
-{
-    QObject::connect(&timer, &QTimer::timeout, [] {
-        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
-            std::fprintf(stderr, "the window showed a message: %s\n", qPrintable(box->text()));
-            std::_Exit(1);
-        }
-    });
-    timer.start(500);
 }
 
 // The bare side: a connection of its own with the options the program's connections

@@ -28,16 +28,6 @@ using namespace tavisko;
 
 namespace {
 
-Item text(ItemKind kind, double left, double top, const QString &text, FontSpec font = {})
-{
-    Item item;
-    item.kind = kind;
-    item.pos = {left, top};
-    item.text = text;
-    item.font = font;
-    return item;
-}
-
 const QDateTime printedAt(QDate(2026, 3, 2), QTime(8, 17, 42));
 
 } // namespace
@@ -82,21 +72,21 @@ ReportDescription employeeList()
     ReportDescription report;
     report.margins = QMarginsF(20, 10, 0, 10);
     Band header{BandKind::PageHeader, 22.0, {}};
-    header.items = {text(ItemKind::Label, 129.1, 0.3, QStringLiteral("Uitgeprint")),
-                    text(ItemKind::PrintTime, 152.4, 0.3, {}),
-                    text(ItemKind::Label, 0, 5.0, QStringLiteral("Pagina"), {QStringLiteral("Verdana"), 12, true}),
-                    text(ItemKind::PageNumber, 30.0, 5.0, {})};
+    header.items = {reportItem(ItemKind::Label, 129.1, 0.3, QStringLiteral("Uitgeprint")),
+                    reportItem(ItemKind::PrintTime, 152.4, 0.3, {}),
+                    reportItem(ItemKind::Label, 0, 5.0, QStringLiteral("Pagina"), {QStringLiteral("Verdana"), 12, true}),
+                    reportItem(ItemKind::PageNumber, 30.0, 5.0, {})};
     header.items[2].frame = true;
-    Band columns{BandKind::ColumnHeader, 13.5, {text(ItemKind::Label, 0.8, 4.2, QStringLiteral("Nr."), {QStringLiteral("Arial"), 11, true})}};
-    Item hours = text(ItemKind::Field, 84.7, 0.3, QStringLiteral("Dagtotaal"), {QStringLiteral("Arial"), 11, true});
+    Band columns{BandKind::ColumnHeader, 13.5, {reportItem(ItemKind::Label, 0.8, 4.2, QStringLiteral("Nr."), {QStringLiteral("Arial"), 11, true})}};
+    Item hours = reportItem(ItemKind::Field, 84.7, 0.3, QStringLiteral("Dagtotaal"), {QStringLiteral("Arial"), 11, true});
     hours.mask = QStringLiteral("###.##");
-    Item rule = text(ItemKind::Rule, 0, 6.3, {});
-    Band detail{BandKind::Detail, 6.3, {text(ItemKind::Field, 0, 0.3, QStringLiteral("UserId")),
-                                        text(ItemKind::Field, 16.9, 0.3, QStringLiteral("Usernaam")), hours, rule}};
-    Item total = text(ItemKind::Sum, 146.1, 2.1, QStringLiteral("Tijd"), {QStringLiteral("Arial"), 12, true});
+    Item rule = reportItem(ItemKind::Rule, 0, 6.3, {});
+    Band detail{BandKind::Detail, 6.3, {reportItem(ItemKind::Field, 0, 0.3, QStringLiteral("UserId")),
+                                        reportItem(ItemKind::Field, 16.9, 0.3, QStringLiteral("Usernaam")), hours, rule}};
+    Item total = reportItem(ItemKind::Sum, 146.1, 2.1, QStringLiteral("Tijd"), {QStringLiteral("Arial"), 12, true});
     total.divisor = 3600;
     total.mask = QStringLiteral("#.##");
-    Band summary{BandKind::Summary, 10.6, {text(ItemKind::Label, 120.7, 1.9, QStringLiteral("Totaal")), total}};
+    Band summary{BandKind::Summary, 10.6, {reportItem(ItemKind::Label, 120.7, 1.9, QStringLiteral("Totaal")), total}};
     report.bands = {header, columns, detail, summary};
     return report;
 }
@@ -209,7 +199,7 @@ Document symbolPage(const QString &value, QSizeF box)
 {
     ReportDescription report;
     report.margins = QMarginsF(10, 10, 10, 10);
-    Item symbol = text(ItemKind::Code128, 2.1, 10.6, QStringLiteral("Code"));
+    Item symbol = reportItem(ItemKind::Code128, 2.1, 10.6, QStringLiteral("Code"));
     symbol.size = box;
     report.bands = {Band{BandKind::Detail, 41.0, {symbol}}};
     ListRowSource rows({{{QStringLiteral("Code"), value}}});

@@ -41,4 +41,14 @@ const Band *ReportDescription::band(BandKind kind) const
     return nullptr;
 }
 
+Item reportItem(ItemKind kind, double left, double top, const QString &text, const FontSpec &font)
+{
+    Item item;
+    item.kind = kind;
+    item.pos = {left, top};
+    item.text = text;
+    item.font = font;
+    return item;
+}
+
 } // namespace tavisko

@@ -112,4 +112,8 @@ struct ReportDescription {
     const Band *band(BandKind kind) const;
 };
 
+// An item of a report page at its top-left corner, in millimetres from its band's; a
+// text item sizes itself to its text, a rule runs to the band's right edge.
+Item reportItem(ItemKind kind, double left, double top, const QString &text, const FontSpec &font = {});
+
 } // namespace tavisko

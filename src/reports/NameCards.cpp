@@ -16,12 +16,8 @@ ReportDescription NameCards::description()
     report.margins = QMarginsF(10, 10, 10, 10);
 
     // The name's box grows to its text; its height is the design's one line.
-    Item name;
-    name.kind = ItemKind::Field;
-    name.pos = {2.1, 2.1};
+    Item name = reportItem(ItemKind::Field, 2.1, 2.1, QStringLiteral("NAAM"), {QStringLiteral("Arial"), 12, true});
     name.size = {0, 5.3};
-    name.text = QStringLiteral("NAAM");
-    name.font = {QStringLiteral("Arial"), 12, true};
 
     Item symbol;
     symbol.kind = ItemKind::Code128;

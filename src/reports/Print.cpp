@@ -7,16 +7,6 @@
 
 namespace tavisko {
 
-Item reportItem(ItemKind kind, double left, double top, const QString &text, const FontSpec &font)
-{
-    Item i;
-    i.kind = kind;
-    i.pos = {left, top};
-    i.text = text;
-    i.font = font;
-    return i;
-}
-
 namespace {
 
 Item label(double left, double top, const QString &text, const FontSpec &font)

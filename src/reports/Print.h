@@ -12,10 +12,6 @@ namespace tavisko {
 
 class TDm1;
 
-// An item of a report page at its top-left corner, in millimetres from its band's; a
-// text item sizes itself to its text, a rule runs to the band's right edge.
-Item reportItem(ItemKind kind, double left, double top, const QString &text, const FontSpec &font);
-
 // The time-line list report: the time lines the overviews tab holds in `QPrinten`, one
 // two-row entry each, under a page header with two titles, and the total worked hours
 // at the end. Created once at program start and passed to the overviews tab, which sets

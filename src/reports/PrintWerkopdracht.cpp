@@ -17,19 +17,9 @@ const QStringList printedFields = {
     QStringLiteral("Nummerplaat"),  QStringLiteral("Chassisnummer"), QStringLiteral("Omschrijving"),
 };
 
-Item item(ItemKind kind, double left, double top, const QString &text, FontSpec font = {})
-{
-    Item i;
-    i.kind = kind;
-    i.pos = {left, top};
-    i.text = text;
-    i.font = font;
-    return i;
-}
-
 Item box(ItemKind kind, double left, double top, QSizeF size, const QString &column)
 {
-    Item i = item(kind, left, top, column);
+    Item i = reportItem(kind, left, top, column);
     i.size = size;
     return i;
 }
@@ -61,26 +51,26 @@ ReportDescription TFrmWerkopdracht::description()
 
     Band block{BandKind::Detail, 80.9, {}};
     block.items = {
-        item(ItemKind::Label, 4.2, 5.3, QStringLiteral("Projectnummer")),
-        item(ItemKind::Field, 31.8, 5.3, QStringLiteral("Nummer"), {QStringLiteral("Arial"), 12, true}),
+        reportItem(ItemKind::Label, 4.2, 5.3, QStringLiteral("Projectnummer")),
+        reportItem(ItemKind::Field, 31.8, 5.3, QStringLiteral("Nummer"), {QStringLiteral("Arial"), 12, true}),
         box(ItemKind::Code128, 12.7, 12.3, {40.4, 15.9}, QStringLiteral("Nummer")),
-        item(ItemKind::Label, 6.4, 31.6, QStringLiteral("Klant")),
-        item(ItemKind::Field, 16.1, 31.8, QStringLiteral("Klantnaam")),
-        item(ItemKind::Field, 52.9, 31.8, QStringLiteral("Adres")),
-        item(ItemKind::Field, 95.2, 31.8, QStringLiteral("Postcode")),
-        item(ItemKind::Field, 111.9, 31.8, QStringLiteral("Woonplaats")),
-        item(ItemKind::Label, 6.4, 37.8, QStringLiteral("Klantnummer")),
-        item(ItemKind::Field, 34.0, 37.8, QStringLiteral("Klantnummer")),
-        item(ItemKind::Label, 86.2, 37.8, QStringLiteral("Nummerplaat")),
-        item(ItemKind::Field, 108.9, 37.8, QStringLiteral("Nummerplaat")),
-        item(ItemKind::Label, 6.4, 44.2, QStringLiteral("Omschrijving 2")),
-        item(ItemKind::Field, 34.0, 44.2, QStringLiteral("Chassisnummer")),
+        reportItem(ItemKind::Label, 6.4, 31.6, QStringLiteral("Klant")),
+        reportItem(ItemKind::Field, 16.1, 31.8, QStringLiteral("Klantnaam")),
+        reportItem(ItemKind::Field, 52.9, 31.8, QStringLiteral("Adres")),
+        reportItem(ItemKind::Field, 95.2, 31.8, QStringLiteral("Postcode")),
+        reportItem(ItemKind::Field, 111.9, 31.8, QStringLiteral("Woonplaats")),
+        reportItem(ItemKind::Label, 6.4, 37.8, QStringLiteral("Klantnummer")),
+        reportItem(ItemKind::Field, 34.0, 37.8, QStringLiteral("Klantnummer")),
+        reportItem(ItemKind::Label, 86.2, 37.8, QStringLiteral("Nummerplaat")),
+        reportItem(ItemKind::Field, 108.9, 37.8, QStringLiteral("Nummerplaat")),
+        reportItem(ItemKind::Label, 6.4, 44.2, QStringLiteral("Omschrijving 2")),
+        reportItem(ItemKind::Field, 34.0, 44.2, QStringLiteral("Chassisnummer")),
         box(ItemKind::Code128, 6.0, 51.4, {53.1, 6.2}, QStringLiteral("Chassisnummer")),
         // No width is given for the free description: it may use the rest of the band.
         box(ItemKind::Memo, 6.0, 59.0, {190 - 6.0, 27.4}, QStringLiteral("Omschrijving")),
     };
 
-    Item rule = item(ItemKind::Rule, 0, 6.0, {});
+    Item rule = reportItem(ItemKind::Rule, 0, 6.0, {});
     rule.lineWidth = 0.4; // twice the thin line of frames and rules
     Band closing{BandKind::Summary, 6.0, {rule}};
 
