@@ -11,7 +11,7 @@ void addStartOptions(QCommandLineParser &options)
 {
     options.addOptions({
         {QStringLiteral("init-db"), QStringLiteral("Create the tables in the configured database where they are absent, then end.")},
-        {QStringLiteral("host"), QStringLiteral("Database server host."), QStringLiteral("host")},
+        {QStringLiteral("host"), QStringLiteral("Database server host, or the servers of a cluster in the order to try them: host[:port],host[:port],..."), QStringLiteral("host")},
         {QStringLiteral("port"), QStringLiteral("Database server port (3306)."), QStringLiteral("port")},
         {QStringLiteral("socket"), QStringLiteral("Database server unix socket."), QStringLiteral("path")},
         {QStringLiteral("database"), QStringLiteral("Database name."), QStringLiteral("name")},

@@ -26,8 +26,9 @@ void InstallSettings::readFile(const QString &path)
     ini.beginGroup(QStringLiteral("database"));
     for (const char *key : keys) {
         const QString name = QString::fromLatin1(key);
+        // An unquoted value with commas (the servers of a cluster) reads as a list.
         if (ini.contains(name))
-            set(name, ini.value(name).toString());
+            set(name, ini.value(name).toStringList().join(u','));
     }
 }
 

@@ -3,6 +3,7 @@
 #include "db/DbError.h"
 
 #include <QAtomicInteger>
+#include <QDeadlineTimer>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -12,10 +13,13 @@ namespace tavisko {
 
 namespace {
 QAtomicInteger<int> connectionCounter;
+// Connecting to every server of the list together, and each read or write.
+constexpr int connectTimeoutSeconds = 30;
 }
 
 Database::Database(const ConnectionSettings &settings)
     : m_settings(settings),
+      m_servers(serverList(settings)),
       m_name(QStringLiteral("tavisko-%1").arg(connectionCounter.fetchAndAddRelaxed(1)))
 {
 }
@@ -43,6 +47,15 @@ bool Database::isOpen() const
     return QSqlDatabase::contains(m_name) && QSqlDatabase::database(m_name, false).isOpen();
 }
 
+QString Database::currentServer() const
+{
+    if (!isOpen())
+        return QString();
+    if (!m_settings.socket.isEmpty())
+        return m_settings.socket;
+    return m_current < 0 ? QString() : m_servers.at(m_current).toString();
+}
+
 void Database::dropConnection()
 {
     if (QSqlDatabase::contains(m_name))
@@ -56,6 +69,42 @@ void Database::ensureOpen()
     // Reopening inside a transaction would run its remaining statements outside it.
     if (m_inTransaction)
         throw DbError(QStringLiteral("The connection to the database server was lost."), 2013);
+    connectToFirstAnswering();
+}
+
+void Database::connectToFirstAnswering()
+{
+    // A socket names one local server; the list is for servers over the network.
+    const qsizetype count = m_settings.socket.isEmpty() ? m_servers.size() : 1;
+    // The whole list shares one time-out, each server getting an equal part of what
+    // is left, so that one server that accepts but never answers cannot keep the
+    // terminal from the next.
+    QDeadlineTimer deadline(connectTimeoutSeconds * 1000);
+    for (qsizetype tried = 0;; ++tried) {
+        const qsizetype index = (m_next + tried) % count;
+        const qint64 share = deadline.remainingTime() / 1000 / (count - tried);
+        try {
+            connectTo(m_servers.at(index), int(qMax<qint64>(1, share)));
+            m_current = index;
+            m_next = index;
+            return;
+        } catch (const DbError &error) {
+            dropConnection();
+            if (tried + 1 < count && !deadline.hasExpired())
+                continue;
+            if (count == 1)
+                throw;
+            QStringList names;
+            for (const ServerAddress &server : m_servers)
+                names << server.toString();
+            throw DbError(QStringLiteral("No database server answers (%1): %2").arg(names.join(QStringLiteral(", ")), error.message()),
+                          error.code());
+        }
+    }
+}
+
+void Database::connectTo(const ServerAddress &server, int timeoutSeconds)
+{
     QSqlDatabase db = QSqlDatabase::contains(m_name) ? QSqlDatabase::database(m_name, false)
                                                      : QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), m_name);
     if (!db.isValid())
@@ -65,16 +114,16 @@ void Database::ensureOpen()
     db.setPassword(m_settings.password);
     // A server that accepts the connection but never answers must not hang a
     // terminal: the time-outs bound the connect and every read and write.
-    QStringList options = {QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=30"),
-                           QStringLiteral("MYSQL_OPT_READ_TIMEOUT=30"),
-                           QStringLiteral("MYSQL_OPT_WRITE_TIMEOUT=30"),
+    QStringList options = {QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=%1").arg(timeoutSeconds),
+                           QStringLiteral("MYSQL_OPT_READ_TIMEOUT=%1").arg(connectTimeoutSeconds),
+                           QStringLiteral("MYSQL_OPT_WRITE_TIMEOUT=%1").arg(connectTimeoutSeconds),
                            QStringLiteral("CLIENT_COMPRESS")};
     if (!m_settings.socket.isEmpty()) {
         options << QStringLiteral("UNIX_SOCKET=%1").arg(m_settings.socket);
         db.setHostName(QStringLiteral("localhost"));
     } else {
-        db.setHostName(m_settings.host);
-        db.setPort(m_settings.port);
+        db.setHostName(server.host);
+        db.setPort(server.port);
     }
     db.setConnectOptions(options.join(u';'));
     if (!db.open())
@@ -82,6 +131,20 @@ void Database::ensureOpen()
     QSqlQuery init(db);
     if (!init.exec(QStringLiteral("SET NAMES utf8mb4")))
         fail(QString(), init.lastError());
+    // A cluster node cut off from the majority accepts connections but refuses every
+    // statement; it counts as a server that does not answer. A single server does not
+    // replicate (wsrep_on is OFF or unknown) and needs no second question.
+    if (!init.exec(QStringLiteral("SHOW VARIABLES LIKE 'wsrep_on'")))
+        fail(QString(), init.lastError());
+    const auto isOn = [&init] { return init.next() && init.value(1).toString().compare(u"ON", Qt::CaseInsensitive) == 0; };
+    if (!isOn())
+        return;
+    if (!init.exec(QStringLiteral("SHOW STATUS LIKE 'wsrep_ready'")))
+        fail(QString(), init.lastError());
+    if (!isOn()) {
+        dropConnection();
+        throw DbError(QStringLiteral("%1: WSREP has not yet prepared node for application use").arg(server.toString()), 1047);
+    }
 }
 
 void Database::fail(const QString &what, const QSqlError &error)
@@ -94,8 +157,14 @@ void Database::fail(const QString &what, const QSqlError &error)
     const DbError dbError(message, ok ? code : 0);
     // Close a connection that is gone, so that the next operation opens a fresh one
     // instead of failing on the dead socket again.
-    if (dbError.isConnectionLost() || (code >= 2000 && code < 3000))
+    // The next connect starts at the next server, so that a cluster's other nodes
+    // serve while this one is away.
+    if (dbError.isServerLost() || (code >= 2000 && code < 3000)) {
         dropConnection();
+        if (m_current >= 0 && dbError.isServerLost())
+            m_next = (m_current + 1) % m_servers.size();
+        m_current = -1;
+    }
     throw dbError;
 }
 
@@ -150,11 +219,30 @@ SqlResult Database::exec(const QString &sql, const QVariantList &params)
     return result;
 }
 
+template <typename Step>
+auto Database::onAnyServer(Step step) -> decltype(step())
+{
+    // One repeat is enough: its connect already tries every other server in turn.
+    for (bool repeated = false;; repeated = true) {
+        try {
+            return step();
+        } catch (const DbError &error) {
+            if (m_inTransaction || !error.isServerLost() || repeated)
+                throw;
+        }
+    }
+}
+
+SqlResult Database::read(const QString &sql, const QVariantList &params)
+{
+    return onAnyServer([&] { return exec(sql, params); });
+}
+
 void Database::select(const QString &sql, const QVariantList &params,
                       const std::function<void(const QSqlRecord &, int)> &start,
                       const std::function<void(const QSqlQuery &)> &row)
 {
-    QSqlQuery query = run(sql, params);
+    QSqlQuery query = onAnyServer([&] { return run(sql, params); });
     start(query.record(), query.isSelect() ? query.size() : 0);
     if (!query.isSelect())
         return;
@@ -164,10 +252,14 @@ void Database::select(const QString &sql, const QVariantList &params,
         fail(QString(), query.lastError());
 }
 
-void Database::transaction(const std::function<void(int)> &work, int attempts)
+void Database::transaction(const std::function<void(int)> &work, int attempts, OnLostServer onLost)
 {
+    int conflicts = 0;
+    qsizetype losses = 0;
     for (int attempt = 0;; ++attempt) {
-        exec(QStringLiteral("START TRANSACTION"));
+        // Nothing has happened yet when the begin fails, so it may meet a lost server
+        // and go to the next like a read.
+        onAnyServer([&] { return exec(QStringLiteral("START TRANSACTION")); });
         m_inTransaction = true;
         try {
             work(attempt);
@@ -176,8 +268,13 @@ void Database::transaction(const std::function<void(int)> &work, int attempts)
             return;
         } catch (const DbError &error) {
             rollback();
-            if (!error.isDeadlock() || attempt + 1 >= attempts)
-                throw;
+            if (error.isDeadlock() && ++conflicts < attempts)
+                continue;
+            // A lost commit may have been written or not; only work that reads
+            // again what it relies on may run once more.
+            if (error.isServerLost() && onLost == OnLostServer::Repeat && ++losses <= m_servers.size())
+                continue;
+            throw;
         } catch (...) {
             rollback();
             throw;

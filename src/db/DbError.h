@@ -18,6 +18,14 @@ public:
 
     // Client errors that mean the connection is gone (server gone away, lost during query).
     bool isConnectionLost() const { return m_code == 2006 || m_code == 2013; }
+    // The server of this connection can serve it no longer: the connection is gone
+    // (also when the server or an administrator ended it, or the client timed out),
+    // or the server is a cluster node cut off from the majority (1047), which
+    // refuses every statement until it rejoins. Another server may serve instead.
+    bool isServerLost() const
+    {
+        return isConnectionLost() || m_code == 2055 || m_code == 1927 || m_code == 4031 || m_code == 1047;
+    }
     bool isDeadlock() const { return m_code == 1213; }
 
 private:

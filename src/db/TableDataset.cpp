@@ -32,7 +32,7 @@ QList<QVariantList> TableDataset::select(const QString &where, const QVariantLis
     sql += QStringLiteral(" ORDER BY %1 %2").arg(quoteName(m_keyField), order);
     if (limit > 0)
         sql += QStringLiteral(" LIMIT %1").arg(limit);
-    return m_db.exec(sql, params).rows;
+    return m_db.read(sql, params).rows;
 }
 
 void TableDataset::open()
@@ -235,7 +235,7 @@ void TableDataset::findNearest(const QVariant &key)
     }
     const QString keyName = quoteName(m_keyField);
     if (m_fetch == Fetch::Whole) {
-        const SqlResult found = m_db.exec(QStringLiteral("SELECT %1 FROM %2 WHERE %1 >= ? ORDER BY %1 LIMIT 1")
+        const SqlResult found = m_db.read(QStringLiteral("SELECT %1 FROM %2 WHERE %1 >= ? ORDER BY %1 LIMIT 1")
                                               .arg(keyName, quoteName(m_table)), {key});
         const int row = found.rows.isEmpty() ? m_rows.size() - 1 : indexOfKey(found.rows.first().first());
         if (row >= 0) {
@@ -417,7 +417,7 @@ bool TableDataset::postEdit(const Expectations &expect)
 
 bool TableDataset::rowExists(const QString &where, const QVariantList &params) const
 {
-    return !m_db.exec(QStringLiteral("SELECT 1 FROM %1 WHERE %2 LIMIT 1").arg(quoteName(m_table), where), params).rows.isEmpty();
+    return !m_db.read(QStringLiteral("SELECT 1 FROM %1 WHERE %2 LIMIT 1").arg(quoteName(m_table), where), params).rows.isEmpty();
 }
 
 void TableDataset::postInsert()
@@ -528,7 +528,7 @@ QByteArray TableDataset::blob(const QString &name) const
 {
     if (!m_hasCurrent)
         return {};
-    const SqlResult result = m_db.exec(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
+    const SqlResult result = m_db.read(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
                                            .arg(quoteName(field(name).name), quoteName(m_table), quoteName(m_keyField)),
                                        {currentKey()});
     return result.rows.isEmpty() ? QByteArray() : result.rows.first().first().toByteArray();

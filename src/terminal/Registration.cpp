@@ -124,7 +124,10 @@ bool Registration::writeStop()
         // The reset comes first and only matches the stint this terminal read, so
         // that two terminals stopping one stint write one time line: the second
         // finds no working row, rolls back and writes nothing. Reset and time line
-        // commit together or not at all.
+        // commit together or not at all. That same guard makes the stop the one
+        // write that may run again when its server is lost before the commit
+        // answered: a later attempt reads the employee again, and finds him stopped
+        // when the lost commit was written after all.
         m_dm.mySQLDatabase1.transaction([&](int attempt) {
             if (attempt > 0) {
                 lines.cancel();
@@ -163,7 +166,7 @@ bool Registration::writeStop()
                                ? 0.0 : workedSeconds(toDayNumber(stint.start.toDateTime()), toDayNumber(end)));
             lines.setValue(QStringLiteral("Tijd2"), workedHours(lines.asFloat(QStringLiteral("Tijd"))));
             lines.post();
-        });
+        }, 3, Database::OnLostServer::Repeat);
         return true;
     } catch (const DbError &) {
         // A time line still pending here was never saved: it is discarded, not
