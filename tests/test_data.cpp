@@ -127,3 +127,30 @@ TEST(InstallSettings, LaterSourcesOverrideSingleValues)
     EXPECT_EQ(InstallSettings::configFiles(env),
               (QStringList{QStringLiteral("/etc/tavisko/tavisko.conf"), QStringLiteral("/home/jan/.config/tavisko/tavisko.conf")}));
 }
+
+TEST(InstallSettings, ClusterServersAreReadInOrderWithTheirPorts)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("tavisko.conf"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("[database]\nhost=db1.lan, db2.lan:3307,[fd00::3]:3308 ,10.0.0.4\nport=3310\n");
+    file.close();
+
+    InstallSettings settings;
+    settings.readFile(path);
+    const QList<ServerAddress> servers = serverList(settings.settings());
+    const QList<ServerAddress> expected = {{QStringLiteral("db1.lan"), 3310},
+                                           {QStringLiteral("db2.lan"), 3307},
+                                           {QStringLiteral("fd00::3"), 3308},
+                                           {QStringLiteral("10.0.0.4"), 3310}};
+    EXPECT_EQ(servers, expected);
+    EXPECT_EQ(servers.at(2).toString(), QStringLiteral("[fd00::3]:3308"));
+
+    // One server is the list of one; no server at all is the local one.
+    ConnectionSettings one;
+    one.host = QStringLiteral("db.werkplaats.lan");
+    EXPECT_EQ(serverList(one), (QList<ServerAddress>{{QStringLiteral("db.werkplaats.lan"), 3306}}));
+    one.host.clear();
+    EXPECT_EQ(serverList(one), (QList<ServerAddress>{{QStringLiteral("localhost"), 3306}}));
+}

@@ -352,3 +352,33 @@ TEST(Connection, ServerThatNeverAnswersFailsWithinTheTimeOut)
     EXPECT_LT(timer.elapsed(), 40000);
     ::close(listener);
 }
+
+TEST(Connection, EveryServerOfTheListIsTriedBeforeTheConnectFails)
+{
+    // Two loopback ports where nothing listens: both refuse at once.
+    QList<int> ports;
+    for (int i = 0; i < 2; ++i) {
+        const int probe = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::bind(probe, reinterpret_cast<sockaddr *>(&address), sizeof address);
+        socklen_t length = sizeof address;
+        ::getsockname(probe, reinterpret_cast<sockaddr *>(&address), &length);
+        ports.append(ntohs(address.sin_port));
+        ::close(probe);
+    }
+    ConnectionSettings settings;
+    settings.host = QStringLiteral("127.0.0.1:%1,127.0.0.1:%2").arg(ports.at(0)).arg(ports.at(1));
+    settings.user = QStringLiteral("nobody");
+    Database db(settings);
+    try {
+        db.open();
+        FAIL() << "no server answers";
+    } catch (const DbError &error) {
+        for (const int port : ports)
+            EXPECT_TRUE(error.message().contains(QStringLiteral("127.0.0.1:%1").arg(port))) << error.message().toStdString();
+        EXPECT_FALSE(error.isServerLost());
+    }
+    EXPECT_TRUE(db.currentServer().isEmpty());
+}
