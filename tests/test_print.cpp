@@ -167,6 +167,44 @@ TEST(Layout, ItemsPrintWhereTheDescriptionPutsThem)
     EXPECT_EQ(texts(pages[0]).filter(QStringLiteral("7,5")).size(), 38);
 }
 
+TEST(Layout, MemoLinesWrapInsideTheirBoxAndEndAtItsBottom)
+{
+    // A box of 50 mm by four lines of 10-point Arial, 20 mm from the left edge.
+    ReportDescription report;
+    report.margins = QMarginsF(20, 10, 0, 10);
+    Item memo = reportItem(ItemKind::Memo, 0, 5.0, QStringLiteral("Omschrijving"), {QStringLiteral("Arial"), 10, false});
+    memo.size = QSizeF(50, 4 * lineHeight(memo.font) + 0.1);
+    report.bands = {Band{BandKind::Detail, 40.0, {memo}}};
+    ListRowSource rows({{{QStringLiteral("Omschrijving"),
+                          QStringLiteral("Remmen\r\nvoorzijde en achterzijde vervangen\n"
+                                         "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789\nniet meer in het vak")}}});
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("memo.pdf"));
+    renderToPdf(layoutReport(report, rows, printedAt), pdf);
+    const PdfPages pages = readWords(pdf);
+    ASSERT_EQ(pages.size(), 1);
+    const QList<Word> &words = pages[0];
+    QList<double> lineTops;
+    for (const Word &w : words) {
+        EXPECT_GE(w.rect.left(), 20.0 - 0.3) << w.text.toStdString();
+        EXPECT_LE(w.rect.right(), 70.0 + 0.3) << w.text.toStdString();
+        if (!lineTops.contains(std::round(w.rect.top() * 10) / 10))
+            lineTops.append(std::round(w.rect.top() * 10) / 10);
+    }
+    // The stored lines stay lines; the long one wraps between words, the word wider
+    // than the box inside itself; what does not fit the box's four lines is left out.
+    const double step = lineHeight(memo.font);
+    EXPECT_EQ(lineTops.size(), 4);
+    EXPECT_TRUE(wordAt(words, QStringLiteral("Remmen"), 20.0, 15.0));
+    EXPECT_TRUE(wordAt(words, QStringLiteral("voorzijde"), 20.0, 15.0 + step));
+    EXPECT_TRUE(wordAt(words, QStringLiteral("vervangen"), 20.0, 15.0 + 2 * step));
+    const auto cut = std::find_if(words.begin(), words.end(), [](const Word &w) { return w.text.startsWith(u"ABCDEF"); });
+    ASSERT_NE(cut, words.end());
+    EXPECT_NEAR(cut->rect.top(), 15.0 + 3 * step, 0.3);
+    EXPECT_LT(cut->text.size(), 36);
+    EXPECT_FALSE(findWord(words, QStringLiteral("vak")));
+}
+
 TEST(Layout, NoRowsGiveOnePageWithOneEmptyDetail)
 {
     ListRowSource rows;

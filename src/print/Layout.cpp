@@ -6,6 +6,7 @@
 #include <QFont>
 #include <QFontMetricsF>
 #include <QImage>
+#include <QTextLayout>
 
 #include <map>
 
@@ -27,6 +28,26 @@ public:
         return QFontMetricsF(font(spec), &m_device).horizontalAdvance(text) / 100.0;
     }
     double height(const FontSpec &spec) const { return QFontMetricsF(font(spec), &m_device).height() / 100.0; }
+    // The text broken into lines no wider than `width` mm, between words where it
+    // can, inside a word only where the word alone is wider.
+    QStringList wrap(const QString &text, const FontSpec &spec, double width) const
+    {
+        QTextOption option;
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        QTextLayout layout(text, font(spec), &m_device);
+        layout.setTextOption(option);
+        QStringList lines;
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(width * 100.0);
+            QString piece = text.mid(line.textStart(), line.textLength());
+            while (piece.endsWith(u' '))
+                piece.chop(1);
+            lines << piece;
+        }
+        layout.endLayout();
+        return lines;
+    }
 
 private:
     static QFont font(const FontSpec &spec)
@@ -188,19 +209,24 @@ private:
             page().primitives.push_back(FramePrimitive{rect, item.lineWidth});
     }
 
-    // The value's lines one under another, as many as the box holds.
+    // The value's lines one under another, each wrapped to the box's width so that
+    // nothing runs past its edge, as many as the box holds.
     void addMemo(const Item &item, QPointF at, const QString &text)
     {
         const double step = m_measure.height(item.font);
         double y = at.y();
         const double bottom = at.y() + item.size.height();
-        for (QString line : text.split(u'\n')) {
-            if (y + step > bottom + 1e-9)
-                break;
-            line.remove(u'\r');
-            if (!line.isEmpty())
-                page().primitives.push_back(TextPrimitive{QRectF(at.x(), y, item.size.width(), step), item.font, item.alignment, line});
-            y += step;
+        for (QString paragraph : text.split(u'\n')) {
+            paragraph.remove(u'\r');
+            const QStringList lines = paragraph.trimmed().isEmpty() ? QStringList{QString()}
+                                                                    : m_measure.wrap(paragraph, item.font, item.size.width());
+            for (const QString &line : lines) {
+                if (y + step > bottom + 1e-9)
+                    return;
+                if (!line.isEmpty())
+                    page().primitives.push_back(TextPrimitive{QRectF(at.x(), y, item.size.width(), step), item.font, item.alignment, line});
+                y += step;
+            }
         }
     }
 
