@@ -71,6 +71,9 @@ DbGrid::DbGrid(const DataSource &source, const QStringList &fieldNames, QWidget 
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
     horizontalHeader()->setSectionsClickable(false);
     horizontalHeader()->setHighlightSections(false);
+    // A title wider than its column reads from its first letter, cut at the right,
+    // instead of losing letters at both ends.
+    horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
 
     // The current record stays visible as such while another control has the focus,
     // and a disabled grid (one that shows rows but takes no input) shows them as legibly
