@@ -57,6 +57,7 @@ TEST_F(DatasetTest, WritesCutTextsAndFractionsAndReadsNullsAsZero)
 TEST_F(DatasetTest, EditWritesOnlyChangedColumnsByKey)
 {
     db.sql().exec(QStringLiteral("INSERT INTO Users (Naam, Paswoord) VALUES ('Jan', 'A1'), ('Piet', 'B2')"));
+    const QVariant janId = scalar(QStringLiteral("SELECT Id FROM Users WHERE Naam = 'Jan'"));
     TableDataset users(conn, QStringLiteral("Users"), usersFields(), QStringLiteral("Id"), Fetch::Whole);
     users.open();
     // Another terminal changes the password after our read; our save of the name must not undo it.
@@ -64,8 +65,8 @@ TEST_F(DatasetTest, EditWritesOnlyChangedColumnsByKey)
     users.edit();
     users.setValue(QStringLiteral("Naam"), QStringLiteral("Jan V"));
     users.post();
-    EXPECT_EQ(scalar(QStringLiteral("SELECT CONCAT(Naam, '/', Paswoord) FROM Users WHERE Id = 1")).toString(), QStringLiteral("Jan V/NEW"));
-    EXPECT_EQ(scalar(QStringLiteral("SELECT Naam FROM Users WHERE Id = 2")).toString(), QStringLiteral("Piet"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT CONCAT(Naam, '/', Paswoord) FROM Users WHERE Id = ?"), {janId}).toString(), QStringLiteral("Jan V/NEW"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT Naam FROM Users WHERE Id <> ?"), {janId}).toString(), QStringLiteral("Piet"));
 }
 
 TEST_F(DatasetTest, ConditionalPostFailsWhenTheStoredValueMoved)
@@ -86,6 +87,8 @@ TEST_F(DatasetTest, ConditionalPostFailsWhenTheStoredValueMoved)
 TEST_F(DatasetTest, NavigationIsTheSameWholeAndOnDemand)
 {
     addLines(3);
+    const int p2 = scalar(QStringLiteral("SELECT id FROM Tijdreglijn WHERE Ordernummer = 'P2'")).toInt();
+    const int p3 = scalar(QStringLiteral("SELECT id FROM Tijdreglijn WHERE Ordernummer = 'P3'")).toInt();
     for (const Fetch fetch : {Fetch::Whole, Fetch::OnDemand}) {
         SCOPED_TRACE(fetch == Fetch::Whole ? "whole" : "on demand");
         TableDataset lines(conn, QStringLiteral("Tijdreglijn"), tijdreglijnFields(), QStringLiteral("id"), fetch);
@@ -108,14 +111,14 @@ TEST_F(DatasetTest, NavigationIsTheSameWholeAndOnDemand)
         lines.last();
         EXPECT_EQ(lines.asFloat(QStringLiteral("Tijd")), 3.0);
         EXPECT_TRUE(lines.locate(QStringLiteral("Ordernummer"), QStringLiteral("P2")));
-        EXPECT_EQ(lines.asInteger(QStringLiteral("id")), 2);
+        EXPECT_EQ(lines.asInteger(QStringLiteral("id")), p2);
         EXPECT_FALSE(lines.locate(QStringLiteral("Ordernummer"), QStringLiteral("P9")));
-        EXPECT_EQ(lines.asInteger(QStringLiteral("id")), 2);
+        EXPECT_EQ(lines.asInteger(QStringLiteral("id")), p2);
 
         lines.append();
         lines.setValue(QStringLiteral("Ordernummer"), QStringLiteral("P4"));
         lines.post();
-        EXPECT_GE(lines.asInteger(QStringLiteral("id")), 4);
+        EXPECT_GT(lines.asInteger(QStringLiteral("id")), p3);
         lines.first();
         lines.last();
         EXPECT_EQ(lines.asString(QStringLiteral("Ordernummer")), QStringLiteral("P4"));

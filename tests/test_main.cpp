@@ -290,8 +290,9 @@ TEST_F(MainScreenTest, NoNameChangesTheWindowsSizeAndTheHeaderUsesComicNeue)
         QString name;
         bool cut;
     } cases[] = {{QString(25, u'W'), true}, {QStringLiteral("Wouter Van Wassenhove-Wyn"), false}};
+    const QVariant janId = scalar(QStringLiteral("SELECT Id FROM Users WHERE Naam = 'Jan'"));
     for (const auto &[name, cut] : cases) {
-        db.sql().exec(QStringLiteral("UPDATE Users SET Naam = ? WHERE Naam = 'Jan' OR Id = 1"), {name});
+        db.sql().exec(QStringLiteral("UPDATE Users SET Naam = ? WHERE Id = ?"), {name, janId});
         dm->TUsers.refresh();
         tap(users, 0);
         ASSERT_TRUE(orders->isVisible());

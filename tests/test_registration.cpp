@@ -26,7 +26,7 @@ TEST_F(RegistrationTest, StartCopiesTheProjectAndStopWritesOneTimeLine)
     const SqlResult line = db.sql().exec(QStringLiteral(
         "SELECT Ordernummer, CatID, UserID, Usernaam, Klantnaam, Chassisnummer, Start, Stop, Artikelnummer, Tijd, Tijd2 FROM Tijdreglijn"));
     ASSERT_EQ(line.rows.size(), 1);
-    const QVariantList expected = {QStringLiteral("P2"), 1, 1, QStringLiteral("Jan"), QStringLiteral("TaxiÉlise"), QStringLiteral("Remmen"),
+    const QVariantList expected = {QStringLiteral("P2"), 1, user(QStringLiteral("Jan"), QStringLiteral("Id")), QStringLiteral("Jan"), QStringLiteral("TaxiÉlise"), QStringLiteral("Remmen"),
                                    QDateTime(QDate(2026, 3, 2), QTime(8, 0)), QDateTime(QDate(2026, 3, 2), QTime(8, 30)),
                                    QStringLiteral(",\"1;X7;Bolt\""), 1800.0, 0.5};
     for (int i = 0; i < expected.size(); ++i)

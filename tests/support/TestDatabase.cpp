@@ -14,8 +14,12 @@ PrivateServer testServer(const QString &folder)
         path = QString::fromLocal8Bit(qgetenv("TAVISKO_TEST_SERVER"));
     if (path.isEmpty())
         throw std::runtime_error("TAVISKO_TEST_SERVER is not set: run the tests through ctest");
+    // Ids are handed out as a node of a three-node cluster does (2, 5, 8, ...), so a
+    // test that takes ids for consecutive fails here and not first on a cluster.
     return PrivateServer(path, {QStringLiteral("--innodb-flush-log-at-trx-commit=2"),
-                                QStringLiteral("--innodb-buffer-pool-size=256M")});
+                                QStringLiteral("--innodb-buffer-pool-size=256M"),
+                                QStringLiteral("--auto-increment-increment=3"),
+                                QStringLiteral("--auto-increment-offset=2")});
 }
 
 namespace {
