@@ -6,6 +6,7 @@
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPrinter>
+#include <QScreen>
 #include <QToolBar>
 
 namespace tavisko {
@@ -43,6 +44,9 @@ ReportPreview::ReportPreview(Document document, QWidget *parent)
     connect(m_saveAsPdf, &QAction::triggered, this, &ReportPreview::askAndSave);
     if (QToolBar *toolBar = findChild<QToolBar *>())
         toolBar->addAction(m_saveAsPdf);
+    // Qt's preview opens small; a page should be readable without first resizing.
+    if (const QScreen *shownOn = parent ? parent->screen() : QGuiApplication::primaryScreen())
+        resize(shownOn->availableGeometry().size() * 0.85);
 }
 
 void ReportPreview::saveAsPdf(const QString &fileName) const
