@@ -5,9 +5,11 @@
 
 #include <QFont>
 #include <QFontMetricsF>
+#include <QHash>
 #include <QImage>
 #include <QTextLayout>
 
+#include <deque>
 #include <map>
 
 namespace tavisko {
@@ -23,11 +25,17 @@ public:
         m_device.setDotsPerMeterX(100000);
         m_device.setDotsPerMeterY(100000);
     }
-    double width(const QString &text, const FontSpec &spec) const
+    double width(const QString &text, const FontSpec &spec)
     {
-        return QFontMetricsF(font(spec), &m_device).horizontalAdvance(text) / 100.0;
+        Face &f = face(spec);
+        const auto known = f.widths.constFind(text);
+        if (known != f.widths.cend())
+            return *known;
+        const double width = f.metrics.horizontalAdvance(text) / 100.0;
+        f.widths.insert(text, width);
+        return width;
     }
-    double height(const FontSpec &spec) const { return QFontMetricsF(font(spec), &m_device).height() / 100.0; }
+    double height(const FontSpec &spec) { return face(spec).metrics.height() / 100.0; }
     // The text broken into lines no wider than `width` mm, between words where it
     // can, inside a word only where the word alone is wider.
     QStringList wrap(const QString &text, const FontSpec &spec, double width) const
@@ -50,6 +58,15 @@ public:
     }
 
 private:
+    // A font's metrics and the widths measured in it so far: a report repeats its texts
+    // (dates, names, hours) from line to line, and shaping a text is most of a layout's
+    // time.
+    struct Face {
+        FontSpec spec;
+        QFontMetricsF metrics;
+        QHash<QString, double> widths;
+    };
+
     static QFont font(const FontSpec &spec)
     {
         QFont f(printFamily(spec.family));
@@ -58,7 +75,15 @@ private:
         f.setHintingPreference(QFont::PreferNoHinting);
         return f;
     }
+    Face &face(const FontSpec &spec)
+    {
+        for (Face &f : m_faces)
+            if (f.spec.family == spec.family && f.spec.pointSize == spec.pointSize && f.spec.bold == spec.bold)
+                return f;
+        return m_faces.emplace_back(Face{spec, QFontMetricsF(font(spec), &m_device), {}});
+    }
     QImage m_device;
+    std::deque<Face> m_faces; // a deque, so that a face found stays where it is
 };
 
 QString fieldText(const QVariant &value, const QString &mask)
