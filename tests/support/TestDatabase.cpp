@@ -27,10 +27,16 @@ QAtomicInteger<int> databaseCounter;
 }
 
 TestDatabase::TestDatabase()
-    : m_name(QStringLiteral("t_%1_%2").arg(QCoreApplication::applicationPid()).arg(databaseCounter.fetchAndAddRelaxed(1)))
+    : TestDatabase(testServer().connection())
 {
-    const PrivateServer server = testServer();
-    m_server = std::make_unique<Database>(server.connection());
+}
+
+TestDatabase::TestDatabase(const ConnectionSettings &server)
+    : m_name(QStringLiteral("t_%1_%2").arg(QCoreApplication::applicationPid()).arg(databaseCounter.fetchAndAddRelaxed(1))),
+      m_settings(server)
+{
+    m_settings.database = m_name;
+    m_server = std::make_unique<Database>(server);
     m_server->open();
     m_server->exec(QStringLiteral("DROP DATABASE IF EXISTS `%1`").arg(m_name));
     m_server->exec(QStringLiteral("CREATE DATABASE `%1` CHARACTER SET utf8mb4").arg(m_name));
@@ -52,7 +58,7 @@ TestDatabase::~TestDatabase()
 
 ConnectionSettings TestDatabase::settings() const
 {
-    return testServer().connection(m_name);
+    return m_settings;
 }
 
 QVariant DbTest::scalar(const QString &sql, const QVariantList &params)

@@ -16,11 +16,13 @@ namespace tavisko {
 // them, since the operating system holds its log.
 PrivateServer testServer(const QString &folder = QString());
 
-// A fresh database with the schema on the test run's server, dropped again when the
-// object goes. Tests never share rows.
+// A fresh database with the schema on the test run's server (or on the server the
+// settings name, such as a node of the test cluster, where it replicates to the
+// others), dropped again when the object goes. Tests never share rows.
 class TestDatabase {
 public:
     TestDatabase();
+    explicit TestDatabase(const ConnectionSettings &server);
     ~TestDatabase();
 
     const QString &name() const { return m_name; }
@@ -31,6 +33,7 @@ public:
 
 private:
     QString m_name;
+    ConnectionSettings m_settings;
     std::unique_ptr<Database> m_server;
     std::unique_ptr<Database> m_sql;
 };
