@@ -5,6 +5,7 @@
 #include "db/DbError.h"
 
 #include <QAtomicInteger>
+#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
@@ -149,19 +150,25 @@ QString ratio(double value)
     return QString::number(value, 'f', 2) + u'x';
 }
 
+long statusKb(const char *field)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray key = QByteArray(field) + ':';
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith(key))
+            return line.mid(key.size()).trimmed().split(' ').first().toLong();
+    }
+    return 0;
+}
+
 long peakRssKb()
 {
     // Not getrusage: its ru_maxrss survives fork and exec, so a child started by a
     // big parent reports the parent's size. VmHWM belongs to this program's own
     // address space, which exec made new.
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').first().toLong();
-    }
-    return 0;
+    return statusKb("VmHWM");
 }
 
 void seedWorkshop(SeedConnection &db, int employees, int photoBytes, int projects)
@@ -262,34 +269,42 @@ BenchServer::~BenchServer()
     QDir(m_server.folder()).removeRecursively();
 }
 
+ConnectionSettings createDatabase(const ConnectionSettings &server, const QString &label)
+{
+    {
+        Database root(server);
+        root.open();
+        root.exec(QStringLiteral("CREATE DATABASE `%1` CHARACTER SET utf8mb4").arg(label));
+    }
+    ConnectionSettings inside = server;
+    inside.database = label;
+    Database schema(inside);
+    schema.open();
+    applySchema(schema);
+    return inside;
+}
+
+Workshop createWorkshop(const PrivateServer &server, const QString &label, int timeLines, int articles)
+{
+    Workshop workshop{label, timeLines, articles, createDatabase(server.connection(), label)};
+    SeedConnection seed(workshop.settings);
+    timed(QStringLiteral("%1: %2 employees with %3 KiB photos, %4 projects, %5 articles")
+              .arg(label).arg(employees).arg(photoBytes / 1024).arg(number(projects), number(articles)), [&] {
+        seedWorkshop(seed, employees, photoBytes, projects);
+        seedArticles(seed, 1, articles);
+    });
+    if (timeLines > 0)
+        timed(QStringLiteral("%1: %2 time lines").arg(label, number(timeLines)),
+              [&] { replaceTimeLines(seed, timeLines, employees, projects); });
+    seed.exec(QStringLiteral("ANALYZE TABLE Users, Tijdreg, Tijdreglijn, parts"));
+    return workshop;
+}
+
 Workshops seedWorkshops(const PrivateServer &server)
 {
-    Workshops w{{QStringLiteral("bench_lines_0"), 0, articles, {}},
-                {QStringLiteral("bench_lines_2m"), timeLinesLarge, articles, {}},
-                {QStringLiteral("bench_articles_1m"), 0, articlesLarge, {}}};
-    for (Workshop *workshop : {&w.none, &w.many, &w.parts}) {
-        {
-            Database root(server.connection());
-            root.open();
-            root.exec(QStringLiteral("CREATE DATABASE `%1` CHARACTER SET utf8mb4").arg(workshop->label));
-        }
-        workshop->settings = server.connection(workshop->label);
-        {
-            Database schema(workshop->settings);
-            schema.open();
-            applySchema(schema);
-        }
-        SeedConnection seed(workshop->settings);
-        timed(QStringLiteral("%1: %2 employees with %3 KiB photos, %4 projects, %5 articles")
-                  .arg(workshop->label).arg(employees).arg(photoBytes / 1024).arg(number(projects), number(workshop->articles)), [&] {
-            seedWorkshop(seed, employees, photoBytes, projects);
-            seedArticles(seed, 1, workshop->articles);
-        });
-        if (workshop->timeLines > 0)
-            timed(QStringLiteral("%1: %2 time lines").arg(workshop->label, number(workshop->timeLines)),
-                  [&] { replaceTimeLines(seed, workshop->timeLines, employees, projects); });
-        seed.exec(QStringLiteral("ANALYZE TABLE Users, Tijdreg, Tijdreglijn, parts"));
-    }
+    Workshops w{createWorkshop(server, QStringLiteral("bench_lines_0"), 0, articles),
+                createWorkshop(server, QStringLiteral("bench_lines_2m"), timeLinesLarge, articles),
+                createWorkshop(server, QStringLiteral("bench_articles_1m"), 0, articlesLarge)};
     SeedConnection any(w.none.settings);
     timed(QStringLiteral("writing the loaded pages to disk"), [&] { settle(any); });
     return w;
@@ -311,6 +326,70 @@ qint64 counterDuring(Database &connection, const QString &pattern, const std::fu
     work();
     const qint64 c = read();
     return (c - b) - (b - a);
+}
+
+BenchOptions::BenchOptions(const QStringList &args, const QString &program, const QString &folderName,
+                           QList<Count> counts, Keep keep)
+    : m_program(program), m_folder(QCoreApplication::applicationDirPath() + u'/' + folderName), m_counts(std::move(counts)),
+      m_keepOffered(keep == Keep::Offered)
+{
+    for (qsizetype i = 1; i < args.size(); ++i) {
+        const QString &a = args.at(i);
+        const bool hasValue = i + 1 < args.size();
+        const auto count = std::find_if(m_counts.begin(), m_counts.end(),
+                                        [&](const Count &c) { return a == QStringLiteral("--") + c.name; });
+        if (a == u"--folder" && hasValue)
+            m_folder = args.at(++i);
+        else if (count != m_counts.end() && hasValue)
+            count->value = args.at(++i).toInt();
+        else if (a == u"--keep" && m_keepOffered)
+            m_keep = true;
+        else
+            throw std::invalid_argument(usage().toStdString());
+    }
+    QStringList names;
+    bool positive = true;
+    for (const Count &c : std::as_const(m_counts)) {
+        names << QStringLiteral("--") + c.name;
+        positive = positive && c.value >= 1;
+    }
+    if (!positive) {
+        const QString last = names.takeLast();
+        throw std::invalid_argument(names.isEmpty() ? (last + QStringLiteral(" needs a positive number")).toStdString()
+                                                    : QStringLiteral("%1 and %2 need a positive number")
+                                                          .arg(names.join(QStringLiteral(", ")), last).toStdString());
+    }
+}
+
+int BenchOptions::count(const QString &name) const
+{
+    for (const Count &c : m_counts) {
+        if (c.name == name)
+            return c.value;
+    }
+    throw std::logic_error(QStringLiteral("%1 has no option --%2").arg(m_program, name).toStdString());
+}
+
+QString BenchOptions::usage() const
+{
+    QString line = QStringLiteral("usage: %1 [--folder DIR]").arg(m_program);
+    for (const Count &c : m_counts)
+        line += QStringLiteral(" [--%1 N]").arg(c.name);
+    if (m_keepOffered)
+        line += QStringLiteral(" [--keep]");
+    return line;
+}
+
+void offscreenUnlessDisplayed()
+{
+    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+}
+
+void belgianDutchUnlessSet()
+{
+    if (qEnvironmentVariableIsEmpty("LC_ALL"))
+        qputenv("LC_ALL", "nl_BE.UTF-8");
 }
 
 int reportFailures(const std::function<int()> &work)

@@ -5,6 +5,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 #include <chrono>
@@ -54,6 +55,9 @@ QString figure(const Summary &s);
 QString met(bool ok);
 QString ratio(double value);
 
+// A field of /proc/self/status counted in KiB ("VmHWM", "VmRSS"), or 0 when there
+// is none.
+long statusKb(const char *field);
 // The largest resident set of this process so far, in KiB.
 long peakRssKb();
 
@@ -90,6 +94,12 @@ void replaceTimeLines(SeedConnection &db, int count, int employees, int projects
 // load's background writes do not land in the next measurement.
 void settle(SeedConnection &db);
 
+// Creates the database `label` (utf8mb4) with the program's schema on the server
+// that `server` reaches; `server` names no database, and its user may create one.
+// Returns `server` with the database set to `label`. Throws DbError with the
+// server's message.
+ConnectionSettings createDatabase(const ConnectionSettings &server, const QString &label);
+
 // A benchmark's own server in `folder`, unix socket only, sized for the two million
 // time lines; commits wait for the disk, as in production. Whatever the folder holds
 // is removed first. At the end the server is stopped and the folder removed, unless
@@ -116,6 +126,12 @@ struct Workshop {
     ConnectionSettings settings;
 };
 
+// Creates the database `label` on the server and seeds the benchmark workshop into
+// it, with `articles` articles and `timeLines` time lines (0: none), then analyses its
+// tables. The loads are not yet on disk: settle() is the caller's, once for all its
+// databases. Reports progress.
+Workshop createWorkshop(const PrivateServer &server, const QString &label, int timeLines, int articles);
+
 // The three databases the goals are measured on, each differing from the first in
 // one size only: bench_lines_0 (100,000 articles, no time lines), bench_lines_2m
 // (the same with 2,000,000 time lines) and bench_articles_1m (1,000,000 articles, no
@@ -129,6 +145,46 @@ Workshops seedWorkshops(const PrivateServer &server);
 // How much the session status counters that match `pattern` (SHOW SESSION STATUS
 // LIKE), summed, grow on `connection` during `work`.
 qint64 counterDuring(Database &connection, const QString &pattern, const std::function<void()> &work);
+
+// A benchmark's command line: --folder DIR, the folder of its own server (by default
+// `folderName` beside the program); --keep, where the benchmark offers to leave its
+// server running; and named counts such as --runs N, each a positive whole number
+// with a default. Anything else throws std::invalid_argument with the usage line,
+// which reportFailures prints.
+class BenchOptions {
+public:
+    struct Count {
+        QString name; // without the dashes: "runs" for --runs
+        int value;    // the default
+    };
+    enum class Keep { Offered, NotOffered };
+
+    // `args` as QCoreApplication::arguments() gives them, the program's path first.
+    BenchOptions(const QStringList &args, const QString &program, const QString &folderName, QList<Count> counts,
+                 Keep keep = Keep::Offered);
+
+    QString folder() const { return m_folder; }
+    bool keep() const { return m_keep; }
+    // The count of that name; throws std::logic_error for a name the benchmark did
+    // not declare, which is a slip in the benchmark and not in the command line.
+    int count(const QString &name) const;
+    // "usage: bench_x [--folder DIR] [--runs N] [--keep]"
+    QString usage() const;
+
+private:
+    QString m_program;
+    QString m_folder;
+    QList<Count> m_counts;
+    bool m_keepOffered;
+    bool m_keep = false;
+};
+
+// For the benchmarks that drive windows, before their application object exists:
+// the offscreen platform unless a display is given, so that they run on a machine
+// without one; and the Belgian Dutch locale unless one is set, in which the
+// program's users see its numbers and dates.
+void offscreenUnlessDisplayed();
+void belgianDutchUnlessSet();
 
 // Runs a benchmark's whole work and turns a failure into its message on stderr and
 // exit status 1, so that every benchmark ends the same way.

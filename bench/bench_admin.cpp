@@ -203,37 +203,11 @@ private:
 
 // ------------------------------------------------------------------------------
 
-struct Options {
-    QString folder;
-    int runs = 50;
-    bool keep = false;
-};
-
-Options parseOptions(const QStringList &args)
+void run(const BenchOptions &options)
 {
-    Options o;
-    o.folder = QCoreApplication::applicationDirPath() + QStringLiteral("/adminserver");
-    for (int i = 1; i < args.size(); ++i) {
-        const QString &a = args.at(i);
-        const bool hasValue = i + 1 < args.size();
-        if (a == u"--folder" && hasValue)
-            o.folder = args.at(++i);
-        else if (a == u"--runs" && hasValue)
-            o.runs = args.at(++i).toInt();
-        else if (a == u"--keep")
-            o.keep = true;
-        else
-            throw std::invalid_argument("usage: bench_admin [--folder DIR] [--runs N] [--keep]");
-    }
-    if (o.runs < 1)
-        throw std::invalid_argument("--runs needs a positive number");
-    return o;
-}
-
-void run(const Options &options)
-{
+    const int runs = options.count(QStringLiteral("runs"));
     const auto began = Stopwatch::now();
-    const BenchServer server(options.folder, options.keep);
+    const BenchServer server(options.folder(), options.keep());
     const auto &[none, many, parts] = seedWorkshops(server.server());
 
     Office dmNone(none.settings);
@@ -251,9 +225,9 @@ void run(const Options &options)
             firstOpeningMs = openOnce(dmNone, window);
         }
         drain();
-        alternate(options.runs, warmUp, {[&](bool record) { openAndClose(dmNone, opening[0], record); },
-                                         [&](bool record) { openAndClose(dmMany, opening[1], record); },
-                                         [&](bool record) { openAndClose(dmParts, opening[2], record); }});
+        alternate(runs, warmUp, {[&](bool record) { openAndClose(dmNone, opening[0], record); },
+                                 [&](bool record) { openAndClose(dmMany, opening[1], record); },
+                                 [&](bool record) { openAndClose(dmParts, opening[2], record); }});
     });
     OpeningReads reads[3];
     timed(QStringLiteral("what an opening reads"), [&] {
@@ -264,7 +238,7 @@ void run(const Options &options)
     ArticlesRig small(dmNone);
     ArticlesRig large(dmParts);
     timed(QStringLiteral("the articles tab"), [&] {
-        alternate(options.runs, warmUp, {[&](bool record) { small.once(record); }, [&](bool record) { large.once(record); }});
+        alternate(runs, warmUp, {[&](bool record) { small.once(record); }, [&](bool record) { large.once(record); }});
         small.checkStored();
         large.checkStored();
     });
@@ -274,7 +248,7 @@ void run(const Options &options)
     Summary open[3];
     QStringList out;
     out << QStringLiteral("### 1. Opening the administration window: construct, show, first paint (%1 runs each, alternating)")
-               .arg(options.runs)
+               .arg(runs)
         << QString()
         << QStringLiteral("| Database | Time lines | Articles | ms | rows read (Handler_read_*) | bytes sent by the server | "
                           "bytes received | bytes sent for showing the employees tab | photo bytes stored |")
@@ -318,7 +292,7 @@ void run(const Options &options)
                                   QStringLiteral("last article (Ctrl+End in the grid to its paint)"),
                                   QStringLiteral("omschrijving of the last article changed (model setData + TArtikelen.post "
                                                  "to the grid's paint)")};
-    out << QStringLiteral("### 2. The articles tab (%1 runs each, alternating between the two databases)").arg(options.runs)
+    out << QStringLiteral("### 2. The articles tab (%1 runs each, alternating between the two databases)").arg(runs)
         << QString()
         << QStringLiteral("| Step | 100,000 articles ms | 1,000,000 articles ms | 1M / 100k | under %1 ms at 1M and 1M / 100k "
                           "within %2x |").arg(stepGoalMs).arg(flatFactor)
@@ -336,15 +310,13 @@ void run(const Options &options)
 
 int main(int argc, char *argv[])
 {
-    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    if (qEnvironmentVariableIsEmpty("LC_ALL"))
-        qputenv("LC_ALL", "nl_BE.UTF-8");
+    offscreenUnlessDisplayed();
+    belgianDutchUnlessSet();
     QApplication app(argc, argv);
     QTimer errorBoxes;
     watchForErrorBoxes(errorBoxes);
     return reportFailures([&] {
-        run(parseOptions(app.arguments()));
+        run(BenchOptions(app.arguments(), QStringLiteral("bench_admin"), QStringLiteral("adminserver"), {{QStringLiteral("runs"), 50}}));
         return 0;
     });
 }

@@ -240,46 +240,18 @@ void checkSearch(TDm1 &dm, int count)
 
 // ------------------------------------------------------------------------------
 
-struct Options {
-    QString folder;
-    int runs = 200;
-    int startupRuns = 15;
-    bool keep = false;
-};
-
-Options parseOptions(const QStringList &args)
+void run(const BenchOptions &options)
 {
-    Options o;
-    o.folder = QCoreApplication::applicationDirPath() + QStringLiteral("/benchserver");
-    for (int i = 1; i < args.size(); ++i) {
-        const QString &a = args.at(i);
-        const bool hasValue = i + 1 < args.size();
-        if (a == u"--folder" && hasValue)
-            o.folder = args.at(++i);
-        else if (a == u"--runs" && hasValue)
-            o.runs = args.at(++i).toInt();
-        else if (a == u"--startup-runs" && hasValue)
-            o.startupRuns = args.at(++i).toInt();
-        else if (a == u"--keep")
-            o.keep = true;
-        else
-            throw std::invalid_argument("usage: bench_foundation [--folder DIR] [--runs N] [--startup-runs N] [--keep]");
-    }
-    if (o.runs < 1 || o.startupRuns < 1)
-        throw std::invalid_argument("--runs and --startup-runs need a positive number");
-    return o;
-}
-
-void run(const Options &options)
-{
+    const int runs = options.count(QStringLiteral("runs"));
+    const int startupRuns = options.count(QStringLiteral("startup-runs"));
     const auto began = Stopwatch::now();
-    const BenchServer server(options.folder, options.keep);
+    const BenchServer server(options.folder(), options.keep());
     const auto &[none, many, parts] = seedWorkshops(server.server());
     SeedConnection admin(none.settings);
 
     StartupSamples startup[2];
     timed(QStringLiteral("start-up"), [&] {
-        alternate(options.startupRuns, startupWarmUp,
+        alternate(startupRuns, startupWarmUp,
                   {[&](bool record) { startOnce(none.settings, startup[0], record); },
                    [&](bool record) { startOnce(many.settings, startup[1], record); }});
     });
@@ -291,8 +263,8 @@ void run(const Options &options)
         timed(durable ? QStringLiteral("stop, commit waits for the disk") : QStringLiteral("stop, commit does not wait"), [&] {
             StopRig rigNone(none.settings);
             StopRig rigMany(many.settings);
-            alternate(options.runs, warmUp, {[&](bool record) { rigNone.once(record); },
-                                             [&](bool record) { rigMany.once(record); }});
+            alternate(runs, warmUp, {[&](bool record) { rigNone.once(record); },
+                                     [&](bool record) { rigMany.once(record); }});
             stops[0][durable ? 0 : 1] = rigNone.figures();
             stops[1][durable ? 0 : 1] = rigMany.figures();
         });
@@ -304,18 +276,18 @@ void run(const Options &options)
         TDm1 dmNone(none.settings);
         TDm1 dmMany(many.settings);
         QList<double> samples[2];
-        alternate(options.runs, warmUp, {[&](bool record) {
-                                             const auto start = Stopwatch::now();
-                                             dmNone.TUsers.refresh();
-                                             if (record)
-                                                 samples[0] << msSince(start);
-                                         },
-                                         [&](bool record) {
-                                             const auto start = Stopwatch::now();
-                                             dmMany.TUsers.refresh();
-                                             if (record)
-                                                 samples[1] << msSince(start);
-                                         }});
+        alternate(runs, warmUp, {[&](bool record) {
+                                     const auto start = Stopwatch::now();
+                                     dmNone.TUsers.refresh();
+                                     if (record)
+                                         samples[0] << msSince(start);
+                                 },
+                                 [&](bool record) {
+                                     const auto start = Stopwatch::now();
+                                     dmMany.TUsers.refresh();
+                                     if (record)
+                                         samples[1] << msSince(start);
+                                 }});
         reload[0] = reloadBytes(dmNone, summarise(samples[0]));
         reload[1] = reloadBytes(dmMany, summarise(samples[1]));
     });
@@ -326,7 +298,7 @@ void run(const Options &options)
         TDm1 dmLarge(parts.settings);
         checkSearch(dmSmall, articles);
         checkSearch(dmLarge, articlesLarge);
-        const QStringList texts[2] = {keystrokes(articles, options.runs + warmUp), keystrokes(articlesLarge, options.runs + warmUp)};
+        const QStringList texts[2] = {keystrokes(articles, runs + warmUp), keystrokes(articlesLarge, runs + warmUp)};
         QList<double> samples[2];
         int next[2] = {0, 0};
         const auto step = [&](int which, TDm1 &dm, bool record) {
@@ -336,8 +308,8 @@ void run(const Options &options)
             if (record)
                 samples[which] << msSince(start);
         };
-        alternate(options.runs, warmUp, {[&](bool record) { step(0, dmSmall, record); },
-                                         [&](bool record) { step(1, dmLarge, record); }});
+        alternate(runs, warmUp, {[&](bool record) { step(0, dmSmall, record); },
+                                 [&](bool record) { step(1, dmLarge, record); }});
         search[0] = summarise(samples[0]);
         search[1] = summarise(samples[1]);
     });
@@ -346,7 +318,7 @@ void run(const Options &options)
     const QString lineCounts[2] = {QStringLiteral("0"), number(timeLinesLarge)};
     QStringList out;
     out << QStringLiteral("### 1. Start-up: connect and construct TDm1 (fresh process per run, %1 runs each, alternating)")
-               .arg(options.startupRuns)
+               .arg(startupRuns)
         << QString()
         << QStringLiteral("| Time lines | Start-up ms | Peak RSS MiB | RSS growth over process baseline MiB |")
         << QStringLiteral("|---|---|---|---|");
@@ -370,7 +342,7 @@ void run(const Options &options)
                .arg(ratio(peakRatio), ratio(growthRatio), met(peakRatio <= flatFactor && growthRatio <= flatFactor))
         << QString();
 
-    out << QStringLiteral("### 2. One stop, committed (%1 runs each, alternating between the two databases)").arg(options.runs)
+    out << QStringLiteral("### 2. One stop, committed (%1 runs each, alternating between the two databases)").arg(runs)
         << QString()
         << QStringLiteral("| Time lines | Commit | stoppen ms | bare two statements ms | stoppen / bare | TUsers.refresh ms | "
                           "TTijdreglijn.refresh ms | writeStop (the transaction alone) ms | writeStop / bare |")
@@ -401,7 +373,7 @@ void run(const Options &options)
     out << QString();
 
     out << QStringLiteral("### 3. One-second employee reload, TUsers.refresh() at %1 employees (%2 runs each, alternating)")
-               .arg(employees).arg(options.runs)
+               .arg(employees).arg(runs)
         << QString()
         << QStringLiteral("| Time lines | ms | bytes sent by the server per reload | bytes received per reload | "
                           "bytes sent for one photo | photo bytes stored |")
@@ -418,7 +390,7 @@ void run(const Options &options)
         << QString();
 
     out << QStringLiteral("### 4. Nearest-key article search, TArtikelen.findNearest, one keystroke (%1 runs each, alternating)")
-               .arg(options.runs)
+               .arg(runs)
         << QString() << QStringLiteral("| Articles | ms | Goal | |") << QStringLiteral("|---|---|---|---|");
     const int counts[2] = {articles, articlesLarge};
     for (int i = 0; i < 2; ++i)
@@ -433,7 +405,8 @@ int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     return reportFailures([&] {
-        run(parseOptions(app.arguments()));
+        run(BenchOptions(app.arguments(), QStringLiteral("bench_foundation"), QStringLiteral("benchserver"),
+                       {{QStringLiteral("runs"), 200}, {QStringLiteral("startup-runs"), 15}}));
         return 0;
     });
 }

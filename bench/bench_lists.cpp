@@ -27,7 +27,6 @@
 #include "core/Format.h"
 #include "core/WorkedTime.h"
 #include "data/Dm.h"
-#include "data/Schema.h"
 #include "data/Tables.h"
 #include "db/DbError.h"
 #include "reports/ReportPages.h"
@@ -298,19 +297,6 @@ private:
 
 // 2. Memory, one child process per measurement -----------------------------------
 
-long statusKb(const char *field)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    const QByteArray key = QByteArray(field) + ':';
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith(key))
-            return line.mid(key.size()).trimmed().split(' ').first().toLong();
-    }
-    return 0;
-}
-
 // Lowers the peak resident set to the present one, so that the next peak is the
 // coming work's alone. False where the kernel does not allow it.
 bool resetPeak()
@@ -360,7 +346,7 @@ int memoryChild(const QStringList &a)
 
     const bool reset = resetPeak();
     const long rssBefore = statusKb("VmRSS");
-    const long peakBefore = statusKb("VmHWM");
+    const long peakBefore = peakRssKb();
     const qint64 heapBefore = heapInUse();
     qint64 rows;
     if (bare) {
@@ -372,7 +358,7 @@ int memoryChild(const QStringList &a)
     }
     std::printf("rows=%lld peak_reset=%d rss_before_kb=%ld peak_before_kb=%ld peak_after_kb=%ld rss_after_kb=%ld "
                 "heap_before=%lld heap_after=%lld\n",
-                rows, reset ? 1 : 0, rssBefore, peakBefore, statusKb("VmHWM"), statusKb("VmRSS"), heapBefore, heapInUse());
+                rows, reset ? 1 : 0, rssBefore, peakBefore, peakRssKb(), statusKb("VmRSS"), heapBefore, heapInUse());
     return 0;
 }
 
@@ -485,67 +471,6 @@ QByteArray contents(const QString &fileName)
 
 // ------------------------------------------------------------------------------
 
-struct Options {
-    QString folder;
-    int runs = 20;
-    int yearRuns = 7;
-    int memoryRuns = 5;
-    bool keep = false;
-};
-
-Options parseOptions(const QStringList &args)
-{
-    Options o;
-    o.folder = QCoreApplication::applicationDirPath() + QStringLiteral("/listsserver");
-    for (int i = 1; i < args.size(); ++i) {
-        const QString &a = args.at(i);
-        const bool hasValue = i + 1 < args.size();
-        if (a == u"--folder" && hasValue)
-            o.folder = args.at(++i);
-        else if (a == u"--runs" && hasValue)
-            o.runs = args.at(++i).toInt();
-        else if (a == u"--year-runs" && hasValue)
-            o.yearRuns = args.at(++i).toInt();
-        else if (a == u"--memory-runs" && hasValue)
-            o.memoryRuns = args.at(++i).toInt();
-        else if (a == u"--keep")
-            o.keep = true;
-        else
-            throw std::invalid_argument("usage: bench_lists [--folder DIR] [--runs N] [--year-runs N] [--memory-runs N] [--keep]");
-    }
-    if (o.runs < 1 || o.yearRuns < 1 || o.memoryRuns < 1)
-        throw std::invalid_argument("--runs, --year-runs and --memory-runs need a positive number");
-    return o;
-}
-
-// bench_lines_2m alone, seeded as bench_foundation seeds it.
-ConnectionSettings seedLines(const PrivateServer &server)
-{
-    const QString label = QStringLiteral("bench_lines_2m");
-    {
-        Database root(server.connection());
-        root.open();
-        root.exec(QStringLiteral("CREATE DATABASE `%1` CHARACTER SET utf8mb4").arg(label));
-    }
-    const ConnectionSettings settings = server.connection(label);
-    {
-        Database schema(settings);
-        schema.open();
-        applySchema(schema);
-    }
-    SeedConnection seed(settings);
-    timed(QStringLiteral("%1: %2 employees, %3 projects, %4 articles").arg(label).arg(employees).arg(number(projects), number(articles)),
-          [&] {
-              seedWorkshop(seed, employees, photoBytes, projects);
-              seedArticles(seed, 1, articles);
-          });
-    timed(QStringLiteral("%1: %2 time lines").arg(label, number(timeLinesLarge)),
-          [&] { replaceTimeLines(seed, timeLinesLarge, employees, projects); });
-    seed.exec(QStringLiteral("ANALYZE TABLE Users, Tijdreg, Tijdreglijn, parts"));
-    timed(QStringLiteral("writing the loaded pages to disk"), [&] { settle(seed); });
-    return settings;
-}
-
 QList<ListCase> listCases(Database &db)
 {
     const QList<QVariant> owner =
@@ -572,11 +497,20 @@ struct ListFigures {
     Summary button, dataset, bare;
 };
 
-void run(const Options &options)
+void run(const BenchOptions &options)
 {
+    const int runs = options.count(QStringLiteral("runs"));
+    const int yearRuns = options.count(QStringLiteral("year-runs"));
+    const int memoryRuns = options.count(QStringLiteral("memory-runs"));
     const auto began = Stopwatch::now();
-    const BenchServer server(options.folder, options.keep);
-    const ConnectionSettings settings = seedLines(server.server());
+    const BenchServer server(options.folder(), options.keep());
+    // bench_lines_2m alone, seeded as bench_foundation seeds it.
+    const ConnectionSettings settings =
+        createWorkshop(server.server(), QStringLiteral("bench_lines_2m"), timeLinesLarge, articles).settings;
+    {
+        SeedConnection seed(settings);
+        timed(QStringLiteral("writing the loaded pages to disk"), [&] { settle(seed); });
+    }
 
     TDm1 dm(settings);
     ListTab tab(dm);
@@ -593,7 +527,7 @@ void run(const Options &options)
         QList<double> button, dataset, plain;
         qint64 rows = -1;
         timed(QStringLiteral("list kind %1, %2").arg(list.kind).arg(list.period), [&] {
-            alternate(year ? options.yearRuns : options.runs, year ? yearWarmUp : warmUp,
+            alternate(year ? yearRuns : runs, year ? yearWarmUp : warmUp,
                       {[&](bool record) {
                            tab.prepare(list);
                            const double ms = tab.click();
@@ -630,8 +564,8 @@ void run(const Options &options)
     const qint64 rawBytes = bare.rawBytes(yearQuery);
     MemorySamples listMemory, bareMemory;
     timed(QStringLiteral("memory of the year's list, fresh processes"), [&] {
-        alternate(options.memoryRuns, 1, {[&](bool record) { memoryOnce(settings, yearList, false, listMemory, record); },
-                                          [&](bool record) { memoryOnce(settings, yearList, true, bareMemory, record); }});
+        alternate(memoryRuns, 1, {[&](bool record) { memoryOnce(settings, yearList, false, listMemory, record); },
+                                  [&](bool record) { memoryOnce(settings, yearList, true, bareMemory, record); }});
     });
 
     // 3. The export of the year's list, against the bare loop.
@@ -646,19 +580,19 @@ void run(const Options &options)
     QList<double> exportMs, bareCsvMs;
     qint64 csvBytes = 0;
     timed(QStringLiteral("export of the year's list"), [&] {
-        alternate(options.yearRuns, 1, {[&](bool record) {
-                                            const auto start = Stopwatch::now();
-                                            if (const std::optional<QString> failed = exportCsv(dm.QPrinten, exported))
-                                                throw std::runtime_error(failed->toStdString());
-                                            if (record)
-                                                exportMs << msSince(start);
-                                        },
-                                        [&](bool record) {
-                                            const auto start = Stopwatch::now();
-                                            bareCsv(dm.QPrinten, written);
-                                            if (record)
-                                                bareCsvMs << msSince(start);
-                                        }});
+        alternate(yearRuns, 1, {[&](bool record) {
+                                    const auto start = Stopwatch::now();
+                                    if (const std::optional<QString> failed = exportCsv(dm.QPrinten, exported))
+                                        throw std::runtime_error(failed->toStdString());
+                                    if (record)
+                                        exportMs << msSince(start);
+                                },
+                                [&](bool record) {
+                                    const auto start = Stopwatch::now();
+                                    bareCsv(dm.QPrinten, written);
+                                    if (record)
+                                        bareCsvMs << msSince(start);
+                                }});
         const QByteArray a = contents(exported);
         if (a != contents(written))
             throw std::runtime_error("the export and the bare loop wrote different text");
@@ -668,7 +602,7 @@ void run(const Options &options)
 
     QStringList out;
     out << QStringLiteral("### 1. Lists: button to the grid and total painted, against the bare statement "
-                          "(%1 runs each, %2 for a year's list, alternating)").arg(options.runs).arg(options.yearRuns)
+                          "(%1 runs each, %2 for a year's list, alternating)").arg(runs).arg(yearRuns)
         << QString()
         << QStringLiteral("| Period | List kind | Lines | Button to paint ms | Read into a dataset, no grid ms | "
                           "Bare statement ms | Button − bare ms | Button / bare | within %1x |").arg(timeFactor)
@@ -687,7 +621,7 @@ void run(const Options &options)
     const double rawMiB = double(rawBytes) / (1024 * 1024);
     out << QString()
         << QStringLiteral("### 2. Memory of the year's period list (%1 lines; %2 fresh processes per side, alternating)")
-               .arg(number(listMemory.rows)).arg(options.memoryRuns)
+               .arg(number(listMemory.rows)).arg(memoryRuns)
         << QString()
         << QStringLiteral("Raw size: %1 bytes (%2 MiB), the values as the server sends them: texts in UTF-8, numbers "
                           "and date-times 8 bytes, NULL none.%3")
@@ -707,7 +641,7 @@ void run(const Options &options)
     const double exportRatio = exportSummary.median / bareCsvSummary.median;
     out << QString()
         << QStringLiteral("### 3. CSV export of the year's period list (%1 bytes; %2 runs each, alternating)")
-               .arg(number(csvBytes)).arg(options.yearRuns)
+               .arg(number(csvBytes)).arg(yearRuns)
         << QString()
         << QStringLiteral("| exportCsv ms | bare QTextStream loop ms | export / bare |") << QStringLiteral("|---|---|---|")
         << QStringLiteral("| %1 | %2 | %3 |").arg(figure(exportSummary), figure(bareCsvSummary), ratio(exportRatio));
@@ -747,10 +681,8 @@ void run(const Options &options)
 
 int main(int argc, char *argv[])
 {
-    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    if (qEnvironmentVariableIsEmpty("LC_ALL"))
-        qputenv("LC_ALL", "nl_BE.UTF-8");
+    offscreenUnlessDisplayed();
+    belgianDutchUnlessSet();
     QApplication app(argc, argv);
     QTimer errorBoxes;
     watchForErrorBoxes(errorBoxes);
@@ -758,7 +690,8 @@ int main(int argc, char *argv[])
         const QStringList args = app.arguments();
         if (args.size() > 1 && args.at(1) == u"--memory")
             return memoryChild(args);
-        run(parseOptions(args));
+        run(BenchOptions(args, QStringLiteral("bench_lists"), QStringLiteral("listsserver"),
+                         {{QStringLiteral("runs"), 20}, {QStringLiteral("year-runs"), 7}, {QStringLiteral("memory-runs"), 5}}));
         return 0;
     });
 }

@@ -29,8 +29,6 @@
 #include "admin/Parameters.h"
 #include "admin/PasswordGenerator.h"
 #include "data/Dm.h"
-#include "data/Schema.h"
-#include "db/Database.h"
 #include "print/Preview.h"
 #include "print/Renderer.h"
 #include "reports/NameCards.h"
@@ -80,19 +78,6 @@ const QList<int> listSizes = {1000, 3000, 10000};
 const QDate firstListDay(2023, 3, 1);
 
 const QDateTime printedAt(QDate(2026, 3, 4), QTime(8, 17, 42));
-
-long statusKb(const char *field)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    const QByteArray key = QByteArray(field) + ':';
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith(key))
-            return line.mid(key.size()).trimmed().split(' ').first().toLong();
-    }
-    return 0;
-}
 
 // The preview's page view: the viewport of the graphics view inside Qt's preview
 // widget, which paints the pages.
@@ -242,6 +227,28 @@ void fact(const char *name, qint64 value)
     std::printf("fact %s %lld\n", name, value);
 }
 
+// The two PDFs a child writes, in a temporary folder of its own: one saved from the
+// open preview, one saved without it.
+struct ChildPdfs {
+    ChildPdfs()
+    {
+        if (!folder.isValid())
+            throw std::runtime_error("no temporary folder");
+    }
+    // The facts every child ends with; both PDFs have to have been written.
+    void finish(qsizetype pages) const
+    {
+        fact("pages", pages);
+        fact("pdf_bytes", fileBytes(saved));
+        fileBytes(fromPreview);
+        fact("peak_kb", peakRssKb());
+    }
+
+    QTemporaryDir folder;
+    const QString fromPreview = folder.filePath(QStringLiteral("preview.pdf"));
+    const QString saved = folder.filePath(QStringLiteral("saved.pdf"));
+};
+
 // The administration window as the program shows it behind the password, on the tab
 // a report is printed from.
 struct AdminWindow {
@@ -264,12 +271,7 @@ struct AdminWindow {
 // One size of the list report, in this process alone.
 int listChild(const ConnectionSettings &settings, int lines, int runs)
 {
-    QTemporaryDir folder;
-    if (!folder.isValid())
-        throw std::runtime_error("no temporary folder");
-    const QString fromPreview = folder.filePath(QStringLiteral("preview.pdf"));
-    const QString saved = folder.filePath(QStringLiteral("saved.pdf"));
-
+    const ChildPdfs pdfs;
     TDm1 dm(settings);
     AdminWindow admin(dm);
     admin.showTab("TSPrinten");
@@ -285,7 +287,7 @@ int listChild(const ConnectionSettings &settings, int lines, int runs)
     const PaintWatch gridPaints(grid->viewport());
     TQuickReportPrint &report = admin.reports.QuickReportPrint;
     drain();
-    fact("baseline_kb", statusKb("VmHWM"));
+    fact("baseline_kb", peakRssKb());
 
     qsizetype pages = 0;
     for (int round = -warmUpRounds; round < runs; ++round) {
@@ -304,7 +306,7 @@ int listChild(const ConnectionSettings &settings, int lines, int runs)
         // The peak after each step of the first round says which step raised it.
         const auto peakAfter = [&](const char *step) {
             if (!record)
-                fact(step, statusKb("VmHWM"));
+                fact(step, peakRssKb());
         };
         peakAfter("peak_after_list_kb");
 
@@ -319,13 +321,13 @@ int listChild(const ConnectionSettings &settings, int lines, int runs)
         drain();
         peakAfter("peak_after_preview_alone_kb");
 
-        ModalPreview preview(pages, fromPreview);
+        ModalPreview preview(pages, pdfs.fromPreview);
         preview.run([&] { admin.click("BitBtnPrint"); });
         drain();
         peakAfter("peak_after_preview_kb");
 
         start = Stopwatch::now();
-        report.saveAsPdf(saved, printedAt);
+        report.saveAsPdf(pdfs.saved, printedAt);
         const double savedMs = msSince(start);
         drain();
         peakAfter("peak_after_layout_pdf_kb");
@@ -339,29 +341,21 @@ int listChild(const ConnectionSettings &settings, int lines, int runs)
             sample("layout_pdf", savedMs);
         }
     }
-    fact("pages", pages);
-    fact("pdf_bytes", fileBytes(saved));
-    fileBytes(fromPreview);
-    fact("peak_kb", statusKb("VmHWM"));
+    pdfs.finish(pages);
     return 0;
 }
 
 // The name cards of every employee, in this process alone.
 int cardsChild(const ConnectionSettings &settings, int employees, int runs)
 {
-    QTemporaryDir folder;
-    if (!folder.isValid())
-        throw std::runtime_error("no temporary folder");
-    const QString fromPreview = folder.filePath(QStringLiteral("preview.pdf"));
-    const QString saved = folder.filePath(QStringLiteral("saved.pdf"));
-
+    const ChildPdfs pdfs;
     TDm1 dm(settings);
     if (dm.TKopieUsers.rowCount() != employees)
         throw std::runtime_error("the data module holds " + std::to_string(dm.TKopieUsers.rowCount()) + " employees");
     AdminWindow admin(dm);
     admin.showTab("TSUsers");
     NameCards cards(dm);
-    fact("baseline_kb", statusKb("VmHWM"));
+    fact("baseline_kb", peakRssKb());
 
     qsizetype pages = 0;
     for (int round = -warmUpRounds; round < runs; ++round) {
@@ -383,11 +377,11 @@ int cardsChild(const ConnectionSettings &settings, int employees, int runs)
         drain();
 
         start = Stopwatch::now();
-        renderToPdf(cards.layout(printedAt), saved);
+        renderToPdf(cards.layout(printedAt), pdfs.saved);
         const double savedMs = msSince(start);
         drain();
 
-        ModalPreview preview(pages, fromPreview);
+        ModalPreview preview(pages, pdfs.fromPreview);
         preview.run([&] { admin.click("BitBtn4"); });
         drain();
 
@@ -399,10 +393,7 @@ int cardsChild(const ConnectionSettings &settings, int employees, int runs)
             sample("pdf_from_preview", preview.pdfMs());
         }
     }
-    fact("pages", pages);
-    fact("pdf_bytes", fileBytes(saved));
-    fileBytes(fromPreview);
-    fact("peak_kb", statusKb("VmHWM"));
+    pdfs.finish(pages);
     return 0;
 }
 
@@ -423,33 +414,6 @@ int childMain(const QStringList &a)
 
 // ------------------------------------------------------------------------------
 
-struct Options {
-    QString folder;
-    int runs = 7;
-    bool keep = false;
-};
-
-Options parseOptions(const QStringList &args)
-{
-    Options o;
-    o.folder = QCoreApplication::applicationDirPath() + QStringLiteral("/reportsserver");
-    for (int i = 1; i < args.size(); ++i) {
-        const QString &a = args.at(i);
-        const bool hasValue = i + 1 < args.size();
-        if (a == u"--folder" && hasValue)
-            o.folder = args.at(++i);
-        else if (a == u"--runs" && hasValue)
-            o.runs = args.at(++i).toInt();
-        else if (a == u"--keep")
-            o.keep = true;
-        else
-            throw std::invalid_argument("usage: bench_reports [--folder DIR] [--runs N] [--keep]");
-    }
-    if (o.runs < 1)
-        throw std::invalid_argument("--runs needs a positive number");
-    return o;
-}
-
 // The benchmark workshop (5,000 projects, employees with 100 KiB photos, 2,000,000
 // time lines from 2019-01-01 on) with 1,000 employees whose passwords are 8 characters
 // as "Genereer paswoord" gives them, all different, and the time lines over the first
@@ -457,17 +421,7 @@ Options parseOptions(const QStringList &args)
 ConnectionSettings seedReports(const PrivateServer &server)
 {
     const QString label = QStringLiteral("bench_reports");
-    {
-        Database root(server.connection());
-        root.open();
-        root.exec(QStringLiteral("CREATE DATABASE `%1` CHARACTER SET utf8mb4").arg(label));
-    }
-    const ConnectionSettings settings = server.connection(label);
-    {
-        Database schema(settings);
-        schema.open();
-        applySchema(schema);
-    }
+    const ConnectionSettings settings = createDatabase(server.connection(), label);
     SeedConnection seed(settings);
     timed(QStringLiteral("%1: %2 employees with %3 KiB photos and 8-character passwords, %4 projects")
               .arg(label).arg(number(cardEmployees)).arg(photoBytes / 1024).arg(number(projects)), [&] {
@@ -545,19 +499,20 @@ QString perThousand(double ms, int lines)
     return fixed(ms / lines * 1000);
 }
 
-int run(const Options &options)
+int run(const BenchOptions &options)
 {
+    const int runs = options.count(QStringLiteral("runs"));
     const auto began = Stopwatch::now();
-    const BenchServer server(options.folder, options.keep);
+    const BenchServer server(options.folder(), options.keep());
     const ConnectionSettings settings = seedReports(server.server());
 
     std::map<int, ChildFigures> lists;
     for (int lines : listSizes)
         timed(QStringLiteral("list report over %1 lines, a process of its own").arg(number(lines)),
-              [&] { lists[lines] = runChild(settings, QStringLiteral("list"), lines, options.runs); });
+              [&] { lists[lines] = runChild(settings, QStringLiteral("list"), lines, runs); });
     ChildFigures cards;
     timed(QStringLiteral("name cards of %1 employees, a process of its own").arg(number(cardEmployees)),
-          [&] { cards = runChild(settings, QStringLiteral("cards"), cardEmployees, options.runs); });
+          [&] { cards = runChild(settings, QStringLiteral("cards"), cardEmployees, runs); });
     progress(QStringLiteral("whole run: %1 s").arg(msSince(began) / 1000, 0, 'f', 0));
 
     const int largest = listSizes.last();
@@ -565,7 +520,7 @@ int run(const Options &options)
     const int smallest = listSizes.first();
     QStringList out;
     out << QStringLiteral("### The list report (%1 runs per step after %2 warm-up round, one process per size)")
-               .arg(options.runs).arg(warmUpRounds)
+               .arg(runs).arg(warmUpRounds)
         << QString()
         << QStringLiteral("| Step | %1 |").arg([&] {
                QStringList heads;
@@ -630,7 +585,7 @@ int run(const Options &options)
 
     out << QString()
         << QStringLiteral("### The name cards of %1 employees (%2 pages, %3 runs per step)")
-               .arg(number(cardEmployees), number(cards.fact(QStringLiteral("pages")))).arg(options.runs)
+               .arg(number(cardEmployees), number(cards.fact(QStringLiteral("pages")))).arg(runs)
         << QString() << QStringLiteral("| Step | ms |") << QStringLiteral("|---|---|")
         << QStringLiteral("| layout alone (`NameCards::layout`) | %1 |").arg(figure(cards.of(QStringLiteral("layout"))))
         << QStringLiteral("| laid out and saved as PDF, 600 dpi | %1 |").arg(figure(cards.of(QStringLiteral("layout_pdf"))))
@@ -684,15 +639,13 @@ int run(const Options &options)
 
 int main(int argc, char *argv[])
 {
-    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    if (qEnvironmentVariableIsEmpty("LC_ALL"))
-        qputenv("LC_ALL", "nl_BE.UTF-8");
+    offscreenUnlessDisplayed();
+    belgianDutchUnlessSet();
     QApplication app(argc, argv);
     return reportFailures([&] {
         const QStringList args = app.arguments();
         if (args.size() > 1 && args.at(1) == u"--child")
             return childMain(args);
-        return run(parseOptions(args));
+        return run(BenchOptions(args, QStringLiteral("bench_reports"), QStringLiteral("reportsserver"), {{QStringLiteral("runs"), 7}}));
     });
 }

@@ -4,12 +4,11 @@
 // the grid. Runs on a private server of its own, like bench_foundation, and on the
 // offscreen platform unless a display is given.
 //
-// usage: bench_scanner [--runs N] [--folder DIR]
+// usage: bench_scanner [--folder DIR] [--runs N]
 #include "BenchSupport.h"
 
 #include "data/Dm.h"
 #include "data/PrivateServer.h"
-#include "data/Schema.h"
 #include "db/DbError.h"
 #include "terminal/ZoekPartsUn.h"
 
@@ -28,29 +27,6 @@ namespace {
 constexpr int articles = 100000;
 constexpr int warmUp = 5;
 
-struct Options {
-    int runs = 50;
-    QString folder;
-};
-
-Options parse(const QStringList &args)
-{
-    Options o;
-    o.folder = QCoreApplication::applicationDirPath() + QStringLiteral("/scannerserver");
-    for (int i = 1; i < args.size(); ++i) {
-        const bool hasValue = i + 1 < args.size();
-        if (args.at(i) == u"--runs" && hasValue)
-            o.runs = args.at(++i).toInt();
-        else if (args.at(i) == u"--folder" && hasValue)
-            o.folder = args.at(++i);
-        else
-            throw std::invalid_argument("usage: bench_scanner [--runs N] [--folder DIR]");
-    }
-    if (o.runs < 1)
-        throw std::invalid_argument("--runs needs a positive number");
-    return o;
-}
-
 // One scan into a fresh article search, as the main screen opens it for each booking.
 double scanOnce(TDm1 &dm, const QString &code)
 {
@@ -68,27 +44,18 @@ double scanOnce(TDm1 &dm, const QString &code)
     return ms;
 }
 
-void run(const Options &options)
+void run(const BenchOptions &options)
 {
-    PrivateServer server(options.folder, {QStringLiteral("--innodb-buffer-pool-size=512M")});
+    const int runs = options.count(QStringLiteral("runs"));
+    PrivateServer server(options.folder(), {QStringLiteral("--innodb-buffer-pool-size=512M")});
     server.stop();
-    QDir(options.folder).removeRecursively();
+    QDir(options.folder()).removeRecursively();
     server.start();
     const auto done = qScopeGuard([&] {
         server.stop();
-        QDir(options.folder).removeRecursively();
+        QDir(options.folder()).removeRecursively();
     });
-    {
-        Database root(server.connection());
-        root.open();
-        root.exec(QStringLiteral("CREATE DATABASE bench_scanner CHARACTER SET utf8mb4"));
-    }
-    const ConnectionSettings settings = server.connection(QStringLiteral("bench_scanner"));
-    {
-        Database schema(settings);
-        schema.open();
-        applySchema(schema);
-    }
+    const ConnectionSettings settings = createDatabase(server.connection(), QStringLiteral("bench_scanner"));
     {
         SeedConnection seed(settings);
         seedWorkshop(seed, 20, 1024, 50);
@@ -99,7 +66,7 @@ void run(const Options &options)
 
     TDm1 dm(settings);
     QList<double> samples;
-    for (int i = 0; i < warmUp + options.runs; ++i) {
+    for (int i = 0; i < warmUp + runs; ++i) {
         // A 13-character code near a real article number, as a label scanner sends it.
         const QString code = (articleNumber(1 + (i * 7919) % articles) + QStringLiteral("1")).left(13);
         const double ms = scanOnce(dm, code);
@@ -114,11 +81,11 @@ void run(const Options &options)
 
 int main(int argc, char *argv[])
 {
-    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    offscreenUnlessDisplayed();
     QApplication app(argc, argv);
     return reportFailures([&] {
-        run(parse(app.arguments()));
+        run(BenchOptions(app.arguments(), QStringLiteral("bench_scanner"), QStringLiteral("scannerserver"),
+                         {{QStringLiteral("runs"), 50}}, BenchOptions::Keep::NotOffered));
         return 0;
     });
 }
