@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QScopeGuard>
 #include <QTest>
 
@@ -39,8 +40,11 @@ double scanOnce(TDm1 &dm, const QString &code)
     QTest::keyClick(field, Qt::Key_Return);
     QApplication::processEvents();
     const double ms = msSince(start);
-    if (search.isVisible() || search.result() != QDialog::Accepted)
-        throw std::runtime_error("the scanner's Enter did not close the article search");
+    // A scanned code that names an article books it and keeps the window open for
+    // the next scan.
+    const auto *booked = search.findChild<QPlainTextEdit *>(QStringLiteral("memo1"));
+    if (!search.isVisible() || !booked->toPlainText().contains(code))
+        throw std::runtime_error("the scanner's Enter did not book the article");
     return ms;
 }
 
@@ -67,14 +71,14 @@ void run(const BenchOptions &options)
     TDm1 dm(settings);
     QList<double> samples;
     for (int i = 0; i < warmUp + runs; ++i) {
-        // A 13-character code near a real article number, as a label scanner sends it.
-        const QString code = (articleNumber(1 + (i * 7919) % articles) + QStringLiteral("1")).left(13);
+        // An article's code as a label scanner sends it.
+        const QString code = articleNumber(1 + (i * 7919) % articles);
         const double ms = scanOnce(dm, code);
         if (i >= warmUp)
             samples << ms;
     }
     const Summary s = summarise(samples);
-    std::printf("scan of a 13-character code and Enter, %d articles: median %.1f ms (%.1f-%.1f), %d runs; goal < 100 ms: %s\n",
+    std::printf("scan of an article code and Enter, %d articles: median %.1f ms (%.1f-%.1f), %d runs; goal < 100 ms: %s\n",
                 articles, s.median, s.min, s.max, s.runs, s.median < 100 ? "met" : "NOT met");
 }
 }
