@@ -31,6 +31,7 @@ protected:
         db.sql().exec(QStringLiteral("INSERT INTO Categorie (Id, Categorie) VALUES (1, 'Montage')"));
         db.sql().exec(QStringLiteral("INSERT INTO Tijdreg (Nummer, Klantnaam, Chassisnummer) VALUES ('P1', 'Garage De Smet', 'Laadbak')"));
         db.sql().exec(QStringLiteral("INSERT INTO Users (Naam, Paswoord, Status) VALUES ('Jan', 'A1', 'False'), ('Piet', 'B2', 'False')"));
+        appliedEverywhere();
     }
 
     void SetUp() override
@@ -79,19 +80,24 @@ protected:
         Registration core;
     };
 
-    // The employee at work since `start`, written behind the terminals' backs; every
-    // node has applied it when this returns.
+    // The employee at work since `start`, written behind the terminals' backs.
     void working(const QString &name, const QDateTime &start)
     {
         db.sql().exec(QStringLiteral("UPDATE Users SET Status = 'True', Start = ?, Projectnummer = 'P1', CatId = 1 WHERE Naam = ?"),
                       {start, name});
+        appliedEverywhere();
+    }
+
+    // Returns when every running node has applied what was committed so far.
+    void appliedEverywhere()
+    {
         for (int node = 1; node <= GaleraCluster::nodeCount; ++node) {
             if (!cluster.isRunning(node))
                 continue;
-            Database on(cluster.nodeConnection(node, db.name()));
+            Database on(cluster.nodeConnection(node));
             on.open();
             on.exec(QStringLiteral("SET SESSION wsrep_sync_wait = 1"));
-            on.exec(QStringLiteral("SELECT 1 FROM Users LIMIT 1"));
+            on.exec(QStringLiteral("SELECT 1 FROM `%1`.Users LIMIT 1").arg(db.name()));
         }
     }
 

@@ -145,12 +145,14 @@ void Database::connectTo(const ServerAddress &server, int timeoutSeconds)
         dropConnection();
         throw DbError(QStringLiteral("%1: WSREP has not yet prepared node for application use").arg(server.toString()), 1047);
     }
-    // A node applies what the others committed a little later. Reads, updates and
-    // deletes first wait until this node has applied everything committed anywhere
-    // before them: else a stop that runs again after a conflict can read and reset a
-    // stint the winning terminal's stop has just ended, pass certification all the
-    // same, and write a second time line for it.
-    if (!init.exec(QStringLiteral("SET SESSION wsrep_sync_wait = 3")))
+    // A node applies what the others committed a little later. Updates and deletes
+    // first wait until this node has applied everything committed anywhere before
+    // them: else a stop that runs again after a conflict can reset a stint the
+    // winning terminal's stop has just ended, pass certification all the same, and
+    // write a second time line for it. Reads do not wait: a read that waited would
+    // stall for as long as the cluster takes to notice a dead node, where the
+    // floor's reload must go on at once on the next node.
+    if (!init.exec(QStringLiteral("SET SESSION wsrep_sync_wait = 2")))
         fail(QString(), init.lastError());
 }
 
