@@ -137,6 +137,7 @@ void Database::connectTo(const ServerAddress &server, int timeoutSeconds)
     if (!init.exec(QStringLiteral("SHOW VARIABLES LIKE 'wsrep_on'")))
         fail(QString(), init.lastError());
     const auto isOn = [&init] { return init.next() && init.value(1).toString().compare(u"ON", Qt::CaseInsensitive) == 0; };
+    m_replicating = false;
     if (!isOn())
         return;
     if (!init.exec(QStringLiteral("SHOW STATUS LIKE 'wsrep_ready'")))
@@ -145,15 +146,7 @@ void Database::connectTo(const ServerAddress &server, int timeoutSeconds)
         dropConnection();
         throw DbError(QStringLiteral("%1: WSREP has not yet prepared node for application use").arg(server.toString()), 1047);
     }
-    // A node applies what the others committed a little later. Updates and deletes
-    // first wait until this node has applied everything committed anywhere before
-    // them: else a stop that runs again after a conflict can reset a stint the
-    // winning terminal's stop has just ended, pass certification all the same, and
-    // write a second time line for it. Reads do not wait: a read that waited would
-    // stall for as long as the cluster takes to notice a dead node, where the
-    // floor's reload must go on at once on the next node.
-    if (!init.exec(QStringLiteral("SET SESSION wsrep_sync_wait = 2")))
-        fail(QString(), init.lastError());
+    m_replicating = true;
 }
 
 void Database::fail(const QString &what, const QSqlError &error)
@@ -268,7 +261,7 @@ void Database::transaction(const std::function<void(int)> &work, int attempts, O
     for (int attempt = 0;; ++attempt) {
         // Nothing has happened yet when the begin fails, so it may meet a lost server
         // and go to the next like a read.
-        onAnyServer([&] { return exec(QStringLiteral("START TRANSACTION")); });
+        onAnyServer([&] { return begin(); });
         m_inTransaction = true;
         try {
             work(attempt);
@@ -289,6 +282,24 @@ void Database::transaction(const std::function<void(int)> &work, int attempts, O
             throw;
         }
     }
+}
+
+SqlResult Database::begin()
+{
+    if (!m_replicating)
+        return exec(QStringLiteral("START TRANSACTION"));
+    // A cluster node applies what the others committed a little later. The begin
+    // waits until this node has applied everything committed anywhere before it:
+    // else a stop that runs again after a conflict can read and reset a stint the
+    // winning terminal's stop has just ended, pass certification all the same, and
+    // write a second time line for it. Only the begin waits (the server waits for
+    // the first statement of a transaction only): a read outside a transaction that
+    // waited would stall for as long as the cluster takes to notice a dead node,
+    // where the floor's reload must go on at once on the next node.
+    exec(QStringLiteral("SET SESSION wsrep_sync_wait = 1"));
+    const SqlResult begun = exec(QStringLiteral("START TRANSACTION"));
+    exec(QStringLiteral("SET SESSION wsrep_sync_wait = 0"));
+    return begun;
 }
 
 void Database::rollback()

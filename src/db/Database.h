@@ -88,6 +88,8 @@ private:
     void connectToFirstAnswering();
     void connectTo(const ServerAddress &server, int timeoutSeconds);
     void dropConnection();
+    // START TRANSACTION, on a cluster node once the node has caught up.
+    SqlResult begin();
     void rollback();
     // Runs `step` once more when its server is lost, outside a transaction; the
     // repeat connects to the next server that answers.
@@ -105,6 +107,8 @@ private:
     qsizetype m_next = 0;
     bool m_wanted = false;
     bool m_inTransaction = false;
+    // The server is a node of a cluster (it replicates).
+    bool m_replicating = false;
 };
 
 } // namespace tavisko
