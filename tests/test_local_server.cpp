@@ -3,6 +3,7 @@
 // one process stand for two Taviskos, as each opens its own lock file description.
 #include "data/LocalServerUse.h"
 #include "data/PrivateServer.h"
+#include "data/ServerProcess.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -37,7 +38,7 @@ protected:
         return file.open(QIODevice::ReadOnly) ? file.readAll().trimmed().toLongLong() : 0;
     }
 
-    static bool alive(qint64 pid) { return pid > 0 && ::kill(pid_t(pid), 0) == 0; }
+    static bool alive(qint64 pid) { return processAlive(pid); }
 
     QTemporaryDir dir;
 };

@@ -1,5 +1,7 @@
 #include "data/PrivateServer.h"
 
+#include "data/ServerProcess.h"
+
 #include "db/Database.h"
 #include "db/DbError.h"
 
@@ -35,11 +37,6 @@ QString osUser()
 {
     const passwd *pw = getpwuid(geteuid());
     return pw ? QString::fromLocal8Bit(pw->pw_name) : QStringLiteral("root");
-}
-
-bool processAlive(qint64 pid)
-{
-    return pid > 0 && ::kill(pid_t(pid), 0) == 0;
 }
 }
 
@@ -143,24 +140,12 @@ void PrivateServer::start()
 
 void PrivateServer::stop()
 {
-    const qint64 serverPid = pid();
-    if (!processAlive(serverPid))
-        return;
-    ::kill(pid_t(serverPid), SIGTERM);
-    QDeadlineTimer deadline(60000);
-    while (processAlive(serverPid) && !deadline.hasExpired())
-        QThread::msleep(50);
+    endProcess(pid(), SIGTERM, 60000);
 }
 
 void PrivateServer::kill()
 {
-    const qint64 serverPid = pid();
-    if (!processAlive(serverPid))
-        return;
-    ::kill(pid_t(serverPid), SIGKILL);
-    QDeadlineTimer deadline(10000);
-    while (processAlive(serverPid) && !deadline.hasExpired())
-        QThread::msleep(20);
+    endProcess(pid(), SIGKILL, 10000);
 }
 
 } // namespace tavisko
