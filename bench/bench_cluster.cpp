@@ -3,9 +3,10 @@
 //   A. one stop (Registration::writeStop: the guarded reset and the time line in
 //      one transaction, committed) on a node of the cluster against the same stop
 //      on a single server with the same settings, beside the same two statements
-//      sent bare, step by step; under four settings of every server: commits that
-//      wait for the disk or not, and rows replicated whole (the default) or without
-//      their unchanged photo;
+//      sent bare, step by step; with rows replicated without their unchanged photo
+//      (binlog_row_image = NOBLOB, as the cluster's nodes run and as every Tavisko
+//      cluster should), commits waiting for the disk or not; and, for comparison
+//      only, with the server's default FULL, where the photo goes with every change;
 //   B. the failover of a terminal's reload: the node it reads from is killed, and
 //      the clock runs until a reload has succeeded on another node; then the first
 //      stop after the kill, which has to wait until the cluster has dropped the node.
@@ -99,7 +100,8 @@ QStringList nodeLikeOptions(int port)
 {
     return {QStringLiteral("--skip-networking=0"), QStringLiteral("--bind-address=127.0.0.1"),
             QStringLiteral("--port=%1").arg(port), QStringLiteral("--innodb-flush-log-at-trx-commit=2"),
-            QStringLiteral("--binlog-format=ROW"), QStringLiteral("--default-storage-engine=InnoDB"),
+            QStringLiteral("--binlog-format=ROW"), QStringLiteral("--binlog-row-image=NOBLOB"),
+            QStringLiteral("--default-storage-engine=InnoDB"),
             QStringLiteral("--innodb-autoinc-lock-mode=2")};
 }
 
@@ -147,9 +149,13 @@ struct Setting {
     // disk at every commit.
     int flush;
     // binlog_row_image: which columns of a changed row a node sends to the others.
-    // FULL, the default, sends every column before and after the change, photo and
-    // all; NOBLOB leaves out the large columns that did not change.
+    // NOBLOB, as the nodes run, leaves out the large columns that did not change;
+    // FULL, the server's default, sends every column before and after the change,
+    // photo and all.
     QString rowImage;
+    // Whether the cluster's stop is held to its goal under this setting; the others
+    // are measured only to show what they would cost.
+    bool judged;
 };
 
 void configure(const QList<ConnectionSettings> &servers, const Setting &setting)
@@ -162,14 +168,25 @@ void configure(const QList<ConnectionSettings> &servers, const Setting &setting)
     }
 }
 
-// What this server has sent to the other nodes so far; 0 on a server that does not
-// replicate.
-qint64 replicatedBytes(Database &db)
+// What a node has sent to the others so far, and how often a statement on it has
+// waited until it had applied everything committed before (wsrep_sync_wait); both 0
+// on a server that does not replicate.
+struct NodeCounters {
+    qint64 replicatedBytes = 0;
+    qint64 causalWaits = 0;
+};
+
+NodeCounters nodeCounters(Database &db)
 {
-    qint64 sum = 0;
-    for (const QVariantList &row : db.exec(QStringLiteral("SHOW GLOBAL STATUS LIKE 'wsrep_replicated_bytes'")).rows)
-        sum += row.at(1).toLongLong();
-    return sum;
+    NodeCounters counters;
+    for (const QVariantList &row : db.exec(QStringLiteral("SHOW GLOBAL STATUS WHERE Variable_name IN "
+                                                          "('wsrep_replicated_bytes', 'wsrep_causal_reads')")).rows) {
+        if (row.at(0).toString().compare(u"wsrep_replicated_bytes", Qt::CaseInsensitive) == 0)
+            counters.replicatedBytes = row.at(1).toLongLong();
+        else
+            counters.causalWaits = row.at(1).toLongLong();
+    }
+    return counters;
 }
 
 RegistrationUi silentUi(QStringList &messages)
@@ -198,8 +215,12 @@ QList<int> employeeIds(Database &db)
 struct StopFigures {
     QList<double> write;
     QList<double> replicated;
-    // The same two statements bare, each step timed on its own:
-    // START TRANSACTION, the reset, the time line, COMMIT.
+    // The waits for the node to catch up (wsrep_sync_wait) during the stop.
+    QList<double> causalWaits;
+    // The same two statements bare, each step timed on its own: the begin, the
+    // reset, the time line, COMMIT. The begin is sent as the program's Database
+    // sends it: on a node of a cluster, START TRANSACTION with the wait for the node
+    // to catch up switched on around it.
     QList<double> begin, reset, line, commit, bare;
 };
 
@@ -215,8 +236,14 @@ public:
     {
         m_starter.open();
         m_bare.open();
+        const SqlResult wsrep = m_bare.exec(QStringLiteral("SHOW VARIABLES LIKE 'wsrep_on'"));
+        m_replicating = !wsrep.rows.isEmpty() && wsrep.rows.first().at(1).toString() == u"ON";
         m_firstLine = m_starter.exec(QStringLiteral("SELECT COALESCE(MAX(id), 0) FROM Tijdreglijn")).rows.first().first();
         m_ids = employeeIds(m_starter);
+        // Reading the counters may itself wait for the node, and count; what one
+        // reading adds is taken off every stop's figure.
+        const qint64 first = nodeCounters(m_starter).causalWaits;
+        m_countersOwnWaits = nodeCounters(m_starter).causalWaits - first;
     }
 
     QString server() const { return m_dm.mySQLDatabase1.currentServer(); }
@@ -229,15 +256,17 @@ public:
         if (!m_dm.TUsers.locate(QStringLiteral("Id"), id) || m_dm.TUsers.asString(QStringLiteral("Status")) != u"True")
             throw std::runtime_error("the terminal does not see the employee at work");
         m_now = m_now.addSecs(1800);
-        const qint64 sent = replicatedBytes(m_starter);
+        const NodeCounters before = nodeCounters(m_starter);
         auto clock = Stopwatch::now();
         const bool written = m_core.writeStop();
         const double writeMs = msSince(clock);
         if (!written || !m_messages.isEmpty())
             throw std::runtime_error("a stop failed: " + m_messages.join(u' ').toStdString());
         if (record) {
+            const NodeCounters after = nodeCounters(m_starter);
             m_figures.write << writeMs;
-            m_figures.replicated << double(replicatedBytes(m_starter) - sent);
+            m_figures.replicated << double(after.replicatedBytes - before.replicatedBytes);
+            m_figures.causalWaits << double(after.causalWaits - before.causalWaits - m_countersOwnWaits);
         }
         stopBare(m_ids.at(employees / 2 + m_runs % (employees / 2)), record);
         ++m_runs;
@@ -274,7 +303,13 @@ private:
             return msSince(clock);
         };
         const auto whole = Stopwatch::now();
-        const double begin = step([&] { m_bare.exec(QStringLiteral("START TRANSACTION")); });
+        const double begin = step([&] {
+            if (m_replicating)
+                m_bare.exec(QStringLiteral("SET SESSION wsrep_sync_wait = 1"));
+            m_bare.exec(QStringLiteral("START TRANSACTION"));
+            if (m_replicating)
+                m_bare.exec(QStringLiteral("SET SESSION wsrep_sync_wait = 0"));
+        });
         const double reset = step([&] {
             const SqlResult r = m_bare.exec(
                 QStringLiteral("UPDATE `Users` SET `Status` = ?, `Start` = ?, `Projectnummer` = ?, `Artikelnummer` = ?, "
@@ -311,6 +346,8 @@ private:
     QVariant m_firstLine;
     QList<int> m_ids;
     int m_runs = 0;
+    qint64 m_countersOwnWaits = 0;
+    bool m_replicating = false;
     StopFigures m_figures;
 };
 
@@ -494,11 +531,12 @@ private:
 
 QString row(const QString &server, const Setting &setting, const StopFigures &f)
 {
-    return QStringLiteral("| %1 | %2 | %3 | %4 | %5 | %6 | %7 | %8 | %9 | %10 | %11 |")
-        .arg(server, QString::number(setting.flush), setting.rowImage, figure(summarise(f.write)),
-             fixed(percentile(f.write, 0.95)), number(qint64(summarise(f.replicated).median)), fixed(summarise(f.bare).median),
-             fixed(summarise(f.begin).median), fixed(summarise(f.reset).median))
-        .arg(fixed(summarise(f.line).median), fixed(summarise(f.commit).median));
+    const QString rowImage = setting.rowImage == u"FULL" ? QStringLiteral("default FULL: not recommended") : setting.rowImage;
+    return QStringLiteral("| %1 | %2 | %3 | %4 | %5 | %6 | %7 | %8 | %9 | %10 | %11 | %12 |")
+        .arg(server, QString::number(setting.flush), rowImage, figure(summarise(f.write)),
+             fixed(percentile(f.write, 0.95)), number(qint64(summarise(f.replicated).median)),
+             number(qint64(summarise(f.causalWaits).median)), fixed(summarise(f.bare).median), fixed(summarise(f.begin).median))
+        .arg(fixed(summarise(f.reset).median), fixed(summarise(f.line).median), fixed(summarise(f.commit).median));
 }
 
 int run(const Options &options)
@@ -541,11 +579,11 @@ int run(const Options &options)
     const QList<ConnectionSettings> everyServer = {singleTcp, cluster.nodeConnection(1), cluster.nodeConnection(2),
                                                    cluster.nodeConnection(3)};
 
-    // The first two as the cluster's nodes run (binlog_row_image is the server's
-    // default), the other two with the one setting that takes the photo out of
-    // every change of an employee.
-    const Setting settings[] = {{2, QStringLiteral("FULL")}, {1, QStringLiteral("FULL")},
-                                {2, QStringLiteral("NOBLOB")}, {1, QStringLiteral("NOBLOB")}};
+    // The first as the cluster's nodes run, the second with every commit waiting for
+    // the disk; the third is the server's default row image, which sends the photo
+    // along with every change of an employee: measured to show why it is not used.
+    const Setting settings[] = {{2, QStringLiteral("NOBLOB"), true}, {1, QStringLiteral("NOBLOB"), true},
+                                {2, QStringLiteral("FULL"), false}};
     constexpr int settingCount = int(std::size(settings));
     // [setting][single, cluster]
     StopFigures stops[settingCount][2];
@@ -588,9 +626,9 @@ int run(const Options &options)
                           "(%1 runs each, alternating)").arg(options.runs)
         << QString()
         << QStringLiteral("| Server | innodb_flush_log_at_trx_commit | binlog_row_image | writeStop ms | writeStop p95 ms | "
-                          "bytes replicated per stop | bare ms | bare: START TRANSACTION | bare: reset | bare: time line | "
-                          "bare: COMMIT |")
-        << QStringLiteral("|---|---|---|---|---|---|---|---|---|---|---|");
+                          "bytes replicated per stop | waits for the node to catch up per stop | bare ms | "
+                          "bare: begin | bare: reset | bare: time line | bare: COMMIT |")
+        << QStringLiteral("|---|---|---|---|---|---|---|---|---|---|---|---|");
     const QString sides[2] = {QStringLiteral("one server"), QStringLiteral("cluster, node 1 of 3 (%1)").arg(clusterServer)};
     double stopRatio[settingCount];
     for (int i = 0; i < settingCount; ++i) {
@@ -624,7 +662,9 @@ int run(const Options &options)
     const Summary gap = summarise(gaps);
     out << QString();
 
-    const bool stopMet = stopRatio[0] <= clusterFactor && stopRatio[1] <= clusterFactor;
+    bool stopMet = true;
+    for (int i = 0; i < settingCount; ++i)
+        stopMet = stopMet && (!settings[i].judged || stopRatio[i] <= clusterFactor);
     const bool failoverMet = gap.max < failoverGoalMs && failed == 0;
     const auto stopGoal = [&](int i, const QString &what, bool isGoal) {
         return QStringLiteral("| %1 | %2 / %3 ms = %4 | %5 |")
@@ -632,11 +672,10 @@ int run(const Options &options)
                  ratio(stopRatio[i]), isGoal ? met(stopRatio[i] <= clusterFactor) : QString());
     };
     out << QStringLiteral("| Goal | Figure | |") << QStringLiteral("|---|---|---|")
-        << stopGoal(0, QStringLiteral("a stop on the cluster within %1x of one server (writeStop medians), as the nodes run")
-                           .arg(clusterFactor), true)
+        << stopGoal(0, QStringLiteral("a stop on the cluster within %1x of one server (writeStop medians), as the nodes run "
+                                      "(binlog_row_image = NOBLOB)").arg(clusterFactor), true)
         << stopGoal(1, QStringLiteral("the same, every commit waiting for the disk"), true)
-        << stopGoal(2, QStringLiteral("for comparison, not a goal: binlog_row_image = NOBLOB on every server"), false)
-        << stopGoal(3, QStringLiteral("for comparison, not a goal: NOBLOB, every commit waiting for the disk"), false)
+        << stopGoal(2, QStringLiteral("for comparison, not a goal: binlog_row_image = FULL on every server (default FULL: not recommended)"), false)
         << QStringLiteral("| failover of the reload under %1 s, every one (and no reload failing) | median %2 ms, max %3 ms, "
                           "%4 failed | %5 |").arg(failoverGoalMs / 1000)
                .arg(fixed(gap.median), fixed(gap.max)).arg(failed).arg(met(failoverMet))

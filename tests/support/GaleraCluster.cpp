@@ -270,6 +270,8 @@ qint64 GaleraCluster::launch(int node, const QStringList &extra)
                         QStringLiteral("--collation-server=utf8mb4_general_ci"),
                         QStringLiteral("--innodb-flush-log-at-trx-commit=2"),
                         QStringLiteral("--binlog-format=ROW"),
+                        // Else an employee's photo replicates with every change to his row.
+                        QStringLiteral("--binlog-row-image=NOBLOB"),
                         QStringLiteral("--default-storage-engine=InnoDB"),
                         QStringLiteral("--innodb-autoinc-lock-mode=2"),
                         QStringLiteral("--wsrep-on=ON"),
