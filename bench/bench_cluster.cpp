@@ -27,7 +27,6 @@
 #include "BenchSupport.h"
 
 #include "data/Dm.h"
-#include "data/Schema.h"
 #include "db/DbError.h"
 #include "support/GaleraCluster.h"
 #include "terminal/Registration.h"
@@ -36,9 +35,6 @@
 #include <QDir>
 #include <QRandomGenerator>
 
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -71,24 +67,12 @@ double percentile(QList<double> samples, double p)
     return samples.at(qBound<qsizetype>(0, rank - 1, samples.size() - 1));
 }
 
-bool portFree(int port)
-{
-    const int probe = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = htons(quint16(port));
-    const bool free = ::bind(probe, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0;
-    ::close(probe);
-    return free;
-}
-
 // Above the cluster's ports and below the range the system hands out for outgoing
 // connections, so that no client's connection takes it while the server starts.
 int freePortFrom(int first)
 {
     for (int port = first; port < 32000; ++port) {
-        if (portFree(port))
+        if (loopbackPortFree(port))
             return port;
     }
     throw std::runtime_error("no free port for the single server");
@@ -113,15 +97,8 @@ void seed(const ConnectionSettings &tcp, const ConnectionSettings &socket)
         Database root(tcp);
         root.open();
         root.exec(QStringLiteral("DROP DATABASE IF EXISTS `%1`").arg(workshop));
-        root.exec(QStringLiteral("CREATE DATABASE `%1` CHARACTER SET utf8mb4").arg(workshop));
     }
-    ConnectionSettings inside = tcp;
-    inside.database = workshop;
-    {
-        Database schema(inside);
-        schema.open();
-        applySchema(schema);
-    }
+    const ConnectionSettings inside = createDatabase(tcp, workshop);
     ConnectionSettings bulk = socket;
     bulk.database = workshop;
     SeedConnection db(bulk);
@@ -471,36 +448,6 @@ Failover failOver(GaleraCluster &cluster, int node, int employeeIndex)
 
 // ------------------------------------------------------------------------------
 
-struct Options {
-    QString folder;
-    int runs = 200;
-    int failovers = 6;
-    bool keep = false;
-};
-
-Options parseOptions(const QStringList &args)
-{
-    Options o;
-    o.folder = QCoreApplication::applicationDirPath() + QStringLiteral("/clusterbench");
-    for (int i = 1; i < args.size(); ++i) {
-        const QString &a = args.at(i);
-        const bool hasValue = i + 1 < args.size();
-        if (a == u"--folder" && hasValue)
-            o.folder = args.at(++i);
-        else if (a == u"--runs" && hasValue)
-            o.runs = args.at(++i).toInt();
-        else if (a == u"--failovers" && hasValue)
-            o.failovers = args.at(++i).toInt();
-        else if (a == u"--keep")
-            o.keep = true;
-        else
-            throw std::invalid_argument("usage: bench_cluster [--folder DIR] [--runs N] [--failovers N] [--keep]");
-    }
-    if (o.runs < 1 || o.failovers < 1)
-        throw std::invalid_argument("--runs and --failovers need a positive number");
-    return o;
-}
-
 // Stops the cluster and the single server and removes their folder, also when a
 // measurement fails half-way, unless they are to be kept.
 class Servers {
@@ -539,19 +486,19 @@ QString row(const QString &server, const Setting &setting, const StopFigures &f)
         .arg(fixed(summarise(f.reset).median), fixed(summarise(f.line).median), fixed(summarise(f.commit).median));
 }
 
-int run(const Options &options)
+int run(const BenchOptions &options)
 {
     const auto began = Stopwatch::now();
     // A single server left running from an interrupted run goes first: its folder is
     // made anew.
-    PrivateServer(options.folder + QStringLiteral("/single")).stop();
-    QDir(options.folder + QStringLiteral("/single")).removeRecursively();
-    Servers servers(options.folder, options.keep);
+    PrivateServer(options.folder() + QStringLiteral("/single")).stop();
+    QDir(options.folder() + QStringLiteral("/single")).removeRecursively();
+    Servers servers(options.folder(), options.keep());
     GaleraCluster &cluster = servers.cluster;
     timed(QStringLiteral("starting the cluster in %1").arg(cluster.folder()), [&] { cluster.start(); });
 
     const int singlePort = freePortFrom(cluster.port(GaleraCluster::nodeCount) + 4);
-    servers.single = std::make_unique<PrivateServer>(options.folder + QStringLiteral("/single"), nodeLikeOptions(singlePort));
+    servers.single = std::make_unique<PrivateServer>(options.folder() + QStringLiteral("/single"), nodeLikeOptions(singlePort));
     PrivateServer &single = *servers.single;
     timed(QStringLiteral("starting the single server on port %1").arg(singlePort), [&] { single.start(); });
     {
@@ -597,7 +544,7 @@ int run(const Options &options)
             clusterServer = onCluster.server();
             if (clusterServer != cluster.server(1))
                 throw std::runtime_error("the cluster's terminal did not connect to node 1");
-            alternate(options.runs, warmUp, {[&](bool record) { onOne.once(record); },
+            alternate(options.count(QStringLiteral("runs")), warmUp, {[&](bool record) { onOne.once(record); },
                                              [&](bool record) { onCluster.once(record); }});
             stops[i][0] = onOne.figures();
             stops[i][1] = onCluster.figures();
@@ -606,7 +553,7 @@ int run(const Options &options)
     configure(everyServer, settings[0]);
 
     QList<Failover> failovers;
-    for (int i = 0; i < options.failovers; ++i) {
+    for (int i = 0; i < options.count(QStringLiteral("failovers")); ++i) {
         const int node = 1 + i % GaleraCluster::nodeCount;
         timed(QStringLiteral("failover %1: node %2 killed").arg(i + 1).arg(node), [&] {
             failovers << failOver(cluster, node, i % employees);
@@ -623,7 +570,7 @@ int run(const Options &options)
 
     QStringList out;
     out << QStringLiteral("### A. One stop, committed: Registration::writeStop on one server and on the cluster "
-                          "(%1 runs each, alternating)").arg(options.runs)
+                          "(%1 runs each, alternating)").arg(options.count(QStringLiteral("runs")))
         << QString()
         << QStringLiteral("| Server | innodb_flush_log_at_trx_commit | binlog_row_image | writeStop ms | writeStop p95 ms | "
                           "bytes replicated per stop | waits for the node to catch up per stop | bare ms | "
@@ -639,7 +586,7 @@ int run(const Options &options)
     out << QString();
 
     out << QStringLiteral("### B. Failover of the reload (TUsers, TTijdreg, TDefault), reloading without pause, %1 nodes killed")
-               .arg(options.failovers)
+               .arg(options.count(QStringLiteral("failovers")))
         << QString()
         << QStringLiteral("| Node killed | Went to | a reload before the kill ms | kill → first reload on another node ms | "
                           "that reload ms | reloads that failed | reloads still on the killed node | "
@@ -693,5 +640,8 @@ int run(const Options &options)
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
-    return reportFailures([&] { return run(parseOptions(app.arguments())); });
+    return reportFailures([&] {
+        return run(BenchOptions(app.arguments(), QStringLiteral("bench_cluster"), QStringLiteral("clusterbench"),
+                                {{QStringLiteral("runs"), 200}, {QStringLiteral("failovers"), 6}}));
+    });
 }

@@ -1,5 +1,7 @@
 #include "support/GaleraCluster.h"
 
+#include "data/ServerProcess.h"
+
 #include "db/DbError.h"
 
 #include <QAtomicInteger>
@@ -64,20 +66,9 @@ void giveToServerAccount(const QString &path)
         throw DbError(QStringLiteral("Could not give %1 to the mysql account.").arg(path));
 }
 
-// A process that has ended but was not yet reaped counts as gone.
-bool processAlive(qint64 pid)
-{
-    if (pid <= 0 || ::kill(pid_t(pid), 0) != 0)
-        return false;
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!stat.open(QIODevice::ReadOnly))
-        return true;
-    const QByteArray text = stat.readAll();
-    const qsizetype end = text.lastIndexOf(')');
-    return end < 0 || text.mid(end + 2, 1) != "Z";
-}
+} // namespace
 
-bool portFree(int port)
+bool loopbackPortFree(int port)
 {
     const int probe = ::socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in address{};
@@ -88,6 +79,8 @@ bool portFree(int port)
     ::close(probe);
     return free;
 }
+
+namespace {
 
 QAtomicInteger<int> connectionCounter;
 
@@ -176,7 +169,7 @@ void GaleraCluster::choosePorts()
         const int base = first + (guess + i) % choices * span;
         bool free = true;
         for (int port = base; port < base + span && free; ++port)
-            free = portFree(port);
+            free = loopbackPortFree(port);
         if (!free)
             continue;
         QFile file(m_folder + QStringLiteral("/ports"));
@@ -443,13 +436,7 @@ void GaleraCluster::stop()
 
 void GaleraCluster::kill(int node)
 {
-    const qint64 serverPid = pid(node);
-    if (!processAlive(serverPid))
-        return;
-    ::kill(pid_t(serverPid), SIGKILL);
-    QDeadlineTimer deadline(10000);
-    while (processAlive(serverPid) && !deadline.hasExpired())
-        QThread::msleep(20);
+    endProcess(pid(node), SIGKILL, 10000);
     // The killed server leaves its pid file; a later process with the same id must
     // not pass for it.
     QFile::remove(nodeFolder(node) + QStringLiteral("/mysqld.pid"));

@@ -83,6 +83,9 @@ private:
     mutable int m_basePort = 0;
 };
 
+// Nothing listens on the port on 127.0.0.1.
+bool loopbackPortFree(int port);
+
 // The test run's cluster, in the folder TAVISKO_TEST_CLUSTER names (or the given one).
 GaleraCluster testCluster(const QString &folder = QString());
 
