@@ -87,7 +87,9 @@ TEST_F(NewProjectTest, OpensEmptyAndCentredWithTheFocusOnTheNumber)
         EXPECT_EQ(w->windowTitle(), QStringLiteral("Nieuwe werkfiche"));
         EXPECT_TRUE(w->font().bold());
         EXPECT_LE((w->frameGeometry().center() - w->screen()->geometry().center()).manhattanLength(), 1);
-        EXPECT_EQ(QApplication::focusWidget(), box(w, "EdOrdernummer"));
+        // The focus arrives with the window's activation, which a loaded machine delays.
+        EXPECT_TRUE(waitFor([&] { return QApplication::focusWidget() == box(w, "EdOrdernummer"); }, 2000))
+            << (QApplication::focusWidget() ? qPrintable(QApplication::focusWidget()->objectName()) : "no focus");
 
         const struct { const char *label; const char *caption; const char *box; } rows[] = {
             {"Label1", "Projectnummer", "EdOrdernummer"},
