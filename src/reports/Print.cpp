@@ -1,9 +1,6 @@
 #include "reports/Print.h"
 
 #include "data/Dm.h"
-#include "print/Preview.h"
-#include "print/Renderer.h"
-#include "reports/DatasetRows.h"
 
 namespace tavisko {
 
@@ -21,7 +18,10 @@ Item field(double left, double top, const QString &column, const FontSpec &font)
 
 } // namespace
 
-TQuickReportPrint::TQuickReportPrint(TDm1 &dm) : m_dm(dm) {}
+TQuickReportPrint::TQuickReportPrint(TDm1 &dm)
+    : QueryReport(dm.QPrinten, QStringLiteral("QRLTitel"), QStringLiteral("QRLTitel2"))
+{
+}
 
 ReportDescription TQuickReportPrint::description() const
 {
@@ -77,23 +77,6 @@ ReportDescription TQuickReportPrint::description() const
     report.margins = QMarginsF(12, 15, 10, 10);
     report.bands = {header, detail, summary};
     return report;
-}
-
-Document TQuickReportPrint::layout(const QDateTime &printedAt)
-{
-    DatasetRows rows(m_dm.QPrinten);
-    return layoutReport(description(), rows, printedAt);
-}
-
-void TQuickReportPrint::saveAsPdf(const QString &fileName, const QDateTime &printedAt)
-{
-    renderToPdf(layout(printedAt), fileName);
-}
-
-void TQuickReportPrint::preview(QWidget *parent)
-{
-    DatasetRows rows(m_dm.QPrinten);
-    previewReport(description(), rows, parent);
 }
 
 } // namespace tavisko

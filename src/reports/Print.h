@@ -1,12 +1,8 @@
 #pragma once
 
-#include "print/Layout.h"
-#include "print/Report.h"
+#include "reports/QueryReport.h"
 
-#include <QDateTime>
 #include <QString>
-
-class QWidget;
 
 namespace tavisko {
 
@@ -18,7 +14,7 @@ class TDm1;
 // the titles before each preview; the titles keep their text between previews. Borrows
 // the data module; runs no query and writes nothing; reading the rows moves `QPrinten`
 // to its last row.
-class TQuickReportPrint {
+class TQuickReportPrint : public QueryReport {
 public:
     explicit TQuickReportPrint(TDm1 &dm);
 
@@ -26,24 +22,8 @@ public:
     // unchanged, blanks included.
     void setTitel(const QString &text) { m_titel = text; }
     void setTitel2(const QString &text) { m_titel2 = text; }
-    const QString &titel() const { return m_titel; }
-    const QString &titel2() const { return m_titel2; }
 
-    // The page, its bands and items in millimetres, with the current titles.
-    ReportDescription description() const;
-    // Lays the report out over the current contents of `QPrinten`.
-    Document layout(const QDateTime &printedAt = QDateTime::currentDateTime());
-    // Lays the report out and writes it to a PDF file; throws PrintError when the file
-    // cannot be written.
-    void saveAsPdf(const QString &fileName, const QDateTime &printedAt = QDateTime::currentDateTime());
-    // Shows the report in the modal preview, from which the user prints it; returns when
-    // the preview is closed.
-    void preview(QWidget *parent = nullptr);
-
-private:
-    TDm1 &m_dm;
-    QString m_titel = QStringLiteral("QRLTitel");
-    QString m_titel2 = QStringLiteral("QRLTitel2");
+    ReportDescription description() const override;
 };
 
 } // namespace tavisko

@@ -1,16 +1,16 @@
 #include "reports/PrintUsers.h"
 
 #include "data/Dm.h"
-#include "print/Preview.h"
-#include "print/Renderer.h"
-#include "reports/DatasetRows.h"
 #include "reports/Print.h"
 
 #include <QLocale>
 
 namespace tavisko {
 
-TFrmPrintAUsers::TFrmPrintAUsers(TDm1 &dm) : m_dm(dm) {}
+TFrmPrintAUsers::TFrmPrintAUsers(TDm1 &dm)
+    : QueryReport(dm.QOverzichtPerDag, QStringLiteral("QrLabelTitel"), QStringLiteral("QRLabelTitel2")), m_dm(dm)
+{
+}
 
 QStringList TFrmPrintAUsers::totalsQuery()
 {
@@ -69,23 +69,6 @@ ReportDescription TFrmPrintAUsers::description() const
     report.margins = QMarginsF(20, 10, 0, 10);
     report.bands = {header, columns, detail};
     return report;
-}
-
-Document TFrmPrintAUsers::layout(const QDateTime &printedAt)
-{
-    DatasetRows rows(m_dm.QOverzichtPerDag);
-    return layoutReport(description(), rows, printedAt);
-}
-
-void TFrmPrintAUsers::saveAsPdf(const QString &fileName, const QDateTime &printedAt)
-{
-    renderToPdf(layout(printedAt), fileName);
-}
-
-void TFrmPrintAUsers::preview(QWidget *parent)
-{
-    DatasetRows rows(m_dm.QOverzichtPerDag);
-    previewReport(description(), rows, parent);
 }
 
 } // namespace tavisko

@@ -1,14 +1,10 @@
 #pragma once
 
-#include "print/Layout.h"
-#include "print/Report.h"
+#include "reports/QueryReport.h"
 
 #include <QDate>
-#include <QDateTime>
 #include <QString>
 #include <QStringList>
-
-class QWidget;
 
 namespace tavisko {
 
@@ -19,7 +15,7 @@ class TDm1;
 // Created once at program start and passed to the overviews tab, whose "&Totalen" runs
 // the totals query, sets the titles and opens the preview. Borrows the data module;
 // reading the rows moves `QOverzichtPerDag` to its last row.
-class TFrmPrintAUsers {
+class TFrmPrintAUsers : public QueryReport {
 public:
     explicit TFrmPrintAUsers(TDm1 &dm);
 
@@ -34,24 +30,11 @@ public:
     // Title 1 (`QrLabelTitel`) and title 2 (`QRLabelTitel2`) for the period the begin and
     // end pickers show, their dates in the system's short date format.
     void setPeriodTitles(const QDate &beginPicker, const QDate &endPicker);
-    const QString &titel() const { return m_titel; }
-    const QString &titel2() const { return m_titel2; }
 
-    // The page, its bands and items in millimetres, with the current titles.
-    ReportDescription description() const;
-    // Lays the report out over the current contents of `QOverzichtPerDag`.
-    Document layout(const QDateTime &printedAt = QDateTime::currentDateTime());
-    // Lays the report out and writes it to a PDF file; throws PrintError when the file
-    // cannot be written.
-    void saveAsPdf(const QString &fileName, const QDateTime &printedAt = QDateTime::currentDateTime());
-    // Shows the report in the modal preview, from which the user prints it; returns when
-    // the preview is closed.
-    void preview(QWidget *parent = nullptr);
+    ReportDescription description() const override;
 
 private:
     TDm1 &m_dm;
-    QString m_titel = QStringLiteral("QrLabelTitel");
-    QString m_titel2 = QStringLiteral("QRLabelTitel2");
 };
 
 } // namespace tavisko
