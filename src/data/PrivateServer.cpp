@@ -93,15 +93,21 @@ void PrivateServer::start()
 {
     if (isAnswering())
         return;
-    QDir().mkpath(m_folder);
     const QString dataDir = m_folder + QStringLiteral("/data");
+    // A starting MariaDB server deletes every "#sql" file it finds in its tmpdir as
+    // left over from a crash. With the shared /tmp, a server starting elsewhere on
+    // this machine deleted the temporary tables of our own system-table install or of
+    // a running query; each server therefore keeps its temporary files to itself.
+    const QString tmpDir = m_folder + QStringLiteral("/tmp");
+    QDir().mkpath(tmpDir);
     const bool asRoot = geteuid() == 0;
 
     if (!QFile::exists(dataDir + QStringLiteral("/mysql"))) {
         QProcess init;
         QStringList args = {QStringLiteral("--no-defaults"), QStringLiteral("--datadir=") + dataDir,
                             QStringLiteral("--auth-root-authentication-method=socket"),
-                            QStringLiteral("--skip-test-db"), QStringLiteral("--skip-name-resolve")};
+                            QStringLiteral("--skip-test-db"), QStringLiteral("--skip-name-resolve"),
+                            QStringLiteral("--tmpdir=") + tmpDir};
         if (asRoot)
             args << QStringLiteral("--user=root");
         init.setProcessChannelMode(QProcess::MergedChannels);
@@ -116,6 +122,7 @@ void PrivateServer::start()
     QFile::remove(socketPath());
     QStringList args = {QStringLiteral("--no-defaults"),
                         QStringLiteral("--datadir=") + dataDir,
+                        QStringLiteral("--tmpdir=") + tmpDir,
                         QStringLiteral("--socket=") + socketPath(),
                         QStringLiteral("--pid-file=") + m_folder + QStringLiteral("/mysqld.pid"),
                         QStringLiteral("--log-error=") + m_folder + QStringLiteral("/mysqld.err"),

@@ -222,7 +222,8 @@ void GaleraCluster::install(int node)
     const QString dataDir = nodeFolder(node) + QStringLiteral("/data");
     QStringList args = {QStringLiteral("--no-defaults"), QStringLiteral("--datadir=") + dataDir,
                         QStringLiteral("--auth-root-authentication-method=socket"),
-                        QStringLiteral("--skip-test-db"), QStringLiteral("--skip-name-resolve")};
+                        QStringLiteral("--skip-test-db"), QStringLiteral("--skip-name-resolve"),
+                        QStringLiteral("--tmpdir=") + nodeFolder(node) + QStringLiteral("/tmp")};
     if (asRoot())
         args << QStringLiteral("--user=mysql");
     QProcess init;
@@ -253,6 +254,9 @@ qint64 GaleraCluster::launch(int node, const QStringList &extra)
                                  .arg(sql + 2);
     QStringList args = {QStringLiteral("--no-defaults"),
                         QStringLiteral("--datadir=") + folder + QStringLiteral("/data"),
+                        // A starting server deletes the "#sql" files in its tmpdir;
+                        // in a shared /tmp they may be another server's.
+                        QStringLiteral("--tmpdir=") + folder + QStringLiteral("/tmp"),
                         QStringLiteral("--socket=") + socketPath(node),
                         QStringLiteral("--pid-file=") + folder + QStringLiteral("/mysqld.pid"),
                         QStringLiteral("--log-error=") + folder + QStringLiteral("/mysqld.err"),
@@ -397,10 +401,13 @@ void GaleraCluster::start()
     QDir(m_folder).removeRecursively();
     m_basePort = 0;
     for (int node = 1; node <= nodeCount; ++node) {
-        if (!QDir().mkpath(nodeFolder(node) + QStringLiteral("/data")))
-            throw DbError(QStringLiteral("Could not create %1.").arg(nodeFolder(node)));
+        for (const QString &sub : {QStringLiteral("/data"), QStringLiteral("/tmp")}) {
+            if (!QDir().mkpath(nodeFolder(node) + sub))
+                throw DbError(QStringLiteral("Could not create %1.").arg(nodeFolder(node) + sub));
+        }
         giveToServerAccount(nodeFolder(node));
         giveToServerAccount(nodeFolder(node) + QStringLiteral("/data"));
+        giveToServerAccount(nodeFolder(node) + QStringLiteral("/tmp"));
     }
     choosePorts();
 
