@@ -8,6 +8,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -64,6 +65,20 @@ void giveToServerAccount(const QString &path)
         throw DbError(QStringLiteral("There is no mysql account to run the cluster's servers as."));
     if (::chown(QFile::encodeName(path).constData(), pw->pw_uid, pw->pw_gid) != 0)
         throw DbError(QStringLiteral("Could not give %1 to the mysql account.").arg(path));
+}
+
+// The mysql account must be able to pass through every folder above the cluster's
+// (a folder made by mktemp -d is closed to it), else the install fails deep inside.
+void checkServerAccountReaches(const QString &folder)
+{
+    if (!asRoot())
+        return;
+    for (QString path = QFileInfo(folder).path(); path != QLatin1String("/"); path = QFileInfo(path).path()) {
+        if (!(QFile::permissions(path) & QFileDevice::ExeOther))
+            throw DbError(QStringLiteral("The cluster's servers run as the mysql account, which cannot enter %1 "
+                                         "(chmod o+x %1).")
+                              .arg(path));
+    }
 }
 
 } // namespace
@@ -409,6 +424,7 @@ void GaleraCluster::start()
         giveToServerAccount(nodeFolder(node) + QStringLiteral("/data"));
         giveToServerAccount(nodeFolder(node) + QStringLiteral("/tmp"));
     }
+    checkServerAccountReaches(m_folder);
     choosePorts();
 
     // Only the founder needs the system tables: the others receive everything by
