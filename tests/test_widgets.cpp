@@ -8,6 +8,7 @@
 #include "widgets/TileGrid.h"
 
 #include <QAbstractItemModelTester>
+#include <QAccessible>
 #include <QBuffer>
 #include <QPainter>
 #include <QRandomGenerator>
@@ -177,6 +178,45 @@ TEST_F(TileGridTest, RepaintsOnlyTheTilesThatChanged)
     QCoreApplication::processEvents();
     EXPECT_EQ(painted.size(), 30);
     EXPECT_EQ(grid->verticalScrollBar()->maximum(), 2);
+}
+
+// A screen reader, or a test tool reading the accessibility tree, finds every
+// employee by name and presses his tile as a tap.
+TEST_F(TileGridTest, EachTileIsAButtonNamedByItsFirstLineAndPressedAsATap)
+{
+    grid->setTileText([](const QVariantList &record) {
+        return QStringList{record.at(1).toString(), QString(), QStringLiteral("P26100"), QStringLiteral("Klant")};
+    });
+    QAccessibleInterface *list = QAccessible::queryAccessibleInterface(grid.get());
+    ASSERT_TRUE(list);
+    EXPECT_EQ(list->role(), QAccessible::List);
+    ASSERT_EQ(list->childCount(), 31);
+
+    QAccessibleInterface *last = list->child(30);
+    ASSERT_TRUE(last);
+    EXPECT_EQ(last->role(), QAccessible::Button);
+    EXPECT_EQ(last->text(QAccessible::Name), QStringLiteral("Werknemer 31"));
+    EXPECT_EQ(last->text(QAccessible::Description), QStringLiteral("P26100, Klant"));
+    EXPECT_EQ(last->parent(), list);
+    EXPECT_EQ(list->indexOfChild(last), 30);
+    EXPECT_TRUE(last->state().offscreen); // below the five visible rows
+
+    QSignalSpy clicked(grid.get(), &TileGrid::tileClicked);
+    ASSERT_TRUE(last->actionInterface());
+    last->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(clicked.count(), 1);
+    EXPECT_EQ(dm->TUsers.currentRow(), 30);
+    EXPECT_FALSE(last->state().offscreen); // scrolled into view, as a tap would need
+    EXPECT_TRUE(last->state().selected);
+    const QRect onScreen = last->rect();
+    EXPECT_EQ(onScreen.center(), grid->viewport()->mapToGlobal(centreOf(30)));
+    EXPECT_EQ(list->childAt(onScreen.center().x(), onScreen.center().y()), last);
+
+    // Fewer employees after a reload: the tile of one that is gone is no longer valid.
+    db.sql().exec(QStringLiteral("DELETE FROM Users WHERE Naam = 'Werknemer 31'"));
+    dm->TUsers.refresh();
+    EXPECT_EQ(list->childCount(), 30);
+    EXPECT_FALSE(last->isValid());
 }
 
 // The model over each kind of dataset, watched by Qt's model checker throughout.

@@ -215,6 +215,8 @@ QWidget *TFrmParameters::buildProjectsTab()
     postcode->setFixedWidth(80);
     auto *woonplaats = new DbEdit(source, QStringLiteral("Woonplaats"), tab);
     woonplaats->setObjectName(QStringLiteral("DBEdit20"));
+    // The label names the postcode, its buddy; the town beside it gets its own name.
+    woonplaats->setAccessibleName(QStringLiteral("Woonplaats"));
     QLabel *place = label(QStringLiteral("Woonplaats :"), tab);
     place->setBuddy(postcode);
     auto *placeRow = new QHBoxLayout;

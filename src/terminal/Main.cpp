@@ -86,15 +86,24 @@ void drawTilePanel(QPainter &painter, const QRect &tile, const QColor &fill)
     painter.drawLine(panel.topRight(), panel.bottomRight());
 }
 
-// One line of a tile: cut with an ellipsis where the tile is too narrow.
-int drawTileLine(QPainter &painter, const QRect &area, int top, const QString &text, const QFont &font, const QColor &colour)
+struct TileLineLook {
+    QFont font;
+    QColor colour;
+};
+
+// The lines of a tile from its top, each centred in its font and colour and cut with
+// an ellipsis where the tile is too narrow; an empty line keeps its place.
+void drawTileLines(QPainter &painter, const QRect &area, const QStringList &lines, const QList<TileLineLook> &looks)
 {
-    painter.setFont(font);
-    painter.setPen(colour);
-    const QFontMetrics metrics(font);
-    const QRect line(area.left(), top, area.width(), metrics.height());
-    painter.drawText(line, Qt::AlignHCenter | Qt::AlignVCenter, metrics.elidedText(text, Qt::ElideRight, area.width()));
-    return top + metrics.height();
+    int top = area.top();
+    for (int i = 0; i < lines.size(); ++i) {
+        const QFontMetrics metrics(looks.at(i).font);
+        painter.setFont(looks.at(i).font);
+        painter.setPen(looks.at(i).colour);
+        const QRect line(area.left(), top, area.width(), metrics.height());
+        painter.drawText(line, Qt::AlignHCenter | Qt::AlignVCenter, metrics.elidedText(lines.at(i), Qt::ElideRight, area.width()));
+        top += metrics.height();
+    }
 }
 }
 
@@ -238,31 +247,35 @@ void TFrmMain::buildGrids(QWidget *parent, const QFont &bold)
     GridUsers->setObjectName(QStringLiteral("GridUsers"));
     GridUsers->setRowCount(employeeRows);
     const TableDataset &users = m_dm.TUsers;
-    GridUsers->setTilePainter([&users, bold, small](QPainter &painter, const QRect &tile, const QVariantList &record, bool current) {
-        drawTilePanel(painter, tile, current ? QColor(255, 236, 160) : QColor(236, 233, 216));
-        const QRect area = tile.adjusted(4, 4, -4, -4);
-        const QColor blue(0, 0, 255);
+    // Name, start of the running stint, project number, customer, description.
+    auto userLines = [&users](const QVariantList &record) {
         const QVariant start = record.at(users.fieldIndex(QStringLiteral("Start")));
-        int top = area.top();
-        top = drawTileLine(painter, area, top, fieldText(users, record, "Naam"), bold, Qt::black);
-        top = drawTileLine(painter, area, top, start.isNull() ? QString() : formatDateTime(start.toDateTime()), small, blue);
-        top = drawTileLine(painter, area, top, fieldText(users, record, "Projectnummer"), bold, blue);
-        top = drawTileLine(painter, area, top, fieldText(users, record, "Projectnaam"), small, blue);
-        drawTileLine(painter, area, top, fieldText(users, record, "Omschrijving"), small, blue);
+        return QStringList{fieldText(users, record, "Naam"), start.isNull() ? QString() : formatDateTime(start.toDateTime()),
+                           fieldText(users, record, "Projectnummer"), fieldText(users, record, "Projectnaam"),
+                           fieldText(users, record, "Omschrijving")};
+    };
+    GridUsers->setTileText(userLines);
+    GridUsers->setTilePainter([userLines, bold, small](QPainter &painter, const QRect &tile, const QVariantList &record, bool current) {
+        drawTilePanel(painter, tile, current ? QColor(255, 236, 160) : QColor(236, 233, 216));
+        const QColor blue(0, 0, 255);
+        drawTileLines(painter, tile.adjusted(4, 4, -4, -4), userLines(record),
+                      {{bold, Qt::black}, {small, blue}, {bold, blue}, {small, blue}, {small, blue}});
     });
     connect(GridUsers, &TileGrid::tileClicked, this, [this] { guarded(this, [this] { GridUsersClick(); }); });
 
     GridOrders = tileGrid(parent, m_dm.TTijdreg, QStringLiteral("Selekteer een project"));
     GridOrders->setObjectName(QStringLiteral("GridOrders"));
     const TableDataset &projects = m_dm.TTijdreg;
+    auto projectLines = [&projects](const QVariantList &record) {
+        return QStringList{fieldText(projects, record, "Nummer"), fieldText(projects, record, "Klantnaam"),
+                           fieldText(projects, record, "Chassisnummer")};
+    };
+    GridOrders->setTileText(projectLines);
     const QFont large = sized(bold, 1.6, true);
-    GridOrders->setTilePainter([&projects, large, small](QPainter &painter, const QRect &tile, const QVariantList &record, bool current) {
+    GridOrders->setTilePainter([projectLines, large, small](QPainter &painter, const QRect &tile, const QVariantList &record, bool current) {
         drawTilePanel(painter, tile, current ? QColor(255, 0, 0) : projectTileColour);
-        const QRect area = tile.adjusted(4, 2, -4, -2);
-        int top = area.top();
-        top = drawTileLine(painter, area, top, fieldText(projects, record, "Nummer"), large, Qt::black);
-        top = drawTileLine(painter, area, top, fieldText(projects, record, "Klantnaam"), small, Qt::black);
-        drawTileLine(painter, area, top, fieldText(projects, record, "Chassisnummer"), small, Qt::black);
+        drawTileLines(painter, tile.adjusted(4, 2, -4, -2), projectLines(record),
+                      {{large, Qt::black}, {small, Qt::black}, {small, Qt::black}});
     });
     connect(GridOrders, &TileGrid::tileClicked, this, [this] { GridOrdersClick(); });
 }

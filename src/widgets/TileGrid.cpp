@@ -1,12 +1,15 @@
 #include "widgets/TileGrid.h"
 
 #include "db/TableDataset.h"
+#include "widgets/TileGridAccessible.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPaintEvent>
 #include <QScrollBar>
+
+#include <mutex>
 
 namespace tavisko {
 
@@ -19,6 +22,9 @@ TileGrid::TileGrid(QWidget *parent)
     // The scroll bar counts rows of tiles, not pixels.
     verticalScrollBar()->setSingleStep(1);
     updateScrollBar();
+    // Qt keeps its accessibility factories for the whole process.
+    static std::once_flag factoryInstalled;
+    std::call_once(factoryInstalled, [] { QAccessible::installFactory(&TileGridAccessible::create); });
 }
 
 void TileGrid::setDataset(TableDataset *dataset)
@@ -38,6 +44,23 @@ void TileGrid::setTilePainter(TilePainter painter)
 {
     m_painter = std::move(painter);
     viewport()->update();
+}
+
+void TileGrid::setTileText(TileText text)
+{
+    m_text = std::move(text);
+}
+
+QStringList TileGrid::tileText(int row) const
+{
+    if (!m_text || row < 0 || row >= tileCount())
+        return {};
+    return m_text(m_dataset->rowValues(row));
+}
+
+int TileGrid::tileCount() const
+{
+    return m_dataset ? int(m_dataset->rowCount()) : 0;
 }
 
 void TileGrid::setColumnCount(int columns)
@@ -68,7 +91,7 @@ QRect TileGrid::tileRect(int row) const
     return QRect((row % m_columns) * size.width(), tileRow * size.height(), size.width(), size.height());
 }
 
-int TileGrid::rowAt(const QPoint &position) const
+int TileGrid::tileAt(const QPoint &position) const
 {
     const QSize size = tileSize();
     if (!m_dataset || size.isEmpty() || position.x() < 0 || position.y() < 0)
@@ -136,16 +159,24 @@ void TileGrid::scrollContentsBy(int, int)
 
 void TileGrid::mousePressEvent(QMouseEvent *event)
 {
-    m_pressedRow = event->button() == Qt::LeftButton ? rowAt(event->position().toPoint()) : -1;
+    m_pressedRow = event->button() == Qt::LeftButton ? tileAt(event->position().toPoint()) : -1;
 }
 
 void TileGrid::mouseReleaseEvent(QMouseEvent *event)
 {
     const int pressed = m_pressedRow;
     m_pressedRow = -1;
-    if (event->button() != Qt::LeftButton || pressed < 0 || rowAt(event->position().toPoint()) != pressed)
+    if (event->button() != Qt::LeftButton || pressed < 0 || tileAt(event->position().toPoint()) != pressed)
         return;
-    moveCurrent(pressed);
+    tap(pressed);
+}
+
+void TileGrid::tap(int row)
+{
+    if (row < 0 || row >= tileCount())
+        return;
+    ensureVisible(row);
+    moveCurrent(row);
     emit tileClicked();
 }
 
@@ -193,14 +224,18 @@ void TileGrid::datasetReset()
 {
     updateScrollBar();
     viewport()->update();
+    notifyAccessibility(-1, QAccessible::ObjectReorder);
 }
 
 void TileGrid::datasetRowChanged(int row)
 {
-    if (row < 0)
+    if (row < 0) {
         viewport()->update();
-    else
+        notifyAccessibility(-1, QAccessible::ObjectReorder);
+    } else {
         viewport()->update(tileRect(row));
+        notifyAccessibility(row, QAccessible::NameChanged);
+    }
 }
 
 void TileGrid::datasetCurrentChanged()
@@ -211,6 +246,26 @@ void TileGrid::datasetCurrentChanged()
     viewport()->update(tileRect(m_paintedCurrent));
     viewport()->update(tileRect(current));
     ensureVisible(current);
+    if (hasFocus())
+        notifyAccessibility(current, QAccessible::Focus);
+}
+
+// Tells a listening screen reader what changed: the grid as a whole (row -1) or the
+// tile of one record.
+void TileGrid::notifyAccessibility(int row, QAccessible::Event event)
+{
+    if (!QAccessible::isActive())
+        return;
+    if (row < 0) {
+        QAccessibleEvent whole(this, event);
+        QAccessible::updateAccessibility(&whole);
+        return;
+    }
+    auto *grid = dynamic_cast<TileGridAccessible *>(QAccessible::queryAccessibleInterface(this));
+    if (QAccessibleInterface *tile = grid ? grid->tile(row) : nullptr) {
+        QAccessibleEvent one(tile, event);
+        QAccessible::updateAccessibility(&one);
+    }
 }
 
 } // namespace tavisko

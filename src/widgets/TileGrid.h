@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAbstractScrollArea>
+#include <QAccessible>
 #include <QVariantList>
 
 #include <functional>
@@ -16,7 +17,8 @@ class TableDataset;
 // the dataset's current record and then emits tileClicked; a double tap acts as one
 // tap. With the focus on the grid the arrow keys move the current record. The grid
 // paints through a per-window painter callback and repaints only the tiles whose
-// records changed. Borrows the dataset, which must outlive it.
+// records changed. A screen reader sees each tile as a button named by the lines of
+// the tile-text callback, pressed as a tap. Borrows the dataset, which must outlive it.
 class TileGrid : public QAbstractScrollArea {
     Q_OBJECT
 public:
@@ -25,11 +27,16 @@ public:
     using TilePainter = std::function<void(QPainter &painter, const QRect &tile,
                                            const QVariantList &record, bool current)>;
 
+    // The lines a tile shows, as a screen reader reads them: the first names the tile.
+    using TileText = std::function<QStringList(const QVariantList &record)>;
+
     explicit TileGrid(QWidget *parent = nullptr);
 
     void setDataset(TableDataset *dataset);
     TableDataset *dataset() const { return m_dataset; }
     void setTilePainter(TilePainter painter);
+    void setTileText(TileText text);
+    QStringList tileText(int row) const;
 
     void setColumnCount(int columns);
     int columnCount() const { return m_columns; }
@@ -43,6 +50,12 @@ public:
     QRect tileRect(int row) const;
     // Scrolls so that the tile of the record at `row` is visible.
     void ensureVisible(int row);
+    int tileCount() const;
+    // The record whose tile is at `position` in the viewport; -1 for none.
+    int tileAt(const QPoint &position) const;
+    // What a tap on the tile of the record at `row` does, for a press that does not
+    // come from the pointer (a screen reader's).
+    void tap(int row);
 
 signals:
     void tileClicked();
@@ -57,15 +70,16 @@ protected:
     void scrollContentsBy(int dx, int dy) override;
 
 private:
-    int rowAt(const QPoint &position) const;
     void updateScrollBar();
     void moveCurrent(int row);
     void datasetReset();
     void datasetRowChanged(int row);
     void datasetCurrentChanged();
+    void notifyAccessibility(int row, QAccessible::Event event);
 
     TableDataset *m_dataset = nullptr;
     TilePainter m_painter;
+    TileText m_text;
     int m_columns = 6;
     int m_rows = 5;
     int m_pressedRow = -1;
