@@ -228,6 +228,8 @@ QHBoxLayout *TFrmMain::buildScanField(QWidget *parent)
 {
     scanveld = new QLineEdit(parent);
     scanveld->setObjectName(QStringLiteral("scanveld"));
+    // The field has no caption on screen; a screen reader still needs a name for it.
+    scanveld->setAccessibleName(QStringLiteral("Scanveld"));
     scanveld->setFixedSize(193, 28);
     QPalette scanPalette = scanveld->palette();
     scanPalette.setColor(QPalette::Base, scanFieldColour);
