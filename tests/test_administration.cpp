@@ -294,6 +294,9 @@ TEST_F(ParametersTest, ClosingSavesWhatTheGridsStillHoldPending)
     dm->TArtikelen.edit();
     dm->TArtikelen.setValue(QStringLiteral("omschrijving"), QStringLiteral("Bout M8"));
 
+    // Esc does not close the window, which has no cancel button.
+    QTest::keyClick(window.get(), Qt::Key_Escape);
+    EXPECT_TRUE(window->isVisible());
     click("BitBtn1");
     EXPECT_FALSE(window->isVisible());
     EXPECT_EQ(scalar(QStringLiteral("SELECT Categorie FROM Categorie WHERE Id = 2")).toString(), QStringLiteral("Spuitwerk"));
@@ -339,8 +342,26 @@ TEST_F(ParametersTest, OverviewsListAPeriodWithItsTotalOnlyAfterACalendarClosed)
     click("BtnSelekteerDag");
     delete answerAgain;
     EXPECT_EQ(stillNoPeriod.size(), 1) << "a date not chosen in the calendar sets no period";
+    // The calendar closed with Esc: the picker's date is the period all the same.
+    auto *end = child<QDateEdit>(window.get(), "DateTimePicker2");
+    // The calendar opens on a click on the picker's arrow, at its right end.
+    const auto openCalendar = [begin] { QTest::mouseClick(begin, Qt::LeftButton, {}, QPoint(begin->width() - 6, begin->height() / 2)); };
+    openCalendar();
+    QWidget *calendar = begin->calendarWidget()->window();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(calendar));
+    QTest::keyClick(begin->calendarWidget(), Qt::Key_Escape);
+    EXPECT_FALSE(calendar->isVisible());
+    EXPECT_EQ(end->date(), QDate(2026, 3, 1));
+    // A date picked in the calendar closes it and makes the period.
+    openCalendar();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(calendar));
+    emit begin->calendarWidget()->clicked(QDate(2026, 3, 2));
+    EXPECT_FALSE(calendar->isVisible());
+    EXPECT_EQ(end->date(), QDate(2026, 3, 2));
+    openCalendar();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(calendar));
     emit begin->calendarWidget()->clicked(QDate(2026, 3, 1));
-    EXPECT_EQ(child<QDateEdit>(window.get(), "DateTimePicker2")->date(), QDate(2026, 3, 1));
+    EXPECT_EQ(end->date(), QDate(2026, 3, 1));
     click("BtnSelekteerDag");
     EXPECT_EQ(dm->QPrinten.rowCount(), 3);
     EXPECT_EQ(child<QLineEdit>(window.get(), "Edit3")->text(), QStringLiteral("1,25"));

@@ -22,6 +22,7 @@
 #include "widgets/UpDown.h"
 
 #include <QCalendarWidget>
+#include <QKeyEvent>
 #include <QDateEdit>
 #include <QFileDialog>
 #include <QGridLayout>
@@ -384,20 +385,19 @@ QWidget *TFrmParameters::buildOverviewsTab()
 QLayout *TFrmParameters::buildPeriodRow(QWidget *tab)
 {
     auto *row = new QHBoxLayout;
-    auto picker = [this, tab](const char *name, void (TFrmParameters::*closeUp)()) {
+    auto picker = [this, tab](const char *name) {
         auto *edit = new QDateEdit(tab);
         edit->setObjectName(QString::fromLatin1(name));
         edit->setCalendarPopup(true);
         edit->setDisplayFormat(QLocale::system().dateFormat(QLocale::ShortFormat));
-        // A date picked in the calendar closes it; that closing, not a typed or
-        // stepped date, sets the period bound.
-        QCalendarWidget *calendar = edit->calendarWidget();
-        connect(calendar, &QCalendarWidget::clicked, this, [this, closeUp] { (this->*closeUp)(); });
-        connect(calendar, &QCalendarWidget::activated, this, [this, closeUp] { (this->*closeUp)(); });
+        // The closing of the calendar, however it closes (a date picked, Esc, a tap
+        // beside it), sets the period bound to the picker's date; a typed or
+        // stepped date does not (see eventFilter).
+        edit->calendarWidget()->window()->installEventFilter(this);
         return edit;
     };
-    DateTimePicker1 = picker("DateTimePicker1", &TFrmParameters::DateTimePicker1CloseUp);
-    DateTimePicker2 = picker("DateTimePicker2", &TFrmParameters::DateTimePicker2CloseUp);
+    DateTimePicker1 = picker("DateTimePicker1");
+    DateTimePicker2 = picker("DateTimePicker2");
     QLabel *from = label(QStringLiteral("Periode van"), tab);
     from->setBuddy(DateTimePicker1);
     QLabel *to = label(QStringLiteral("TOT"), tab);
@@ -540,6 +540,26 @@ void TFrmParameters::TSUsersExit()
 void TFrmParameters::TSProjectenExit()
 {
     m_dm.TTijdreg.postPending();
+}
+
+bool TFrmParameters::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Hide) {
+        if (watched == DateTimePicker1->calendarWidget()->window())
+            DateTimePicker1CloseUp();
+        else if (watched == DateTimePicker2->calendarWidget()->window())
+            DateTimePicker2CloseUp();
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TFrmParameters::keyPressEvent(QKeyEvent *event)
+{
+    // The window has no cancel button, so Esc does not close it; only the close
+    // button and the caption's close box do.
+    if (event->matches(QKeySequence::Cancel))
+        return;
+    QDialog::keyPressEvent(event);
 }
 
 void TFrmParameters::done(int result)

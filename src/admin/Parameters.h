@@ -62,6 +62,8 @@ public:
     // The kind of the last list made in this window (0: none yet).
     int Lijstsoort() const { return m_lijstsoort; }
 protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
     void done(int result) override;
 
 private:
