@@ -268,6 +268,9 @@ TEST_F(MainScreenTest, QuitAsksFirst)
     });
     QTest::mouseClick(child<QAbstractButton>(main.get(), "BtnAfsluiten"), Qt::LeftButton);
     EXPECT_TRUE(main->isVisible());
+    whenModalOpens<QMessageBox>([](QMessageBox *box) { QTest::keyClick(box, Qt::Key_Escape); });
+    QTest::mouseClick(child<QAbstractButton>(main.get(), "BtnAfsluiten"), Qt::LeftButton);
+    EXPECT_TRUE(main->isVisible()) << "Esc answers No";
     answers.sort();
     EXPECT_EQ(answers, (QStringList{QStringLiteral("Ja"), QStringLiteral("Nee")}));
     whenModalOpens<QMessageBox>([this](QMessageBox *box) {
@@ -277,6 +280,12 @@ TEST_F(MainScreenTest, QuitAsksFirst)
     QTest::mouseClick(child<QAbstractButton>(main.get(), "BtnAfsluiten"), Qt::LeftButton);
     EXPECT_FALSE(main->isVisible());
     EXPECT_EQ(messages, QStringList{QStringLiteral("Bent je zeker om het programma af te sluiten? ! let op de gestarte tijden blijven doorlopen ")});
+
+    // The box's own close box quits as Yes does.
+    main->show();
+    whenModalOpens<QMessageBox>([](QMessageBox *box) { box->close(); });
+    QTest::mouseClick(child<QAbstractButton>(main.get(), "BtnAfsluiten"), Qt::LeftButton);
+    EXPECT_FALSE(main->isVisible());
 }
 
 TEST_F(MainScreenTest, NoNameChangesTheWindowsSizeAndTheHeaderUsesComicNeue)

@@ -70,6 +70,8 @@ TileGrid *tileGrid(QWidget *parent, TableDataset &dataset, const QString &hint)
     grid->setDataset(&dataset);
     grid->setColumnCount(tileColumns);
     grid->setFixedHeight(gridHeight);
+    // The tiles have borders of their own; the rows share the whole height.
+    grid->setFrameShape(QFrame::NoFrame);
     grid->setToolTip(hint);
     return grid;
 }
@@ -85,6 +87,25 @@ void drawTilePanel(QPainter &painter, const QRect &tile, const QColor &fill)
     painter.drawLine(panel.bottomLeft(), panel.bottomRight());
     painter.drawLine(panel.topRight(), panel.bottomRight());
 }
+
+// Tells whether a window was closed by a close event, as its caption's close box
+// closes it, rather than by one of its buttons (which close it without one).
+class CloseBoxWatch : public QObject {
+public:
+    explicit CloseBoxWatch(QWidget *window) { window->installEventFilter(this); }
+    bool closed() const { return m_closed; }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Close)
+            m_closed = true;
+        return false;
+    }
+
+private:
+    bool m_closed = false;
+};
 
 struct TileLineLook {
     QFont font;
@@ -497,7 +518,10 @@ void TFrmMain::BtnAfsluitenClick()
                         QMessageBox::Yes | QMessageBox::No, this);
     confirm.setDefaultButton(QMessageBox::Yes);
     confirm.setEscapeButton(QMessageBox::No);
-    if (confirm.exec() == QMessageBox::No)
+    // Qt answers the box's close box with its Esc button; here only No and Esc keep
+    // the program running, and closing the box quits like Yes.
+    CloseBoxWatch closeBox(&confirm);
+    if (confirm.exec() == QMessageBox::No && !closeBox.closed())
         return;
     close();
 }

@@ -1,6 +1,7 @@
 #include "terminal/Paswoord.h"
 
 #include "db/TableDataset.h"
+#include "widgets/OuterSize.h"
 #include "widgets/Pictures.h"
 
 #include <QGuiApplication>
@@ -10,12 +11,14 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
+#include <QShowEvent>
 
 namespace tavisko {
 
 namespace {
 // The entry is prefilled so that the first key typed replaces it; it tells nothing.
 const QString prefilled = QStringLiteral("123");
+const QSize outerSize(249, 135);
 }
 
 TFormPAS::TFormPAS(const TableDataset &defaults, QWidget *parent)
@@ -23,7 +26,7 @@ TFormPAS::TFormPAS(const TableDataset &defaults, QWidget *parent)
 {
     setWindowTitle(QStringLiteral("Paswoord"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-    resize(249, 135);
+    resize(outerSize);
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().topLeft() + QPoint(360, 240));
 
@@ -65,6 +68,13 @@ TFormPAS::TFormPAS(const TableDataset &defaults, QWidget *parent)
     setTabOrder(BitBtn2, BitBtn1);
     Edit1->setFocus();
     FormCreate();
+}
+
+void TFormPAS::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (!event->spontaneous())
+        resizeToOuter(*this, outerSize);
 }
 
 void TFormPAS::FormCreate()

@@ -1,9 +1,10 @@
 #include "terminal/keyboard.h"
 
 #include "data/Dm.h"
-#include "widgets/Fonts.h"
-#include "widgets/Pictures.h"
 #include "widgets/DbImage.h"
+#include "widgets/Fonts.h"
+#include "widgets/OuterSize.h"
+#include "widgets/Pictures.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -160,8 +161,7 @@ void TFrmKeyboard::showEvent(QShowEvent *event)
     QDialog::showEvent(event);
     if (event->spontaneous())
         return;
-    // The outer size includes the frame, which is known only once the window shows.
-    resize(outerSize - (frameGeometry().size() - geometry().size()));
+    resizeToOuter(*this, outerSize);
     if (const QScreen *desktop = screen())
         move(desktop->geometry().center() - QPoint(outerSize.width() / 2, outerSize.height() / 2));
 }
