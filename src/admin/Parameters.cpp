@@ -365,7 +365,7 @@ QWidget *TFrmParameters::buildOverviewsTab()
     DBGrid5->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     auto *PopEdit = new QMenu(DBGrid5);
     PopEdit->setObjectName(QStringLiteral("PopEdit"));
-    PopEdit->addAction(QStringLiteral("&Wijzigen"), this, [this] { guarded(this, [this] { WijzigenClick(); }); });
+    PopEdit->addAction(QStringLiteral("&Wijzigen"), this, [this] { guarded(this, [this] { Bewerken1Click(); }); });
     DBGrid5->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(DBGrid5, &QWidget::customContextMenuRequested, this,
             [this, PopEdit](const QPoint &at) { PopEdit->popup(DBGrid5->viewport()->mapToGlobal(at)); });
@@ -777,7 +777,7 @@ void TFrmParameters::BtnExporterenClick()
         QMessageBox::warning(this, windowTitle(), *failed);
 }
 
-void TFrmParameters::WijzigenClick()
+void TFrmParameters::Bewerken1Click()
 {
     correctTimeLine(m_dm, this);
 }

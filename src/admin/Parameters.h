@@ -57,7 +57,7 @@ public:
     void BtnBerekenClick();
     void Button4Click();
     void BtnExporterenClick();
-    void WijzigenClick();
+    void Bewerken1Click();
 
     // The kind of the last list made in this window (0: none yet).
     int Lijstsoort() const { return m_lijstsoort; }

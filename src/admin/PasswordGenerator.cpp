@@ -41,11 +41,11 @@ QString giveNewPassword(Database &db, int userId, const RandomBelow &random)
         const bool exists = std::any_of(locked.rows.cbegin(), locked.rows.cend(),
                                         [userId](const QVariantList &row) { return row.first().toInt() == userId; });
         if (!exists)
-            throw DbError(QStringLiteral("Employee %1 does not exist.").arg(userId));
+            throw DbError(QStringLiteral("Werknemer %1 bestaat niet.").arg(userId));
 
         for (int draw = 0;; ++draw) {
             if (draw == passwordDraws)
-                throw DbError(QStringLiteral("No free password found in %1 draws.").arg(passwordDraws));
+                throw DbError(QStringLiteral("Geen vrij paswoord gevonden na %1 trekkingen.").arg(passwordDraws));
             password = genereer(passwordLength, random);
             // A locking read sees the latest committed rows, whatever snapshot the
             // transaction holds. The comparison is byte for byte, as the terminal compares

@@ -75,11 +75,13 @@ int main(int argc, char *argv[])
     }
 
     const QuitOnSignal quitOnSignal;
-    ReportPages reports(*dm);
+    // The report pages come after the main screen and live until the end.
+    std::optional<ReportPages> reports;
     TFrmMain main(*dm, [&dm, &reports](QWidget *parent) {
-        TFrmParameters administration(*dm, reports, parent);
+        TFrmParameters administration(*dm, *reports, parent);
         administration.exec();
     });
+    reports.emplace(*dm);
     main.show();
     main.activateWindow();
     return app->exec();
