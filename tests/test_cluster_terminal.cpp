@@ -5,6 +5,7 @@
 #include "db/DbError.h"
 #include "support/GaleraCluster.h"
 #include "support/Modal.h"
+#include "support/SilentPort.h"
 #include "support/TestDatabase.h"
 #include "terminal/Main.h"
 #include "terminal/Registration.h"
@@ -253,6 +254,38 @@ TEST_F(ClusterTerminalTest, ATerminalWhoseNodeDiesGoesOnOnAnotherWithinTwoSecond
     const int piet = dm.TUsers.fieldIndex(QStringLiteral("Status"));
     EXPECT_TRUE(waitFor([&] { return dm.TUsers.rowValues(1).at(piet).toString() == u"True"; }, 5000));
     QTest::qWait(1500);
+    EXPECT_TRUE(watch.boxes.isEmpty());
+}
+
+// The machine under a working terminal falls silent, as when it loses power: its
+// packets vanish and no connection is reset. The terminal notices within a few
+// seconds, not after the 30-second read time-out, and goes on on another node with
+// no message.
+TEST_F(ClusterTerminalTest, ATerminalWhoseNodeFallsSilentGoesOnOnAnotherWithinSecondsWithoutAMessage)
+{
+    if (const QString reason = SilentPort::unavailableReason(); !reason.isEmpty())
+        GTEST_SKIP() << qPrintable(reason);
+    TDm1 dm(startingAt(3));
+    TFrmMain main(dm);
+    main.show();
+    BoxWatch watch;
+    ASSERT_EQ(dm.mySQLDatabase1.currentServer(), cluster.server(3));
+    auto *clock = main.findChild<QLabel *>(QStringLiteral("Label3"));
+
+    QElapsedTimer sinceSilent;
+    {
+        const SilentPort silent(cluster.port(3));
+        sinceSilent.start();
+        const bool moved = waitFor([&] {
+            const QString server = dm.mySQLDatabase1.currentServer();
+            return !server.isEmpty() && server != cluster.server(3);
+        }, 20000);
+        ASSERT_TRUE(moved);
+        EXPECT_LT(sinceSilent.elapsed(), 8000);
+        const QString shown = clock->text();
+        EXPECT_TRUE(waitFor([&] { return clock->text() != shown; }, 2500)) << "the clock runs on";
+        QTest::qWait(1500);
+    }
     EXPECT_TRUE(watch.boxes.isEmpty());
 }
 

@@ -4,10 +4,16 @@
 
 #include <QAtomicInteger>
 #include <QDeadlineTimer>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QStringList>
+
+#include <mysql.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
 
 namespace tavisko {
 
@@ -15,6 +21,25 @@ namespace {
 QAtomicInteger<int> connectionCounter;
 // Connecting to every server of the list together, and each read or write.
 constexpr int connectTimeoutSeconds = 30;
+// How long a statement sent to one server of a list may go unacknowledged by that
+// server's machine before the connection counts as lost.
+constexpr unsigned int unacknowledgedTimeoutMs = 5000;
+
+// A server whose machine loses power, or whose network is cut, sends nothing at all:
+// no reset, no answer. The read time-out would keep the terminal waiting 30 seconds
+// before it turned to the next server. The kernel knows much sooner: the statement's
+// bytes go unacknowledged. A server that is merely slow (a lock, a cluster catching
+// up) acknowledges them at once, so this never cuts a long statement short.
+void limitUnacknowledgedTime(const QSqlDatabase &db)
+{
+    const QVariant handle = db.driver()->handle();
+    if (handle.metaType() != QMetaType::fromType<MYSQL *>())
+        return;
+    MYSQL *mysql = *static_cast<MYSQL *const *>(handle.constData());
+    const unsigned int timeout = unacknowledgedTimeoutMs;
+    if (mysql)
+        ::setsockopt(int(mysql_get_socket(mysql)), IPPROTO_TCP, TCP_USER_TIMEOUT, &timeout, sizeof timeout);
+}
 }
 
 Database::Database(const ConnectionSettings &settings)
@@ -128,6 +153,9 @@ void Database::connectTo(const ServerAddress &server, int timeoutSeconds)
     db.setConnectOptions(options.join(u';'));
     if (!db.open())
         fail(QString(), db.lastError());
+    // With one server there is nowhere else to go: the 30-second time-outs hold.
+    if (m_settings.socket.isEmpty() && m_servers.size() > 1)
+        limitUnacknowledgedTime(db);
     QSqlQuery init(db);
     if (!init.exec(QStringLiteral("SET NAMES utf8mb4")))
         fail(QString(), init.lastError());

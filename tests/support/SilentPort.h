@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QString>
+
+namespace tavisko {
+
+// A loopback port whose packets vanish both ways while this object lives, as when
+// the machine behind it loses power or its network is cut: nothing answers and no
+// connection is reset. Done with iptables rules, which need root; the rules go
+// again when the object does.
+class SilentPort {
+public:
+    explicit SilentPort(int port);
+    ~SilentPort();
+    SilentPort(const SilentPort &) = delete;
+    SilentPort &operator=(const SilentPort &) = delete;
+
+    // Why ports cannot be silenced here (not root, no iptables); empty when they can.
+    static QString unavailableReason();
+
+private:
+    int m_port;
+};
+
+} // namespace tavisko
