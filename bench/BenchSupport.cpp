@@ -380,18 +380,6 @@ QString BenchOptions::usage() const
     return line;
 }
 
-void offscreenUnlessDisplayed()
-{
-    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-}
-
-void belgianDutchUnlessSet()
-{
-    if (qEnvironmentVariableIsEmpty("LC_ALL"))
-        qputenv("LC_ALL", "nl_BE.UTF-8");
-}
-
 int reportFailures(const std::function<int()> &work)
 {
     try {

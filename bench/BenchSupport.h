@@ -179,13 +179,6 @@ private:
     bool m_keep = false;
 };
 
-// For the benchmarks that drive windows, before their application object exists:
-// the offscreen platform unless a display is given, so that they run on a machine
-// without one; and the Belgian Dutch locale unless one is set, in which the
-// program's users see its numbers and dates.
-void offscreenUnlessDisplayed();
-void belgianDutchUnlessSet();
-
 // Runs a benchmark's whole work and turns a failure into its message on stderr and
 // exit status 1, so that every benchmark ends the same way.
 int reportFailures(const std::function<int()> &work);

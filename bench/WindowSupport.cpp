@@ -1,5 +1,7 @@
 #include "WindowSupport.h"
 
+#include "BenchSupport.h"
+
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QEvent>
@@ -42,15 +44,39 @@ void drain()
     }
 }
 
-void watchForErrorBoxes(QTimer &timer)
+namespace {
+
+// Before the application object exists: the offscreen platform unless a display is
+// given, so that the benchmark runs on a machine without one; and the Belgian Dutch
+// locale unless one is set, in which the program's users see its numbers and dates.
+void offscreenUnlessDisplayed()
 {
-    QObject::connect(&timer, &QTimer::timeout, [] {
+    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+}
+
+void belgianDutchUnlessSet()
+{
+    if (qEnvironmentVariableIsEmpty("LC_ALL"))
+        qputenv("LC_ALL", "nl_BE.UTF-8");
+}
+
+} // namespace
+
+int windowBenchMain(int argc, char *argv[], const std::function<int(const QStringList &args)> &work)
+{
+    offscreenUnlessDisplayed();
+    belgianDutchUnlessSet();
+    QApplication app(argc, argv);
+    QTimer errorBoxes;
+    QObject::connect(&errorBoxes, &QTimer::timeout, [] {
         if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
             std::fprintf(stderr, "the window showed a message: %s\n", qPrintable(box->text()));
             std::_Exit(1);
         }
     });
-    timer.start(500);
+    errorBoxes.start(500);
+    return reportFailures([&] { return work(app.arguments()); });
 }
 
 } // namespace tavisko::bench

@@ -2,10 +2,12 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
+
+#include <functional>
 
 #include <stdexcept>
 
-class QTimer;
 class QWidget;
 
 namespace tavisko::bench {
@@ -33,9 +35,11 @@ void untilPainted(const PaintWatch &watch, const char *what);
 // that it does not land in the next step's time.
 void drain();
 
-// A failure inside a window shows the general error box, which offscreen would stop
-// the bench for good: report it and give up instead.
-void watchForErrorBoxes(QTimer &timer);
+// The whole of a benchmark that drives windows: the offscreen platform and the
+// Belgian Dutch locale unless set, its application, a general error box reported as
+// a failure instead of waiting offscreen for good, and `work` (given the program's
+// arguments) run under reportFailures. Returns the exit status.
+int windowBenchMain(int argc, char *argv[], const std::function<int(const QStringList &args)> &work);
 
 // The named control of a window; a missing one ends the bench.
 template <typename T>

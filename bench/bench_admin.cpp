@@ -28,7 +28,6 @@
 #include <QMessageBox>
 #include <QTabWidget>
 #include <QTest>
-#include <QTimer>
 
 #include <cstdio>
 #include <cstdlib>
@@ -310,13 +309,8 @@ void run(const BenchOptions &options)
 
 int main(int argc, char *argv[])
 {
-    offscreenUnlessDisplayed();
-    belgianDutchUnlessSet();
-    QApplication app(argc, argv);
-    QTimer errorBoxes;
-    watchForErrorBoxes(errorBoxes);
-    return reportFailures([&] {
-        run(BenchOptions(app.arguments(), QStringLiteral("bench_admin"), QStringLiteral("adminserver"), {{QStringLiteral("runs"), 50}}));
+    return windowBenchMain(argc, argv, [](const QStringList &args) {
+        run(BenchOptions(args, QStringLiteral("bench_admin"), QStringLiteral("adminserver"), {{QStringLiteral("runs"), 50}}));
         return 0;
     });
 }

@@ -49,7 +49,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextStream>
-#include <QTimer>
 
 #include <malloc.h>
 
@@ -681,13 +680,7 @@ void run(const BenchOptions &options)
 
 int main(int argc, char *argv[])
 {
-    offscreenUnlessDisplayed();
-    belgianDutchUnlessSet();
-    QApplication app(argc, argv);
-    QTimer errorBoxes;
-    watchForErrorBoxes(errorBoxes);
-    return reportFailures([&] {
-        const QStringList args = app.arguments();
+    return windowBenchMain(argc, argv, [](const QStringList &args) {
         if (args.size() > 1 && args.at(1) == u"--memory")
             return memoryChild(args);
         run(BenchOptions(args, QStringLiteral("bench_lists"), QStringLiteral("listsserver"),

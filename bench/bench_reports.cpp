@@ -407,8 +407,6 @@ int childMain(const QStringList &a)
     settings.database = a.at(5);
     const int size = a.at(6).toInt();
     const int runs = a.at(7).toInt();
-    QTimer errorBoxes;
-    watchForErrorBoxes(errorBoxes);
     return a.at(2) == u"cards" ? cardsChild(settings, size, runs) : listChild(settings, size, runs);
 }
 
@@ -639,11 +637,7 @@ int run(const BenchOptions &options)
 
 int main(int argc, char *argv[])
 {
-    offscreenUnlessDisplayed();
-    belgianDutchUnlessSet();
-    QApplication app(argc, argv);
-    return reportFailures([&] {
-        const QStringList args = app.arguments();
+    return windowBenchMain(argc, argv, [](const QStringList &args) {
         if (args.size() > 1 && args.at(1) == u"--child")
             return childMain(args);
         return run(BenchOptions(args, QStringLiteral("bench_reports"), QStringLiteral("reportsserver"), {{QStringLiteral("runs"), 7}}));

@@ -6,6 +6,7 @@
 //
 // usage: bench_scanner [--folder DIR] [--runs N]
 #include "BenchSupport.h"
+#include "WindowSupport.h"
 
 #include "data/Dm.h"
 #include "data/PrivateServer.h"
@@ -85,11 +86,9 @@ void run(const BenchOptions &options)
 
 int main(int argc, char *argv[])
 {
-    offscreenUnlessDisplayed();
-    QApplication app(argc, argv);
-    return reportFailures([&] {
-        run(BenchOptions(app.arguments(), QStringLiteral("bench_scanner"), QStringLiteral("scannerserver"),
-                         {{QStringLiteral("runs"), 50}}, BenchOptions::Keep::NotOffered));
+    return windowBenchMain(argc, argv, [](const QStringList &args) {
+        run(BenchOptions(args, QStringLiteral("bench_scanner"), QStringLiteral("scannerserver"), {{QStringLiteral("runs"), 50}},
+                         BenchOptions::Keep::NotOffered));
         return 0;
     });
 }
