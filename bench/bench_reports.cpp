@@ -49,6 +49,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QPrinter>
 #include <QTimer>
 
 #include <cstdio>
@@ -198,7 +199,8 @@ double showLaidOut(Document document)
 {
     const qsizetype pages = document.pages.size();
     const auto start = Stopwatch::now();
-    ReportPreview preview(std::move(document));
+    QPrinter printer(QPrinter::HighResolution);
+    ReportPreview preview(std::move(document), printer);
     const PaintWatch watch(pageView(preview));
     preview.show();
     untilPainted(watch, "the preview");

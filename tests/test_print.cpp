@@ -305,6 +305,36 @@ TEST(Code128, ModulesAreWholeDotsWithQuietZonesInsideTheBox)
         EXPECT_EQ(runs[i], symbol.bars[i].width * 3);
 }
 
+TEST(Code128, OnADeviceTooCoarseForWholeModulesTheSymbolIsScaledIntoItsBox)
+{
+    // 21.2 mm at 96 dpi are 80.1 dots, fewer than the 143 modules with quiet zones.
+    const Code128Symbol symbol = encodeCode128(QStringLiteral("K7M2Q9XA"));
+    QImage image(QSize(200, 100), QImage::Format_RGB32);
+    image.setDotsPerMeterX(3780); // 96 dpi
+    image.setDotsPerMeterY(3780);
+    image.fill(Qt::white);
+    Page page;
+    page.primitives.push_back(SymbolPrimitive{QRectF(10, 0, 21.2, 10), symbol});
+    {
+        QPainter painter(&image);
+        renderPage(page, painter);
+    }
+    int first = -1;
+    int last = -1;
+    for (int x = 0; x < image.width(); ++x) {
+        if (qGray(image.pixel(x, 20)) < 250) {
+            if (first < 0)
+                first = x;
+            last = x;
+        }
+    }
+    const double dotsPerMm = 96 / 25.4;
+    ASSERT_GE(first, 0);
+    // The bars stay inside the box, their quiet zones too.
+    EXPECT_GE(first, std::floor((10 + 21.2 * 10 / 143) * dotsPerMm));
+    EXPECT_LE(last, std::ceil((10 + 21.2 * 133 / 143) * dotsPerMm));
+}
+
 TEST(Code128, AValueThatCannotBeEncodedIsTheCallersError)
 {
     EXPECT_THROW(encodeCode128(QString::fromUtf8("漢字")), PrintError);
@@ -350,7 +380,8 @@ TEST(Printer, PrinterPathDrawsWholeDotsAtALabelPrintersResolutionAndKeepsPageRan
 
 TEST(Printer, PreviewPrintsThroughItsPrinterAndSavesAsPdf)
 {
-    ReportPreview preview(cardsAndList());
+    QPrinter printer(QPrinter::HighResolution);
+    ReportPreview preview(cardsAndList(), printer);
     EXPECT_EQ(preview.printer()->pageLayout().pageSize().id(), QPageSize::A4);
     const QToolBar *toolBar = preview.findChild<QToolBar *>();
     ASSERT_TRUE(toolBar);
@@ -365,14 +396,13 @@ TEST(Printer, PreviewPrintsThroughItsPrinterAndSavesAsPdf)
     EXPECT_TRUE(texts(pages[2]).contains(QStringLiteral("Werknemer39")));
     EXPECT_EQ(decode(rasterize(saved, 1, 600, dir.filePath(QStringLiteral("saved")))), QStringList{QStringLiteral("K7M2Q9XA")});
 
-    // What the print button runs: the preview's own drawing on the chosen printer,
-    // here a PDF printer with pages 2 to 3 chosen.
+    // What the print button runs: the preview's own drawing on its printer, here
+    // turned into a PDF printer with pages 2 to 3 chosen.
     const QString printed = dir.filePath(QStringLiteral("printed.pdf"));
-    QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(printed);
     printer.setFromTo(2, 3);
-    emit preview.paintRequested(&printer);
+    emit preview.paintRequested(preview.printer());
     const PdfPages printedPages = readWords(printed);
     ASSERT_EQ(printedPages.size(), 2);
     EXPECT_TRUE(texts(printedPages[0]).contains(QStringLiteral("Werknemer1")));

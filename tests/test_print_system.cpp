@@ -1,11 +1,14 @@
-// Printing through a real print system: the list report printed from its preview, as
-// the user prints it (the print button, the printer and copies chosen in the print
-// dialog), on a CUPS-PDF queue of a private CUPS server, and the PDF that comes out
-// of the queue read back with pdftotext.
+// Printing through a real print system: the list report and the name cards printed
+// from their preview, as the user prints them (the print button, the printer and
+// copies chosen in the print dialog), on a CUPS-PDF queue of a private CUPS server
+// that prints at a label printer's 203 dpi, and the PDF that comes out of the queue
+// read back with pdftotext, pdftoppm and zbarimg.
 #include "data/Dm.h"
 #include "print/Preview.h"
+#include "reports/NameCards.h"
 #include "reports/Print.h"
 #include "support/Modal.h"
+#include "support/PdfReadBack.h"
 #include "support/PrintSystem.h"
 #include "support/TestDatabase.h"
 
@@ -21,9 +24,11 @@
 #include <QTimer>
 #include <QToolBar>
 
-#include <memory>
+#include <QImage>
+#include <QTemporaryDir>
 
-#include "support/PdfReadBack.h"
+#include <cmath>
+#include <memory>
 
 using namespace tavisko;
 
@@ -31,7 +36,36 @@ namespace {
 
 class PrintSystemTest : public DbTest {
 protected:
-    void SetUp() override { dm = std::make_unique<TDm1>(db.settings()); }
+    // One print server for the whole suite: the CUPS library answers a process from
+    // the server it first reached, so a second server would not be seen.
+    static void SetUpTestSuite()
+    {
+        if (!PrintSystem::unavailableReason().isEmpty())
+            return;
+        cups = new PrintSystem;
+        if (!cups->start()) {
+            delete cups;
+            cups = nullptr;
+        }
+    }
+    static void TearDownTestSuite()
+    {
+        delete cups;
+        cups = nullptr;
+    }
+    // Skips a test where printing cannot be tried, with the reason.
+    static QString skipReason()
+    {
+        const QString reason = PrintSystem::unavailableReason();
+        return !reason.isEmpty() || cups ? reason : QStringLiteral("the print server did not start");
+    }
+
+    void SetUp() override
+    {
+        dm = std::make_unique<TDm1>(db.settings());
+        if (cups)
+            cups->clearOutput();
+    }
 
     // Lines ORD-001... of 1.5 hours each, one a day from 2 March 2026 on, in the list
     // the overviews tab prints.
@@ -50,6 +84,7 @@ protected:
     }
 
     std::unique_ptr<TDm1> dm;
+    static inline PrintSystem *cups = nullptr;
 };
 
 // Each page's size as pdfinfo names it, e.g. "842 x 595 pts (A4)".
@@ -66,12 +101,79 @@ QStringList pageSizes(const QString &pdf, int pages)
 
 } // namespace
 
+namespace {
+
+// Prints the next report preview that opens as the user does: the preview's print
+// button, the queue and `copies` chosen in the print dialog, OK; the preview then
+// closes by itself. A window left open (an error box, a dialog nobody answered)
+// would hang the test; closed after a while it is a failure instead. Returns
+// whether the dialog was answered, once the report's preview has run.
+class PrintFromPreview {
+public:
+    PrintFromPreview(const PrintSystem &cups, int copies)
+    {
+        m_watchdog.setSingleShot(true);
+        QObject::connect(&m_watchdog, &QTimer::timeout, [] {
+            while (QWidget *window = QApplication::activeModalWidget()) {
+                ADD_FAILURE() << "left open: " << window->metaObject()->className() << " " << window->windowTitle().toStdString();
+                window->close();
+            }
+        });
+        m_watchdog.start(20000);
+        whenModalOpens<ReportPreview>([this, &cups, copies](ReportPreview *preview) {
+            QAction *print = nullptr;
+            if (const QToolBar *toolBar = preview->findChild<QToolBar *>())
+                for (QAction *action : toolBar->actions())
+                    if (action->text() == QPrintPreviewDialog::tr("Print"))
+                        print = action;
+            if (!print) {
+                ADD_FAILURE() << "the preview has no print button";
+                preview->reject();
+                return;
+            }
+            const QPointer<QTimer> dialogWatch = whenModalOpens<QPrintDialog>([this, &cups, copies](QPrintDialog *dialog) {
+                auto *printers = dialog->findChild<QComboBox *>(QStringLiteral("printers"));
+                auto *copiesBox = dialog->findChild<QSpinBox *>(QStringLiteral("copies"));
+                auto *collate = dialog->findChild<QCheckBox *>(QStringLiteral("collate"));
+                auto *buttons = dialog->findChild<QDialogButtonBox *>();
+                if (!printers || !copiesBox || !collate || !buttons) {
+                    ADD_FAILURE() << "the print dialog lacks its printer, copies or buttons";
+                    dialog->reject();
+                    return;
+                }
+                const int queue = printers->findText(cups.queue());
+                if (queue < 0) {
+                    ADD_FAILURE() << "the print dialog does not offer " << cups.queue().toStdString();
+                    dialog->reject();
+                    return;
+                }
+                printers->setCurrentIndex(queue);
+                copiesBox->setValue(copies);
+                collate->setChecked(true);
+                buttons->button(QDialogButtonBox::Ok)->click();
+                m_printed = true;
+            });
+            print->trigger();
+            delete dialogWatch;
+            if (preview->isVisible()) {
+                ADD_FAILURE() << "the preview stays open after printing";
+                preview->reject();
+            }
+        });
+    }
+    bool printed() const { return m_printed; }
+
+private:
+    QTimer m_watchdog;
+    bool m_printed = false;
+};
+
+} // namespace
+
 TEST_F(PrintSystemTest, PreviewPrintsTheChosenCopiesOfTheListOnACupsQueue)
 {
-    if (const QString reason = PrintSystem::unavailableReason(); !reason.isEmpty())
+    if (const QString reason = skipReason(); !reason.isEmpty())
         GTEST_SKIP() << reason.toStdString();
-    PrintSystem cups;
-    ASSERT_TRUE(cups.start());
 
     addLines(16);
     TQuickReportPrint report(*dm);
@@ -79,69 +181,15 @@ TEST_F(PrintSystemTest, PreviewPrintsTheChosenCopiesOfTheListOnACupsQueue)
     const int reportPages = int(report.layout().pages.size());
     ASSERT_EQ(reportPages, 2);
 
-    // A window left open (an error box, a dialog nobody answered) would hang the test;
-    // closed after a while it is a failure instead.
-    QTimer watchdog;
-    watchdog.setSingleShot(true);
-    QObject::connect(&watchdog, &QTimer::timeout, [] {
-        while (QWidget *window = QApplication::activeModalWidget()) {
-            ADD_FAILURE() << "left open: " << window->metaObject()->className() << " " << window->windowTitle().toStdString();
-            window->close();
-        }
-    });
-    watchdog.start(20000);
-
-    // The user presses the preview's print button, chooses the queue and two copies
-    // in the print dialog and prints; the preview then closes by itself.
-    bool printed = false;
-    whenModalOpens<ReportPreview>([&](ReportPreview *preview) {
-        QAction *print = nullptr;
-        if (const QToolBar *toolBar = preview->findChild<QToolBar *>())
-            for (QAction *action : toolBar->actions())
-                if (action->text() == QPrintPreviewDialog::tr("Print"))
-                    print = action;
-        if (!print) {
-            ADD_FAILURE() << "the preview has no print button";
-            preview->reject();
-            return;
-        }
-        const QPointer<QTimer> dialogWatch = whenModalOpens<QPrintDialog>([&](QPrintDialog *dialog) {
-            auto *printers = dialog->findChild<QComboBox *>(QStringLiteral("printers"));
-            auto *copies = dialog->findChild<QSpinBox *>(QStringLiteral("copies"));
-            auto *collate = dialog->findChild<QCheckBox *>(QStringLiteral("collate"));
-            auto *buttons = dialog->findChild<QDialogButtonBox *>();
-            if (!printers || !copies || !collate || !buttons) {
-                ADD_FAILURE() << "the print dialog lacks its printer, copies or buttons";
-                dialog->reject();
-                return;
-            }
-            const int queue = printers->findText(cups.queue());
-            if (queue < 0) {
-                ADD_FAILURE() << "the print dialog does not offer " << cups.queue().toStdString();
-                dialog->reject();
-                return;
-            }
-            printers->setCurrentIndex(queue);
-            copies->setValue(2);
-            collate->setChecked(true);
-            buttons->button(QDialogButtonBox::Ok)->click();
-            printed = true;
-        });
-        print->trigger();
-        delete dialogWatch;
-        if (preview->isVisible()) {
-            ADD_FAILURE() << "the preview stays open after printing";
-            preview->reject();
-        }
-    });
+    const PrintFromPreview user(*cups, 2);
     report.preview();
-    ASSERT_TRUE(printed);
+    ASSERT_TRUE(user.printed());
 
-    const QStringList files = cups.waitForPrintedFiles(1, 20000);
-    ASSERT_EQ(files.size(), 1) << files.join(u' ').toStdString() << "\n" << cups.serverLog();
-    const QString pdf = QDir(cups.outputFolder()).filePath(files.first());
+    const QStringList files = cups->waitForPrintedFiles(1, 20000);
+    ASSERT_EQ(files.size(), 1) << files.join(u' ').toStdString() << "\n" << cups->serverLog();
+    const QString pdf = QDir(cups->outputFolder()).filePath(files.first());
     const PdfPages pages = readWords(pdf);
-    ASSERT_EQ(pages.size(), 2 * reportPages) << cups.serverLog();
+    ASSERT_EQ(pages.size(), 2 * reportPages) << cups->serverLog();
     const QStringList sizes = pageSizes(pdf, int(pages.size()));
     ASSERT_EQ(sizes.size(), pages.size());
     for (const QString &size : sizes)
@@ -159,4 +207,46 @@ TEST_F(PrintSystemTest, PreviewPrintsTheChosenCopiesOfTheListOnACupsQueue)
     for (int p = 0; p < reportPages; ++p)
         EXPECT_EQ(texts(pages[reportPages + p]), texts(pages[p])) << "page " << p + 1;
     EXPECT_FALSE(texts(pages[0]).contains(QStringLiteral("ORD-016")));
+}
+
+// Name cards printed from their preview on a label printer of 203 dpi: each symbol
+// stands inside its box on the printer's dots and scans back to the password.
+TEST_F(PrintSystemTest, NameCardsPrintedOnALabelPrinterStayInTheirBoxesAndScanBack)
+{
+    if (const QString reason = skipReason(); !reason.isEmpty())
+        GTEST_SKIP() << reason.toStdString();
+    const QStringList passwords = {QStringLiteral("K7M2Q9XA"), QStringLiteral("WWAHED"), QStringLiteral("B3")};
+    for (const QString &password : passwords)
+        db.sql().exec(QStringLiteral("INSERT INTO Users (Naam, Paswoord, Status) VALUES (?, ?, 'False')"),
+                      {QStringLiteral("Naam ") + password, password});
+    dm = std::make_unique<TDm1>(db.settings());
+
+    const PrintFromPreview user(*cups, 1);
+    NameCards(*dm).BitBtn4Click(nullptr);
+    ASSERT_TRUE(user.printed());
+    const QStringList files = cups->waitForPrintedFiles(1, 20000);
+    ASSERT_EQ(files.size(), 1) << cups->serverLog();
+    const QString pdf = QDir(cups->outputFolder()).filePath(files.first());
+    const QTemporaryDir dir;
+
+    constexpr int dpi = 203;
+    const auto dots = [](double mm) { return int(std::lround(mm / 25.4 * dpi)); };
+    for (int k = 0; k < int(passwords.size()); ++k) {
+        // The card's symbol box: 21.2 x 15.9 mm at (12.1, 20.6) on the first card.
+        const QRectF box(12.1, 10 + 41.0 * k + 10.6, 21.2, 15.9);
+        const QString png = rasterize(pdf, 1, dpi, dir.filePath(QStringLiteral("card%1").arg(k)),
+                                      QRect(0, dots(box.top()), dots(210), dots(box.height())));
+        EXPECT_EQ(decode(png), QStringList{passwords[k]}) << "card " << k + 1;
+        const QImage strip(png);
+        int first = -1;
+        int last = -1;
+        for (int x = 0; x < strip.width(); ++x)
+            if (qGray(strip.pixel(x, strip.height() / 2)) < 128) {
+                if (first < 0)
+                    first = x;
+                last = x;
+            }
+        EXPECT_GE(first, dots(box.left()) - 1) << "card " << k + 1;
+        EXPECT_LE(last, dots(box.right()) + 1) << "card " << k + 1;
+    }
 }

@@ -6,8 +6,11 @@
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QScreen>
 #include <QToolBar>
+
+#include <algorithm>
 
 namespace tavisko {
 
@@ -23,10 +26,22 @@ public:
     LayoutBusy &operator=(const LayoutBusy &) = delete;
 };
 
+// Symbols' bars stand on whole dots of the device drawn on. Qt draws on a printer
+// at its own high resolution whether the device has it or not; a printer that
+// cannot print at that resolution is drawn on at the finest one it can.
+void printOnTheDevicesDots(QPrinter &printer)
+{
+    if (printer.outputFormat() != QPrinter::NativeFormat)
+        return;
+    const QList<int> supported = QPrinterInfo(printer).supportedResolutions();
+    if (!supported.isEmpty() && !supported.contains(printer.resolution()))
+        printer.setResolution(*std::max_element(supported.begin(), supported.end()));
+}
+
 } // namespace
 
-ReportPreview::ReportPreview(Document document, QWidget *parent)
-    : QPrintPreviewDialog(parent), m_document(std::move(document))
+ReportPreview::ReportPreview(Document document, QPrinter &device, QWidget *parent)
+    : QPrintPreviewDialog(&device, parent), m_document(std::move(document))
 {
     // Whole pages: the report's own margins are in its primitives. The layout is set
     // as one value, since an orientation set after the size is lost on CUPS.
@@ -35,6 +50,7 @@ ReportPreview::ReportPreview(Document document, QWidget *parent)
     connect(this, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter *target) {
         const LayoutBusy busy;
         try {
+            printOnTheDevicesDots(*target);
             renderDocument(m_document, *target);
         } catch (const PrintError &error) {
             QMessageBox::warning(this, windowTitle(), error.message());
@@ -74,7 +90,8 @@ void previewReport(const ReportDescription &report, RowSource &rows, QWidget *pa
         const LayoutBusy busy;
         document = layoutReport(report, rows, QDateTime::currentDateTime());
     }
-    ReportPreview preview(std::move(document), parent);
+    QPrinter printer(QPrinter::HighResolution);
+    ReportPreview preview(std::move(document), printer, parent);
     preview.exec();
 }
 

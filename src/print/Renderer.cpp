@@ -52,12 +52,15 @@ struct PageDrawer {
     }
 
     // Bars on whole dots: the symbol with its quiet zones is centred in the box with
-    // its left edge on a dot, and each module is k dots.
+    // its left edge on a dot, and each module is k dots. On a device too coarse for
+    // one dot a module the symbol is scaled into its box instead: it never spills
+    // over its neighbours, and a finer device reads it.
     void operator()(const SymbolPrimitive &s) const
     {
         const int total = s.symbol.modulesWithQuietZones();
         const double boxDots = s.box.width() * dotsPerMmX;
-        const int k = std::max(1, int(std::floor(boxDots / total)));
+        const double wholeDots = std::floor(boxDots / total);
+        const double k = wholeDots >= 1 ? wholeDots : boxDots / total;
         const double left = std::round(s.box.left() * dotsPerMmX + (boxDots - double(total) * k) / 2);
         painter.setPen(Qt::NoPen);
         painter.setBrush(Qt::black);

@@ -95,6 +95,16 @@ public:
         // copy counter, the queue has the filters repeat the pages instead.
         QByteArray driverText = driver.readAll();
         driverText.replace("*ModelName:", "*cupsManualCopies: True\n*ModelName:");
+        // A label printer's one resolution, 203 dpi, instead of the PDF driver's choice
+        // of five: the program has to print on the dots the device has.
+        QList<QByteArray> lines = driverText.split('\n');
+        lines.removeIf([](const QByteArray &line) { return line.startsWith("*Resolution ") || line.startsWith("*DefaultResolution:"); });
+        const qsizetype options = lines.indexOf("*OrderDependency: 100 AnySetup *Resolution");
+        if (options < 0)
+            return ::testing::AssertionFailure() << "the CUPS-PDF driver has no resolution option";
+        lines.insert(options + 1, "*DefaultResolution: 203dpi");
+        lines.insert(options + 2, "*Resolution 203dpi/203 DPI: \"<</HWResolution[203 203]>>setpagedevice\"");
+        driverText = lines.join('\n');
         if (!writeFile(path("etc/CUPS-PDF.ppd"), driverText))
             return ::testing::AssertionFailure() << "cannot write " << path("etc/CUPS-PDF.ppd").toStdString();
 
@@ -173,6 +183,15 @@ public:
     // Waits until the server has finished `jobs` jobs and returns the PDF files on
     // the queue's output folder. A job that fails, a server that ends and a job not
     // finished in time are test failures with the server's log.
+    // Removes what earlier jobs left in the queue's output, so that the next wait
+    // counts only the jobs printed after it.
+    void clearOutput()
+    {
+        for (const QString &file : QDir(outputFolder()).entryList(QDir::Files))
+            QFile::remove(QDir(outputFolder()).filePath(file));
+        m_completedBefore = int(readFile(path("log/error_log")).count("] Job completed."));
+    }
+
     QStringList waitForPrintedFiles(int jobs, int milliseconds)
     {
         const QDeadlineTimer deadline(milliseconds);
@@ -182,7 +201,7 @@ public:
                 ADD_FAILURE() << "the print server reports an error\n" << serverLog();
                 return {};
             }
-            if (log.count("] Job completed.") >= jobs)
+            if (log.count("] Job completed.") >= m_completedBefore + jobs)
                 return QDir(outputFolder()).entryList({QStringLiteral("*.pdf")}, QDir::Files, QDir::Name);
             if (m_cupsd.state() == QProcess::NotRunning || deadline.hasExpired()) {
                 ADD_FAILURE() << jobs << " print job(s) not finished\n" << serverLog();
@@ -258,6 +277,7 @@ private:
     bool m_hadServer;
     bool m_wroteQueueConfig = false;
     QProcess m_cupsd;
+    int m_completedBefore = 0; // jobs completed before the output was last cleared
 };
 
 } // namespace tavisko
