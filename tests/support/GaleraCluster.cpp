@@ -1,5 +1,7 @@
 #include "support/GaleraCluster.h"
 
+#include "support/SilentPort.h"
+
 #include "data/ServerProcess.h"
 
 #include "db/DbError.h"
@@ -399,9 +401,19 @@ void GaleraCluster::waitUntilSynced(int node, qint64 serverPid, const QString &w
         90000, what);
 }
 
+void GaleraCluster::removeSilencing() const
+{
+    for (int node = 1; node <= nodeCount; ++node)
+        SilentPort::removeLeftovers(port(node));
+}
+
 void GaleraCluster::start()
 {
     bool running = QFile::exists(m_folder + QStringLiteral("/ports"));
+    // A cluster test that died while it silenced a node must not leave that node
+    // unreachable, neither in a running cluster nor in a new one on the same ports.
+    if (running)
+        removeSilencing();
     for (int node = 1; node <= nodeCount && running; ++node)
         running = isSynced(node) && status(node, QStringLiteral("wsrep_cluster_size")) == QString::number(nodeCount);
     if (running)
@@ -426,6 +438,7 @@ void GaleraCluster::start()
     }
     checkServerAccountReaches(m_folder);
     choosePorts();
+    removeSilencing();
 
     // Only the founder needs the system tables: the others receive everything by
     // their first state transfer, the test user with it.

@@ -65,6 +65,7 @@ private:
     qint64 pid(int node) const;
     int basePort() const;
     void choosePorts();
+    void removeSilencing() const;
     void install(int node);
     // Starts the node's server detached; returns its process id.
     qint64 launch(int node, const QStringList &extra = {});

@@ -51,9 +51,21 @@ QString SilentPort::unavailableReason()
     return failure.isEmpty() ? QString() : QStringLiteral("iptables does not work here: ") + failure;
 }
 
+void SilentPort::removeLeftovers(int port)
+{
+    if (geteuid() != 0 || iptables().isEmpty())
+        return;
+    for (const QStringList &rule : rules(port)) {
+        // Each deletion removes one copy; a rule added twice needs two.
+        for (int copy = 0; copy < 10 && runIptables(QStringList{QStringLiteral("-D")} + rule).isEmpty(); ++copy) {
+        }
+    }
+}
+
 SilentPort::SilentPort(int port)
     : m_port(port)
 {
+    removeLeftovers(port);
     for (const QStringList &rule : rules(port)) {
         const QString failure = runIptables(QStringList{QStringLiteral("-I")} + rule);
         if (!failure.isEmpty()) {
@@ -66,8 +78,7 @@ SilentPort::SilentPort(int port)
 
 SilentPort::~SilentPort()
 {
-    for (const QStringList &rule : rules(m_port))
-        runIptables(QStringList{QStringLiteral("-D")} + rule);
+    removeLeftovers(m_port);
 }
 
 } // namespace tavisko

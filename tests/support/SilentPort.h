@@ -17,6 +17,9 @@ public:
 
     // Why ports cannot be silenced here (not root, no iptables); empty when they can.
     static QString unavailableReason();
+    // Removes what a silencing left behind for the port when its test died before
+    // its clean-up; nothing where ports cannot be silenced.
+    static void removeLeftovers(int port);
 
 private:
     int m_port;
