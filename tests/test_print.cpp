@@ -268,6 +268,26 @@ TEST(Code128, SymbolsScanBackToTheirText)
     }
 }
 
+namespace {
+
+// The symbol drawn in `box` (mm) on a white image of that resolution.
+QImage drawnSymbol(const Code128Symbol &symbol, const QRectF &box, int dpi, const QSize &size)
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.setDotsPerMeterX(int(std::lround(dpi / 0.0254)));
+    image.setDotsPerMeterY(int(std::lround(dpi / 0.0254)));
+    image.fill(Qt::white);
+    Page page;
+    page.primitives.push_back(SymbolPrimitive{box, symbol});
+    {
+        QPainter painter(&image);
+        renderPage(page, painter);
+    }
+    return image;
+}
+
+} // namespace
+
 TEST(Code128, ModulesAreWholeDotsWithQuietZonesInsideTheBox)
 {
     // 8 characters in code set B: 11 modules each, start, check and stop: 123.
@@ -276,16 +296,7 @@ TEST(Code128, ModulesAreWholeDotsWithQuietZonesInsideTheBox)
     EXPECT_EQ(symbol.modulesWithQuietZones(), 143);
     // 21.2 mm at 600 dpi are 500.8 dots: 3 dots a module (429 dots with the quiet
     // zones), centred from dot 36; the bars start 10 modules further.
-    QImage image(QSize(1000, 1000), QImage::Format_RGB32);
-    image.setDotsPerMeterX(23622); // 600 dpi
-    image.setDotsPerMeterY(23622);
-    image.fill(Qt::white);
-    Page page;
-    page.primitives.push_back(SymbolPrimitive{QRectF(0, 0, 21.2, 10), symbol});
-    {
-        QPainter painter(&image);
-        renderPage(page, painter);
-    }
+    const QImage image = drawnSymbol(symbol, QRectF(0, 0, 21.2, 10), 600, QSize(1000, 1000));
     QList<int> runs; // widths of dark runs along a row through the bars, in dots
     int first = -1;
     for (int x = 0, run = 0; x < image.width(); ++x) {
@@ -309,16 +320,7 @@ TEST(Code128, OnADeviceTooCoarseForWholeModulesTheSymbolIsScaledIntoItsBox)
 {
     // 21.2 mm at 96 dpi are 80.1 dots, fewer than the 143 modules with quiet zones.
     const Code128Symbol symbol = encodeCode128(QStringLiteral("K7M2Q9XA"));
-    QImage image(QSize(200, 100), QImage::Format_RGB32);
-    image.setDotsPerMeterX(3780); // 96 dpi
-    image.setDotsPerMeterY(3780);
-    image.fill(Qt::white);
-    Page page;
-    page.primitives.push_back(SymbolPrimitive{QRectF(10, 0, 21.2, 10), symbol});
-    {
-        QPainter painter(&image);
-        renderPage(page, painter);
-    }
+    const QImage image = drawnSymbol(symbol, QRectF(10, 0, 21.2, 10), 96, QSize(200, 100));
     int first = -1;
     int last = -1;
     for (int x = 0; x < image.width(); ++x) {
