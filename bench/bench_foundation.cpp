@@ -2,6 +2,7 @@
 // program starts in a folder of its own, seeds, and stops again at the end:
 //   1. start-up of the data module (a fresh bench_startup process per run),
 //   2. one stop through the registration core against the bare two statements,
+//      and beside it a start and an article booking as the terminal makes them,
 //   3. the one-second employee reload and the bytes it moves,
 //   4. the nearest-key article search of one keystroke.
 // Each size to compare lives in a database of its own on the one server, and the
@@ -9,15 +10,19 @@
 // meantime weighs on both sides of a ratio alike.
 // Progress goes to stderr, the result tables (Markdown) to stdout.
 //
-// usage: bench_foundation [--folder DIR] [--runs N] [--startup-runs N] [--keep]
+// usage: bench_foundation [--folder DIR] [--runs N] [--startup-runs N] [--keep] [--only-punches]
 //   --folder        the server's folder (default: benchserver beside this program);
 //                   whatever is in it is removed first
 //   --runs          repetitions of each in-process measurement (default 200)
 //   --startup-runs  start-up processes per database (default 15)
 //   --keep          leave the server running and its folder in place
+//   --only-punches  section 2 alone, on the database without time lines alone: seeded
+//                   in seconds, so that a change to the registration core can be
+//                   measured again and again against the build before it
 #include "BenchSupport.h"
 
 #include "data/Dm.h"
+#include "data/Tables.h"
 #include "db/DbError.h"
 #include "terminal/Registration.h"
 
@@ -26,9 +31,12 @@
 #include <QRandomGenerator>
 #include <QRegularExpression>
 
+#include <array>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <stdexcept>
+#include <vector>
 
 using namespace tavisko;
 using namespace tavisko::bench;
@@ -42,6 +50,9 @@ constexpr double flatFactor = 1.2;
 constexpr double stopFactor = 2.0;
 constexpr double reloadGoalMs = 5;
 constexpr double keystrokeGoalMs = 5;
+// A start, a booking and a stop of a changed registration core against the build
+// before the change, same machine, same run.
+constexpr double punchFactor = 1.3;
 
 // 1. Start-up ------------------------------------------------------------------
 
@@ -73,12 +84,23 @@ struct StopFigures {
     Summary stop, bare, usersRefresh, linesRefresh;
     // The stop's transaction alone (Registration::writeStop), without the reloads.
     Summary write;
+    // Registration::starten of an idle employee, with the reload of TUsers it ends with.
+    Summary start;
+    // One article booking on a working employee, as the terminal writes it.
+    Summary booking;
 };
+
+// What the terminal appends to the employee's article text for one booked line: a
+// quantity, an article number and its description, quoted for its spaces.
+const QString bookedLine = QStringLiteral(",\"1;BOUT-0007919;Bout M8\"");
 
 // A terminal (data module and registration core) and, beside it, the same two
 // statements a stop writes, sent through the same layer and driver on a connection
-// of their own. Each run starts one employee and times his stop, then makes another
-// employee work and times the bare statements that stop him.
+// of their own. Each run times one employee's start and his stop, then the write of
+// another employee's stop alone, then a booking on that other employee, started
+// again (his stop after it not timed), then makes a third employee work and times
+// the bare statements that stop him. The booking has a stint of its own, so that
+// the stops timed here write what they wrote before bookings were timed.
 class StopRig {
 public:
     explicit StopRig(const ConnectionSettings &settings)
@@ -98,9 +120,13 @@ public:
         const int row = m_runs++ * 2 % employees;
         m_dm.TUsers.setCurrentRow(row);
         m_now = m_now.addSecs(60);
-        m_core.starten();
-        m_now = m_now.addSecs(1800);
         auto start = Stopwatch::now();
+        m_core.starten();
+        const double startMs = msSince(start);
+        if (!m_messages.isEmpty() || m_dm.TUsers.asString(QStringLiteral("Status")) != statusWorking)
+            throw std::runtime_error("a start failed: " + m_messages.join(u' ').toStdString());
+        m_now = m_now.addSecs(1800);
+        start = Stopwatch::now();
         const bool stopped = m_core.stoppen();
         const double stopMs = msSince(start);
         if (!stopped || !m_messages.isEmpty())
@@ -116,6 +142,20 @@ public:
         const double writeMs = msSince(start);
         if (!written || !m_messages.isEmpty())
             throw std::runtime_error("a stop's write failed: " + m_messages.join(u' ').toStdString());
+        m_dm.TUsers.refresh();
+
+        // A booking on the same employee, put to work again; his stop after it carries
+        // the booked line into its time line, which figures() counts.
+        m_dm.TUsers.setCurrentRow(row + 1);
+        m_now = m_now.addSecs(60);
+        m_core.starten();
+        m_now = m_now.addSecs(600);
+        start = Stopwatch::now();
+        book(bookedLine);
+        const double bookingMs = msSince(start);
+        m_now = m_now.addSecs(1200);
+        if (!m_core.writeStop() || !m_messages.isEmpty())
+            throw std::runtime_error("the stop after a booking failed: " + m_messages.join(u' ').toStdString());
         m_dm.TUsers.refresh();
 
         const int id = (row + 2) % employees + 1; // another employee than the ones just stopped
@@ -156,18 +196,36 @@ public:
             m_usersRefresh << usersMs;
             m_linesRefresh << linesMs;
             m_write << writeMs;
+            m_start << startMs;
+            m_booking << bookingMs;
         }
     }
 
     StopFigures figures()
     {
         const SqlResult written = m_dm.mySQLDatabase1.exec(QStringLiteral("SELECT COUNT(*) FROM Tijdreglijn WHERE id > ?"), {m_lastLine});
-        if (written.rows.first().first().toInt() != 3 * m_runs)
+        if (written.rows.first().first().toInt() != 4 * m_runs)
             throw std::runtime_error("not every stop wrote its time line");
-        return {summarise(m_stop), summarise(m_plain), summarise(m_usersRefresh), summarise(m_linesRefresh), summarise(m_write)};
+        const SqlResult booked = m_dm.mySQLDatabase1.exec(
+            QStringLiteral("SELECT COUNT(*) FROM Tijdreglijn WHERE id > ? AND Artikelnummer = ?"), {m_lastLine, bookedLine});
+        if (booked.rows.first().first().toInt() != m_runs)
+            throw std::runtime_error("not every booking reached its time line");
+        return {summarise(m_stop), summarise(m_plain), summarise(m_usersRefresh), summarise(m_linesRefresh), summarise(m_write),
+                summarise(m_start), summarise(m_booking)};
     }
 
 private:
+    // An article booking as the terminal makes it today (TFrmMain::BtnScannenClick):
+    // the booked lines appended to the working employee's article text, written by
+    // key. A failure throws, and ends the benchmark.
+    void book(const QString &text)
+    {
+        TableDataset &users = m_dm.TUsers;
+        users.edit();
+        users.setValue(QStringLiteral("Artikelnummer"), users.asString(QStringLiteral("Artikelnummer")) + text);
+        users.post();
+    }
+
     RegistrationUi ui()
     {
         RegistrationUi ui;
@@ -186,7 +244,7 @@ private:
     QString m_chassis;
     QVariant m_lastLine;
     int m_runs = 0;
-    QList<double> m_stop, m_plain, m_usersRefresh, m_linesRefresh, m_write;
+    QList<double> m_stop, m_plain, m_usersRefresh, m_linesRefresh, m_write, m_start, m_booking;
 };
 
 // 3. The employee reload ------------------------------------------------------
@@ -240,109 +298,147 @@ void checkSearch(TDm1 &dm, int count)
 
 // ------------------------------------------------------------------------------
 
-void run(const BenchOptions &options)
+// The database without time lines alone, for --only-punches: seeded in seconds,
+// where the other two take most of a minute.
+Workshop seedPunchWorkshop(const PrivateServer &server)
+{
+    Workshop workshop = createWorkshop(server, QStringLiteral("bench_lines_0"), 0, articles);
+    SeedConnection any(workshop.settings);
+    timed(QStringLiteral("writing the loaded pages to disk"), [&] { settle(any); });
+    return workshop;
+}
+
+QString timeLineCount(const Workshop &workshop)
+{
+    return workshop.timeLines == 0 ? QStringLiteral("0") : number(workshop.timeLines);
+}
+
+void run(const BenchOptions &options, bool onlyPunches)
 {
     const int runs = options.count(QStringLiteral("runs"));
     const int startupRuns = options.count(QStringLiteral("startup-runs"));
     const auto began = Stopwatch::now();
     const BenchServer server(options.folder(), options.keep());
-    const auto &[none, many, parts] = seedWorkshops(server.server());
-    SeedConnection admin(none.settings);
+    // The databases the punches are timed on: the one without time lines and, unless
+    // only the punches are measured, the one with two million.
+    std::optional<Workshops> all;
+    QList<Workshop> punched;
+    if (onlyPunches) {
+        punched << seedPunchWorkshop(server.server());
+    } else {
+        all = seedWorkshops(server.server());
+        punched << all->none << all->many;
+    }
+    SeedConnection admin(punched.first().settings);
 
     StartupSamples startup[2];
-    timed(QStringLiteral("start-up"), [&] {
-        alternate(startupRuns, startupWarmUp,
-                  {[&](bool record) { startOnce(none.settings, startup[0], record); },
-                   [&](bool record) { startOnce(many.settings, startup[1], record); }});
-    });
+    if (!onlyPunches) {
+        timed(QStringLiteral("start-up"), [&] {
+            alternate(startupRuns, startupWarmUp,
+                      {[&](bool record) { startOnce(all->none.settings, startup[0], record); },
+                       [&](bool record) { startOnce(all->many.settings, startup[1], record); }});
+        });
+    }
 
-    // [time lines][commit waits for the disk, does not wait]
-    StopFigures stops[2][2];
+    // [database][commit waits for the disk, does not wait]
+    QList<std::array<StopFigures, 2>> stops(punched.size());
     for (const int durable : {1, 0}) {
         admin.exec(QStringLiteral("SET GLOBAL innodb_flush_log_at_trx_commit = %1").arg(durable ? 1 : 2));
         timed(durable ? QStringLiteral("stop, commit waits for the disk") : QStringLiteral("stop, commit does not wait"), [&] {
-            StopRig rigNone(none.settings);
-            StopRig rigMany(many.settings);
-            alternate(runs, warmUp, {[&](bool record) { rigNone.once(record); },
-                                     [&](bool record) { rigMany.once(record); }});
-            stops[0][durable ? 0 : 1] = rigNone.figures();
-            stops[1][durable ? 0 : 1] = rigMany.figures();
+            std::vector<std::unique_ptr<StopRig>> rigs;
+            QList<std::function<void(bool)>> steps;
+            for (const Workshop &workshop : std::as_const(punched)) {
+                rigs.push_back(std::make_unique<StopRig>(workshop.settings));
+                steps << [rig = rigs.back().get()](bool record) { rig->once(record); };
+            }
+            alternate(runs, warmUp, steps);
+            for (qsizetype i = 0; i < punched.size(); ++i)
+                stops[i][durable ? 0 : 1] = rigs[i]->figures();
         });
     }
     admin.exec(QStringLiteral("SET GLOBAL innodb_flush_log_at_trx_commit = 1"));
 
     ReloadFigures reload[2];
-    timed(QStringLiteral("employee reload"), [&] {
-        TDm1 dmNone(none.settings);
-        TDm1 dmMany(many.settings);
-        QList<double> samples[2];
-        alternate(runs, warmUp, {[&](bool record) {
-                                     const auto start = Stopwatch::now();
-                                     dmNone.TUsers.refresh();
-                                     if (record)
-                                         samples[0] << msSince(start);
-                                 },
-                                 [&](bool record) {
-                                     const auto start = Stopwatch::now();
-                                     dmMany.TUsers.refresh();
-                                     if (record)
-                                         samples[1] << msSince(start);
-                                 }});
-        reload[0] = reloadBytes(dmNone, summarise(samples[0]));
-        reload[1] = reloadBytes(dmMany, summarise(samples[1]));
-    });
-
     Summary search[2];
-    timed(QStringLiteral("article search"), [&] {
-        TDm1 dmSmall(none.settings);
-        TDm1 dmLarge(parts.settings);
-        checkSearch(dmSmall, articles);
-        checkSearch(dmLarge, articlesLarge);
-        const QStringList texts[2] = {keystrokes(articles, runs + warmUp), keystrokes(articlesLarge, runs + warmUp)};
-        QList<double> samples[2];
-        int next[2] = {0, 0};
-        const auto step = [&](int which, TDm1 &dm, bool record) {
-            const QString &text = texts[which].at(next[which]++);
-            const auto start = Stopwatch::now();
-            dm.TArtikelen.findNearest(text);
-            if (record)
-                samples[which] << msSince(start);
-        };
-        alternate(runs, warmUp, {[&](bool record) { step(0, dmSmall, record); },
-                                 [&](bool record) { step(1, dmLarge, record); }});
-        search[0] = summarise(samples[0]);
-        search[1] = summarise(samples[1]);
-    });
+    if (!onlyPunches) {
+        const Workshop &none = all->none;
+        const Workshop &many = all->many;
+        const Workshop &parts = all->parts;
+        timed(QStringLiteral("employee reload"), [&] {
+            TDm1 dmNone(none.settings);
+            TDm1 dmMany(many.settings);
+            QList<double> samples[2];
+            alternate(runs, warmUp, {[&](bool record) {
+                                         const auto start = Stopwatch::now();
+                                         dmNone.TUsers.refresh();
+                                         if (record)
+                                             samples[0] << msSince(start);
+                                     },
+                                     [&](bool record) {
+                                         const auto start = Stopwatch::now();
+                                         dmMany.TUsers.refresh();
+                                         if (record)
+                                             samples[1] << msSince(start);
+                                     }});
+            reload[0] = reloadBytes(dmNone, summarise(samples[0]));
+            reload[1] = reloadBytes(dmMany, summarise(samples[1]));
+        });
+
+        timed(QStringLiteral("article search"), [&] {
+            TDm1 dmSmall(none.settings);
+            TDm1 dmLarge(parts.settings);
+            checkSearch(dmSmall, articles);
+            checkSearch(dmLarge, articlesLarge);
+            const QStringList texts[2] = {keystrokes(articles, runs + warmUp), keystrokes(articlesLarge, runs + warmUp)};
+            QList<double> samples[2];
+            int next[2] = {0, 0};
+            const auto step = [&](int which, TDm1 &dm, bool record) {
+                const QString &text = texts[which].at(next[which]++);
+                const auto start = Stopwatch::now();
+                dm.TArtikelen.findNearest(text);
+                if (record)
+                    samples[which] << msSince(start);
+            };
+            alternate(runs, warmUp, {[&](bool record) { step(0, dmSmall, record); },
+                                     [&](bool record) { step(1, dmLarge, record); }});
+            search[0] = summarise(samples[0]);
+            search[1] = summarise(samples[1]);
+        });
+    }
     progress(QStringLiteral("whole run: %1 s").arg(msSince(began) / 1000, 0, 'f', 0));
 
     const QString lineCounts[2] = {QStringLiteral("0"), number(timeLinesLarge)};
     QStringList out;
-    out << QStringLiteral("### 1. Start-up: connect and construct TDm1 (fresh process per run, %1 runs each, alternating)")
-               .arg(startupRuns)
-        << QString()
-        << QStringLiteral("| Time lines | Start-up ms | Peak RSS MiB | RSS growth over process baseline MiB |")
-        << QStringLiteral("|---|---|---|---|");
-    Summary startupMs[2], peak[2], growth[2];
-    for (int i = 0; i < 2; ++i) {
-        startupMs[i] = summarise(startup[i].ms);
-        peak[i] = summarise(startup[i].peakMiB);
-        growth[i] = summarise(startup[i].growthMiB);
-        out << QStringLiteral("| %1 | %2 | %3 | %4 |").arg(lineCounts[i], figure(startupMs[i]), figure(peak[i]), figure(growth[i]));
+    if (!onlyPunches) {
+        out << QStringLiteral("### 1. Start-up: connect and construct TDm1 (fresh process per run, %1 runs each, alternating)")
+                   .arg(startupRuns)
+            << QString()
+            << QStringLiteral("| Time lines | Start-up ms | Peak RSS MiB | RSS growth over process baseline MiB |")
+            << QStringLiteral("|---|---|---|---|");
+        Summary startupMs[2], peak[2], growth[2];
+        for (int i = 0; i < 2; ++i) {
+            startupMs[i] = summarise(startup[i].ms);
+            peak[i] = summarise(startup[i].peakMiB);
+            growth[i] = summarise(startup[i].growthMiB);
+            out << QStringLiteral("| %1 | %2 | %3 | %4 |").arg(lineCounts[i], figure(startupMs[i]), figure(peak[i]), figure(growth[i]));
+        }
+        const double timeRatio = startupMs[1].median / startupMs[0].median;
+        const double peakRatio = peak[1].median / peak[0].median;
+        const double growthRatio = growth[1].median / growth[0].median;
+        out << QString()
+            << QStringLiteral("| Goal | Figure (medians) | |") << QStringLiteral("|---|---|---|")
+            << QStringLiteral("| under %1 ms | %2 ms / %3 ms | %4 |").arg(startupGoalMs)
+                   .arg(fixed(startupMs[0].median), fixed(startupMs[1].median),
+                        met(startupMs[0].median < startupGoalMs && startupMs[1].median < startupGoalMs))
+            << QStringLiteral("| time 2M / 0 within %1x | %2 | %3 |").arg(flatFactor).arg(ratio(timeRatio), met(timeRatio <= flatFactor))
+            << QStringLiteral("| peak RSS 2M / 0 within %1x | %2 (growth: %3) | %4 |").arg(flatFactor)
+                   .arg(ratio(peakRatio), ratio(growthRatio), met(peakRatio <= flatFactor && growthRatio <= flatFactor))
+            << QString();
     }
-    const double timeRatio = startupMs[1].median / startupMs[0].median;
-    const double peakRatio = peak[1].median / peak[0].median;
-    const double growthRatio = growth[1].median / growth[0].median;
-    out << QString()
-        << QStringLiteral("| Goal | Figure (medians) | |") << QStringLiteral("|---|---|---|")
-        << QStringLiteral("| under %1 ms | %2 ms / %3 ms | %4 |").arg(startupGoalMs)
-               .arg(fixed(startupMs[0].median), fixed(startupMs[1].median),
-                    met(startupMs[0].median < startupGoalMs && startupMs[1].median < startupGoalMs))
-        << QStringLiteral("| time 2M / 0 within %1x | %2 | %3 |").arg(flatFactor).arg(ratio(timeRatio), met(timeRatio <= flatFactor))
-        << QStringLiteral("| peak RSS 2M / 0 within %1x | %2 (growth: %3) | %4 |").arg(flatFactor)
-               .arg(ratio(peakRatio), ratio(growthRatio), met(peakRatio <= flatFactor && growthRatio <= flatFactor))
-        << QString();
 
-    out << QStringLiteral("### 2. One stop, committed (%1 runs each, alternating between the two databases)").arg(runs)
+    out << (punched.size() > 1
+                ? QStringLiteral("### 2. One stop, committed (%1 runs each, alternating between the two databases)").arg(runs)
+                : QStringLiteral("### 2. One stop, committed (%1 runs, %2 time lines only)").arg(runs).arg(timeLineCount(punched.first())))
         << QString()
         << QStringLiteral("| Time lines | Commit | stoppen ms | bare two statements ms | stoppen / bare | TUsers.refresh ms | "
                           "TTijdreglijn.refresh ms | writeStop (the transaction alone) ms | writeStop / bare |")
@@ -351,51 +447,84 @@ void run(const BenchOptions &options)
     bool writeMet = true;
     const QString commits[2] = {QStringLiteral("waits for disk"), QStringLiteral("does not wait")};
     for (int c = 0; c < 2; ++c) {
-        for (int i = 0; i < 2; ++i) {
+        for (qsizetype i = 0; i < punched.size(); ++i) {
             const StopFigures &f = stops[i][c];
             const double r = f.stop.median / f.bare.median;
             stopMet = stopMet && r <= stopFactor;
             writeMet = writeMet && f.write.median / f.bare.median <= stopFactor;
             out << QStringLiteral("| %1 | %2 | %3 | %4 | %5 | %6 | %7 | %8 | %9 |")
-                       .arg(lineCounts[i], commits[c], figure(f.stop), figure(f.bare), ratio(r), figure(f.usersRefresh),
-                            figure(f.linesRefresh), figure(f.write), ratio(f.write.median / f.bare.median));
+                       .arg(timeLineCount(punched.at(i)), commits[c], figure(f.stop), figure(f.bare), ratio(r),
+                            figure(f.usersRefresh), figure(f.linesRefresh), figure(f.write),
+                            ratio(f.write.median / f.bare.median));
         }
     }
     out << QString() << QStringLiteral("| Goal | Figure (medians) | |") << QStringLiteral("|---|---|---|")
         << QStringLiteral("| the stop's write (reset + time line, committed) within %1x of bare | see table | %2 |").arg(stopFactor).arg(met(writeMet))
         << QStringLiteral("| stoppen with its two reloads within %1x of bare | see table | %2 |").arg(stopFactor).arg(met(stopMet));
-    for (int c = 0; c < 2; ++c) {
-        const double flat = stops[1][c].stop.median / stops[0][c].stop.median;
-        const double bareFlat = stops[1][c].bare.median / stops[0][c].bare.median;
-        out << QStringLiteral("| flat, stoppen 2M / 0 within %1x, commit %2 | %3 (bare: %4) | %5 |").arg(flatFactor)
-                   .arg(commits[c], ratio(flat), ratio(bareFlat), met(flat <= flatFactor));
+    if (punched.size() > 1) {
+        for (int c = 0; c < 2; ++c) {
+            const double flat = stops[1][c].stop.median / stops[0][c].stop.median;
+            const double bareFlat = stops[1][c].bare.median / stops[0][c].bare.median;
+            out << QStringLiteral("| flat, stoppen 2M / 0 within %1x, commit %2 | %3 (bare: %4) | %5 |").arg(flatFactor)
+                       .arg(commits[c], ratio(flat), ratio(bareFlat), met(flat <= flatFactor));
+        }
     }
     out << QString();
 
-    out << QStringLiteral("### 3. One-second employee reload, TUsers.refresh() at %1 employees (%2 runs each, alternating)")
-               .arg(employees).arg(runs)
-        << QString()
-        << QStringLiteral("| Time lines | ms | bytes sent by the server per reload | bytes received per reload | "
-                          "bytes sent for one photo | photo bytes stored |")
-        << QStringLiteral("|---|---|---|---|---|---|");
-    bool reloadMet = true;
-    for (int i = 0; i < 2; ++i) {
-        const ReloadFigures &f = reload[i];
-        reloadMet = reloadMet && f.ms.median < reloadGoalMs && f.sentPerReload < photoBytes;
-        out << QStringLiteral("| %1 | %2 | %3 | %4 | %5 | %6 |").arg(lineCounts[i], figure(f.ms), number(f.sentPerReload),
-                                                                 number(f.receivedPerReload), number(f.sentPerPhoto),
-                                                                 number(f.photoBytesStored));
+    // The same runs by operation: what a change to the registration core is held
+    // against, side by side with the build before it.
+    QString header = QStringLiteral("| Operation ms |");
+    QString rule = QStringLiteral("|---|");
+    for (int c = 0; c < 2; ++c) {
+        for (const Workshop &workshop : std::as_const(punched)) {
+            header += QStringLiteral(" %1 time lines, commit %2 |").arg(timeLineCount(workshop), commits[c]);
+            rule += QStringLiteral("---|");
+        }
     }
-    out << QString() << QStringLiteral("Goal: under %1 ms with no photo bytes moved: %2").arg(reloadGoalMs).arg(met(reloadMet))
-        << QString();
+    out << QStringLiteral("Start, booking and stop, the same runs (baseline for the %1x goal, no goal judged here):").arg(punchFactor)
+        << QString() << header << rule;
+    const QList<QPair<QString, Summary StopFigures::*>> operations = {
+        {QStringLiteral("starten, an idle employee, with its reload of TUsers"), &StopFigures::start},
+        {QStringLiteral("booking one article line, as the terminal writes it"), &StopFigures::booking},
+        {QStringLiteral("stoppen, with its two reloads"), &StopFigures::stop},
+        {QStringLiteral("writeStop, the stop's transaction alone"), &StopFigures::write},
+        {QStringLiteral("bare two statements of a stop"), &StopFigures::bare}};
+    for (const auto &[name, member] : operations) {
+        QString line = QStringLiteral("| %1 |").arg(name);
+        for (int c = 0; c < 2; ++c) {
+            for (qsizetype i = 0; i < punched.size(); ++i)
+                line += QStringLiteral(" %1 |").arg(figure(stops[i][c].*member));
+        }
+        out << line;
+    }
+    out << QString();
 
-    out << QStringLiteral("### 4. Nearest-key article search, TArtikelen.findNearest, one keystroke (%1 runs each, alternating)")
-               .arg(runs)
-        << QString() << QStringLiteral("| Articles | ms | Goal | |") << QStringLiteral("|---|---|---|---|");
-    const int counts[2] = {articles, articlesLarge};
-    for (int i = 0; i < 2; ++i)
-        out << QStringLiteral("| %1 | %2 | under %3 ms | %4 |").arg(number(counts[i]), figure(search[i])).arg(keystrokeGoalMs)
-                   .arg(met(search[i].median < keystrokeGoalMs));
+    if (!onlyPunches) {
+        out << QStringLiteral("### 3. One-second employee reload, TUsers.refresh() at %1 employees (%2 runs each, alternating)")
+                   .arg(employees).arg(runs)
+            << QString()
+            << QStringLiteral("| Time lines | ms | bytes sent by the server per reload | bytes received per reload | "
+                              "bytes sent for one photo | photo bytes stored |")
+            << QStringLiteral("|---|---|---|---|---|---|");
+        bool reloadMet = true;
+        for (int i = 0; i < 2; ++i) {
+            const ReloadFigures &f = reload[i];
+            reloadMet = reloadMet && f.ms.median < reloadGoalMs && f.sentPerReload < photoBytes;
+            out << QStringLiteral("| %1 | %2 | %3 | %4 | %5 | %6 |").arg(lineCounts[i], figure(f.ms), number(f.sentPerReload),
+                                                                     number(f.receivedPerReload), number(f.sentPerPhoto),
+                                                                     number(f.photoBytesStored));
+        }
+        out << QString() << QStringLiteral("Goal: under %1 ms with no photo bytes moved: %2").arg(reloadGoalMs).arg(met(reloadMet))
+            << QString();
+
+        out << QStringLiteral("### 4. Nearest-key article search, TArtikelen.findNearest, one keystroke (%1 runs each, alternating)")
+                   .arg(runs)
+            << QString() << QStringLiteral("| Articles | ms | Goal | |") << QStringLiteral("|---|---|---|---|");
+        const int counts[2] = {articles, articlesLarge};
+        for (int i = 0; i < 2; ++i)
+            out << QStringLiteral("| %1 | %2 | under %3 ms | %4 |").arg(number(counts[i]), figure(search[i])).arg(keystrokeGoalMs)
+                       .arg(met(search[i].median < keystrokeGoalMs));
+    }
     std::printf("%s\n", qPrintable(out.join(u'\n')));
 }
 
@@ -405,8 +534,22 @@ int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     return reportFailures([&] {
-        run(BenchOptions(app.arguments(), QStringLiteral("bench_foundation"), QStringLiteral("benchserver"),
-                       {{QStringLiteral("runs"), 200}, {QStringLiteral("startup-runs"), 15}}));
+        // BenchOptions reads the options every benchmark shares; --only-punches is
+        // this one's own, taken out before and named in the usage line.
+        QStringList args = app.arguments();
+        const bool onlyPunches = args.removeAll(QStringLiteral("--only-punches")) > 0;
+        const BenchOptions options = [&] {
+            try {
+                return BenchOptions(args, QStringLiteral("bench_foundation"), QStringLiteral("benchserver"),
+                                    {{QStringLiteral("runs"), 200}, {QStringLiteral("startup-runs"), 15}});
+            } catch (const std::invalid_argument &error) {
+                const QString message = QString::fromStdString(error.what());
+                if (!message.startsWith(QStringLiteral("usage:")))
+                    throw;
+                throw std::invalid_argument((message + QStringLiteral(" [--only-punches]")).toStdString());
+            }
+        }();
+        run(options, onlyPunches);
         return 0;
     });
 }
