@@ -84,7 +84,7 @@ struct StopFigures {
     Summary stop, bare, usersRefresh, linesRefresh;
     // The stop's transaction alone (Registration::writeStop), without the reloads.
     Summary write;
-    // Registration::starten of an idle employee, with the reload of TUsers it ends with.
+    // F1 (Registration::startRequest) for an idle employee, with the reloads it ends with.
     Summary start;
     // One article booking on a working employee, as the terminal writes it.
     Summary booking;
@@ -121,7 +121,7 @@ public:
         m_dm.TUsers.setCurrentRow(row);
         m_now = m_now.addSecs(60);
         auto start = Stopwatch::now();
-        m_core.starten();
+        m_core.startRequest();
         const double startMs = msSince(start);
         if (!m_messages.isEmpty() || m_dm.TUsers.asString(QStringLiteral("Status")) != statusWorking)
             throw std::runtime_error("a start failed: " + m_messages.join(u' ').toStdString());
@@ -135,7 +135,7 @@ public:
         // The write alone, on the next employee, timed without its reloads.
         m_dm.TUsers.setCurrentRow(row + 1);
         m_now = m_now.addSecs(60);
-        m_core.starten();
+        m_core.startRequest();
         m_now = m_now.addSecs(1800);
         start = Stopwatch::now();
         const bool written = m_core.writeStop();
@@ -148,8 +148,9 @@ public:
         // the booked line into its time line, which figures() counts.
         m_dm.TUsers.setCurrentRow(row + 1);
         m_now = m_now.addSecs(60);
-        m_core.starten();
+        m_core.startRequest();
         m_now = m_now.addSecs(600);
+        m_bookingStint = m_core.runningStint();
         start = Stopwatch::now();
         book(bookedLine);
         const double bookingMs = msSince(start);
@@ -215,15 +216,14 @@ public:
     }
 
 private:
-    // An article booking as the terminal makes it today (TFrmMain::BtnScannenClick):
-    // the booked lines appended to the working employee's article text, written by
-    // key. A failure throws, and ends the benchmark.
+    // An article booking as the terminal makes it on OK (TFrmMain::BtnScannenClick):
+    // the booked lines onto the stint that ran when the search window opened, which
+    // the window reads as it opens (not timed here). A failure throws, and ends the
+    // benchmark.
     void book(const QString &text)
     {
-        TableDataset &users = m_dm.TUsers;
-        users.edit();
-        users.setValue(QStringLiteral("Artikelnummer"), users.asString(QStringLiteral("Artikelnummer")) + text);
-        users.post();
+        if (!m_bookingStint || !m_core.boeken(*m_bookingStint, text))
+            throw std::runtime_error("a booking failed: " + m_messages.join(u' ').toStdString());
     }
 
     RegistrationUi ui()
@@ -244,6 +244,7 @@ private:
     QString m_chassis;
     QVariant m_lastLine;
     int m_runs = 0;
+    std::optional<StintRef> m_bookingStint;
     QList<double> m_stop, m_plain, m_usersRefresh, m_linesRefresh, m_write, m_start, m_booking;
 };
 
@@ -484,7 +485,7 @@ void run(const BenchOptions &options, bool onlyPunches)
     out << QStringLiteral("Start, booking and stop, the same runs (baseline for the %1x goal, no goal judged here):").arg(punchFactor)
         << QString() << header << rule;
     const QList<QPair<QString, Summary StopFigures::*>> operations = {
-        {QStringLiteral("starten, an idle employee, with its reload of TUsers"), &StopFigures::start},
+        {QStringLiteral("F1, an idle employee, with its reloads"), &StopFigures::start},
         {QStringLiteral("booking one article line, as the terminal writes it"), &StopFigures::booking},
         {QStringLiteral("stoppen, with its two reloads"), &StopFigures::stop},
         {QStringLiteral("writeStop, the stop's transaction alone"), &StopFigures::write},

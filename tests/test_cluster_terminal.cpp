@@ -147,10 +147,10 @@ TEST_F(ClusterTerminalTest, StopsRacedFromTwoNodesWriteOneTimeLineEachRound)
     const auto terminal = [&](int index, int node) {
         Terminal t(cluster.nodeConnection(node, db.name()), QStringLiteral("Jan"));
         bool met = false;
-        // The second clock reading of a stop comes after the employee's reset.
+        // The clock reading of a stop comes after the employee's reset.
         int readings = 0;
         t.onClock = [&] {
-            if (++readings == 2 && !met) {
+            if (++readings == 1 && !met) {
                 met = true;
                 bothReset.arrive_and_wait();
             }
@@ -208,7 +208,7 @@ TEST_F(ClusterTerminalTest, AStopCutOffByTheLossOfItsNodeEndsWithExactlyOneTimeL
         t.now = start.addSecs(900);
         int readings = 0;
         t.onClock = [&] {
-            if (++readings != 2)
+            if (++readings != 1)
                 return;
             if (c.stoppedElsewhereFirst) {
                 Terminal other(cluster.nodeConnection(1, db.name()), QStringLiteral("Jan"));

@@ -76,7 +76,44 @@ TEST_F(DbTest, SchemaChangesNothingThatExists)
     db.sql().exec(QStringLiteral("INSERT INTO Categorie (Id, Categorie) VALUES (1, 'Montage')"));
     applySchema(db.sql());
     EXPECT_EQ(scalar(QStringLiteral("SELECT Categorie FROM Categorie")).toString(), QStringLiteral("Montage"));
-    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM information_schema.TABLES WHERE TABLE_SCHEMA = DATABASE()")).toInt(), 6);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM information_schema.TABLES WHERE TABLE_SCHEMA = DATABASE()")).toInt(), 7);
+    EXPECT_EQ(storedSchemaVersion(db.sql()), schemaVersion);
+}
+
+// A database as the first version left it: the six tables, no record of a version.
+// The program refuses it with the command to run; that command brings it up to date
+// without touching its rows, and the program then opens it.
+TEST_F(DbTest, AnOlderDatabaseIsRefusedUntilInitDbBringsItUpToDate)
+{
+    db.sql().exec(QStringLiteral("DROP TABLE Schemaversie"));
+    db.sql().exec(QStringLiteral("ALTER TABLE Tijdreglijn DROP KEY Tijdreglijn_Werkbeurt, DROP COLUMN Werkbeurt"));
+    db.sql().exec(QStringLiteral("ALTER TABLE Users DROP COLUMN Werkbeurt"));
+    db.sql().exec(QStringLiteral("INSERT INTO Users (Naam, Status, Start, Projectnummer) VALUES ('Jan', 'True', '2026-03-02 08:00:00', 'P1')"));
+    db.sql().exec(QStringLiteral("INSERT INTO Tijdreglijn (UserID, Ordernummer, Tijd) VALUES (1, 'P1', 60), (1, 'P2', 90)"));
+    ASSERT_EQ(storedSchemaVersion(db.sql()), 1);
+
+    try {
+        TDm1 dm(db.settings());
+        FAIL() << "an older database was opened";
+    } catch (const DbError &error) {
+        EXPECT_TRUE(error.message().contains(QStringLiteral("tavisko --init-db"))) << qPrintable(error.message());
+        EXPECT_TRUE(error.message().contains(QStringLiteral("versie 1"))) << qPrintable(error.message());
+    }
+
+    applySchema(db.sql());
+    applySchema(db.sql()); // a second run, as by a second office PC, finds nothing to do
+    EXPECT_EQ(storedSchemaVersion(db.sql()), schemaVersion);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT CONCAT(Status, ' ', Start, ' ', Projectnummer, ' ', Werkbeurt IS NULL) FROM Users")).toString(),
+              QStringLiteral("True 2026-03-02 08:00:00 P1 1"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM Tijdreglijn WHERE Werkbeurt IS NULL")).toInt(), 2);
+    TDm1 dm(db.settings());
+    EXPECT_EQ(dm.TUsers.asString(QStringLiteral("Naam")), QStringLiteral("Jan"));
+
+    Database empty(db.settings());
+    empty.open();
+    for (const char *table : {"Schemaversie", "Users", "Tijdreg", "Tijdreglijn", "Categorie", "Default", "parts"})
+        empty.exec(QStringLiteral("DROP TABLE `%1`").arg(QString::fromLatin1(table)));
+    EXPECT_THROW(requireSchema(empty), DbError);
 }
 
 TEST(DataModule, UnreachableServerFailsTheStart)

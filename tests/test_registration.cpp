@@ -50,7 +50,7 @@ TEST_F(RegistrationTest, WorkedTimeFollowsTheClockAtTheStop)
         db.sql().exec(QStringLiteral("DELETE FROM Tijdreglijn"));
         now = QDateTime(QDate(2026, 3, 2), QTime(8, 0));
         chooseEmployee(QStringLiteral("Piet"));
-        core->starten();
+        core->startRequest();
         now = QDateTime(QDate(2026, 3, 2), c.clock);
         core->stoppen();
         const SqlResult line = db.sql().exec(QStringLiteral("SELECT Stop, Tijd, Tijd2 FROM Tijdreglijn"));
@@ -93,9 +93,9 @@ TEST_F(RegistrationTest, SwitchStopsTheOldProjectAndRestartMovesTheStart)
     const SqlResult line = db.sql().exec(QStringLiteral("SELECT Ordernummer, Tijd FROM Tijdreglijn"));
     ASSERT_EQ(line.rows.size(), 1);
     EXPECT_EQ(line.rows.first().at(0).toString(), QStringLiteral("P1"));
-    EXPECT_EQ(readings.size(), 3); // stop, end of the worked time, the new start
+    EXPECT_EQ(readings.size(), 2); // the stop with its worked time, the new start
     EXPECT_EQ(user(QStringLiteral("Jan"), QStringLiteral("Projectnummer")).toString(), QStringLiteral("P2"));
-    EXPECT_EQ(user(QStringLiteral("Jan"), QStringLiteral("Start")).toDateTime(), readings.at(2));
+    EXPECT_EQ(user(QStringLiteral("Jan"), QStringLiteral("Start")).toDateTime(), readings.at(1));
 
     now = now.addSecs(300);
     core->startRequest(); // same project: restart without a time line
@@ -110,7 +110,7 @@ TEST_F(RegistrationTest, StopAllStopsEveryWorkingEmployee)
 
     for (const QString &name : {QStringLiteral("Jan"), QStringLiteral("Piet"), QStringLiteral("Joris")}) {
         chooseEmployee(name);
-        core->starten();
+        core->startRequest();
     }
     now = now.addSecs(3600);
     core->stopAll();
@@ -122,7 +122,7 @@ TEST_F(RegistrationTest, StopAllStopsEveryWorkingEmployee)
 TEST_F(RegistrationTest, TwoTerminalsStoppingOneStintWriteOneTimeLine)
 {
     chooseEmployee(QStringLiteral("Jan"));
-    core->starten();
+    core->startRequest();
     Terminal other = terminal();
     chooseEmployee(QStringLiteral("Jan"), *other.dm);
     now = now.addSecs(60);
@@ -138,7 +138,7 @@ TEST_F(RegistrationTest, FailedStopLeavesTheDatabaseAsItWasAndCancelsTheSwitch)
 {
     chooseEmployee(QStringLiteral("Jan"));
     chooseProject(QStringLiteral("P1"));
-    core->starten();
+    core->startRequest();
     db.sql().exec(QStringLiteral("CREATE TRIGGER full_disk BEFORE INSERT ON Tijdreglijn FOR EACH ROW "
                                  "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'disk full'"));
     now = now.addSecs(60);
@@ -175,7 +175,7 @@ TEST_F(RegistrationTest, NoCategoriesGiveCategoryZero)
     db.sql().exec(QStringLiteral("DELETE FROM Categorie"));
     Terminal fresh = terminal();
     chooseEmployee(QStringLiteral("Jan"), *fresh.dm);
-    fresh.core->starten();
+    fresh.core->startRequest();
     EXPECT_EQ(user(QStringLiteral("Jan"), QStringLiteral("CatId")).toInt(), 0);
 }
 
@@ -230,14 +230,14 @@ TEST_F(RegistrationTest, EmptyTextsAreStoredAndComparedAsEmptyTexts)
     // As the employees of another program's data are: empty texts, not NULL.
     db.sql().exec(QStringLiteral("UPDATE Users SET Projectnummer = '', Projectnaam = '', Omschrijving = '', Artikelnummer = ''"));
     chooseEmployee(QStringLiteral("Jan"));
-    core->starten();
+    core->startRequest();
     EXPECT_TRUE(messages.isEmpty());
     EXPECT_EQ(user(QStringLiteral("Jan"), QStringLiteral("Status")).toString(), QStringLiteral("True"));
     now = now.addSecs(60);
     core->stoppen();
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM Users WHERE Naam = 'Jan' AND Projectnummer = '' AND Projectnaam = '' "
                                     "AND Omschrijving = '' AND Artikelnummer = ''")).toInt(), 1);
-    core->starten();
+    core->startRequest();
     EXPECT_TRUE(messages.isEmpty());
     EXPECT_EQ(timeLines(), 1);
 }

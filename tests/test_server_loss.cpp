@@ -14,14 +14,14 @@ using namespace tavisko;
 TEST_F(RegistrationTest, ServerKilledDuringAStopLeavesNoHalfWrittenStint)
 {
     chooseEmployee(QStringLiteral("Jan"));
-    core->starten();
+    core->startRequest();
     now = now.addSecs(900);
 
-    // The second clock reading of a stop falls after the employee's reset and before
+    // The clock reading of a stop falls after the employee's reset and before
     // the time line: the server goes there.
     int readings = 0;
     onClock = [&] {
-        if (++readings == 2)
+        if (++readings == 1)
             testServer().kill();
     };
     EXPECT_THROW(core->stoppen(), DbError); // the reload after the failed stop meets no server

@@ -10,7 +10,7 @@ namespace tavisko {
 void addStartOptions(QCommandLineParser &options)
 {
     options.addOptions({
-        {QStringLiteral("init-db"), QStringLiteral("Create the tables in the configured database where they are absent, then end.")},
+        {QStringLiteral("init-db"), QStringLiteral("Create the tables in the configured database where they are absent, or bring an older database up to date, then end.")},
         {QStringLiteral("host"), QStringLiteral("Database server host, or the servers of a cluster in the order to try them: host[:port],host[:port],..."), QStringLiteral("host")},
         {QStringLiteral("port"), QStringLiteral("Database server port (3306)."), QStringLiteral("port")},
         {QStringLiteral("socket"), QStringLiteral("Database server unix socket."), QStringLiteral("path")},

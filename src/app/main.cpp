@@ -66,7 +66,8 @@ int main(int argc, char *argv[])
             Database db(settings);
             db.open();
             applySchema(db);
-            std::printf("The tables of Tavisko are in place in database %s.\n", qPrintable(settings.database));
+            std::printf("The tables of Tavisko are in place in database %s, at version %d.\n", qPrintable(settings.database),
+                        storedSchemaVersion(db));
             return 0;
         }
         dm = std::make_unique<TDm1>(settings);

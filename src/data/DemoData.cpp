@@ -181,12 +181,15 @@ void prepareLocalDatabase(Database &serverConnection, const QString &database, c
 {
     const SqlResult found = serverConnection.exec(
         QStringLiteral("SELECT SCHEMA_NAME FROM information_schema.SCHEMATA WHERE SCHEMA_NAME = ?"), {database});
-    if (!found.rows.isEmpty())
-        return;
-    serverConnection.exec(QStringLiteral("CREATE DATABASE `%1` CHARACTER SET utf8mb4").arg(database));
+    const bool created = found.rows.isEmpty();
+    if (created)
+        serverConnection.exec(QStringLiteral("CREATE DATABASE `%1` CHARACTER SET utf8mb4").arg(database));
     serverConnection.exec(QStringLiteral("USE `%1`").arg(database));
+    // The local database is the program's own: a newer program brings it up to date
+    // itself, where a shared database waits for its administrator's --init-db.
     applySchema(serverConnection);
-    loadDemoData(serverConnection, now);
+    if (created)
+        loadDemoData(serverConnection, now);
 }
 
 } // namespace tavisko

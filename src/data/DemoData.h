@@ -15,7 +15,8 @@ inline const QString demoAdminPassword = QStringLiteral("1234");
 void loadDemoData(Database &db, const QDateTime &now);
 
 // The program's local database: on first use creates the database `tavisko` with the
-// schema and the demo data. The server must be running.
+// schema and the demo data; later, brings it up to this program's version. The server
+// must be running.
 void prepareLocalDatabase(Database &serverConnection, const QString &database, const QDateTime &now);
 
 } // namespace tavisko

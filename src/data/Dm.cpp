@@ -1,6 +1,7 @@
 #include "data/Dm.h"
 
 #include "core/Text.h"
+#include "data/Schema.h"
 #include "data/Tables.h"
 
 namespace tavisko {
@@ -44,6 +45,7 @@ TDm1::TDm1(const ConnectionSettings &settings, QObject *parent)
                        this)
 {
     mySQLDatabase1.open();
+    requireSchema(mySQLDatabase1);
     for (TableDataset *dataset : {&TTijdreg, &TTijdreglijn, &TKopieTijdreglijn, &TArtikelen, &TDefault,
                                   &TUsers, &TKopieUsers, &TCategorie, &TKopieCategorie})
         dataset->open();

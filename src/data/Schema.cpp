@@ -8,7 +8,14 @@
 
 namespace tavisko {
 
-void applySchema(Database &db)
+namespace {
+// The server's errors for a column or an index that is already there: another
+// --init-db that ran at the same moment added it first.
+constexpr int duplicateColumn = 1060;
+constexpr int duplicateKey = 1061;
+constexpr int noSuchTable = 1146;
+
+void createTables(Database &db)
 {
     QFile file(QStringLiteral(":/tavisko/schema.sql"));
     if (!file.open(QIODevice::ReadOnly))
@@ -19,6 +26,104 @@ void applySchema(Database &db)
         if (!statement.trimmed().isEmpty())
             db.exec(statement.trimmed());
     }
+}
+
+bool columnExists(Database &db, const QString &table, const QString &column)
+{
+    return !db.exec(QStringLiteral("SELECT 1 FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = DATABASE() "
+                                   "AND TABLE_NAME = ? AND COLUMN_NAME = ?"), {table, column}).rows.isEmpty();
+}
+
+bool indexExists(Database &db, const QString &table, const QString &index)
+{
+    return !db.exec(QStringLiteral("SELECT 1 FROM information_schema.STATISTICS WHERE TABLE_SCHEMA = DATABASE() "
+                                   "AND TABLE_NAME = ? AND INDEX_NAME = ?"), {table, index}).rows.isEmpty();
+}
+
+// One addition of a later version: a column or an index, and the statement that adds it.
+struct Addition {
+    const char *table;
+    const char *column; // or nullptr for an index
+    const char *index;  // or nullptr for a column
+    const char *sql;
+};
+
+void add(Database &db, const Addition &a)
+{
+    const QString table = QString::fromLatin1(a.table);
+    const bool present = a.column ? columnExists(db, table, QString::fromLatin1(a.column))
+                                  : indexExists(db, table, QString::fromLatin1(a.index));
+    if (present)
+        return;
+    try {
+        db.exec(QString::fromLatin1(a.sql));
+    } catch (const DbError &error) {
+        if (error.code() != duplicateColumn && error.code() != duplicateKey)
+            throw;
+    }
+}
+
+// What each version after the first adds.
+struct Version {
+    int number;
+    QList<Addition> additions;
+};
+
+const QList<Version> &laterVersions()
+{
+    static const QList<Version> versions = {
+        // Every stint gets an identity of its own, written by the start into the
+        // employee's record and by the stop into the stint's time line: two stints
+        // of one employee that begin within the same second are no longer told
+        // apart by their start alone, and a booking confirmed after its stint was
+        // stopped elsewhere finds that stint's line. One time line per stint is kept
+        // by the server itself.
+        {2,
+         {{"Users", "Werkbeurt", nullptr, "ALTER TABLE `Users` ADD COLUMN `Werkbeurt` VARCHAR(36) NULL"},
+          {"Tijdreglijn", "Werkbeurt", nullptr, "ALTER TABLE `Tijdreglijn` ADD COLUMN `Werkbeurt` VARCHAR(36) NULL"},
+          {"Tijdreglijn", nullptr, "Tijdreglijn_Werkbeurt",
+           "ALTER TABLE `Tijdreglijn` ADD UNIQUE KEY `Tijdreglijn_Werkbeurt` (`UserID`, `Werkbeurt`)"}}},
+    };
+    return versions;
+}
+}
+
+void applySchema(Database &db)
+{
+    createTables(db);
+    db.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS `Schemaversie` (`Versie` INT NOT NULL, `Aangebracht` DATETIME, "
+                           "PRIMARY KEY (`Versie`)) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4"));
+    db.exec(QStringLiteral("INSERT IGNORE INTO `Schemaversie` (`Versie`, `Aangebracht`) VALUES (1, NOW())"));
+    for (const Version &version : laterVersions()) {
+        for (const Addition &addition : version.additions)
+            add(db, addition);
+        db.exec(QStringLiteral("INSERT IGNORE INTO `Schemaversie` (`Versie`, `Aangebracht`) VALUES (?, NOW())"), {version.number});
+    }
+}
+
+int storedSchemaVersion(Database &db)
+{
+    try {
+        return db.read(QStringLiteral("SELECT COALESCE(MAX(`Versie`), 1) FROM `Schemaversie`")).rows.first().first().toInt();
+    } catch (const DbError &error) {
+        if (error.code() != noSuchTable)
+            throw;
+    }
+    return db.read(QStringLiteral("SELECT 1 FROM information_schema.TABLES WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME = 'Users'"))
+                   .rows.isEmpty() ? 0 : 1;
+}
+
+void requireSchema(Database &db)
+{
+    const int stored = storedSchemaVersion(db);
+    if (stored >= schemaVersion)
+        return;
+    if (stored == 0)
+        throw DbError(QStringLiteral("Deze database heeft de tabellen van Tavisko niet. Maak ze eerst met: tavisko --init-db"));
+    throw DbError(QStringLiteral("De database is van een oudere versie van Tavisko (versie %1, dit programma heeft versie %2 nodig). "
+                                 "Breng ze eerst bij met: tavisko --init-db")
+                      .arg(stored)
+                      .arg(schemaVersion));
 }
 
 } // namespace tavisko

@@ -481,21 +481,15 @@ void TFrmMain::BtnStopClick()
 
 void TFrmMain::BtnScannenClick()
 {
-    TableDataset &users = m_dm.TUsers;
-    if (users.asString(QStringLiteral("Status")) != statusWorking)
+    if (m_dm.TUsers.asString(QStringLiteral("Status")) != statusWorking)
         return;
-    {
-        TZkPartsForm search(m_dm, this);
-        if (search.exec() == QDialog::Accepted) {
-            try {
-                users.edit();
-                users.setValue(QStringLiteral("Artikelnummer"), users.asString(QStringLiteral("Artikelnummer")) + search.bookingText());
-                users.post();
-            } catch (const DbError &) {
-                users.cancel();
-            }
-        }
+    // The articles belong to the stint that runs now, wherever it is when OK comes:
+    // another terminal may stop it while the window is open.
+    if (const std::optional<StintRef> stint = m_registration.runningStint()) {
+        TZkPartsForm search(m_dm, [this, &stint](const QString &text) { return m_registration.boeken(*stint, text); }, this);
+        search.exec();
     }
+    m_dm.TUsers.refresh();
     visible();
 }
 

@@ -1,108 +1,95 @@
 #include "terminal/Registration.h"
 
-#include "core/DayNumber.h"
-#include "core/WorkedTime.h"
 #include "data/Dm.h"
 #include "data/Tables.h"
 #include "db/DbError.h"
+#include "core/DayNumber.h"
 
 #include <QScopeGuard>
 
 namespace tavisko {
 
 namespace {
-// Starts and switches that find the employee changed by another terminal read him
-// again and decide anew; this bounds how often one request does so.
-constexpr int startAttempts = 3;
-
-bool isWorking(const TableDataset &users)
-{
-    return users.asString(QStringLiteral("Status")) == statusWorking;
-}
-
-// The running stint as the employee's record holds it, read before the reset
-// clears it.
-struct Stint {
-    QVariant userId;
-    QVariant naam;
-    QVariant start;
-    QVariant projectnummer;
-    QVariant projectnaam;
-    QVariant omschrijving;
-    QVariant catId;
-    QVariant artikelnummer;
-
-    static Stint of(const TableDataset &users)
-    {
-        return {users.value(QStringLiteral("Id")),           users.value(QStringLiteral("Naam")),
-                users.value(QStringLiteral("Start")),        users.value(QStringLiteral("Projectnummer")),
-                users.value(QStringLiteral("Projectnaam")),  users.value(QStringLiteral("Omschrijving")),
-                users.value(QStringLiteral("CatId")),        users.value(QStringLiteral("Artikelnummer"))};
-    }
-};
-
-// What a start or a stop may write over: the employee's work state as this
-// terminal read it.
-TableDataset::Expectations stateAsRead(const TableDataset &users)
-{
-    return {{QStringLiteral("Status"), users.value(QStringLiteral("Status"))},
-            {QStringLiteral("Start"), users.value(QStringLiteral("Start"))},
-            {QStringLiteral("Projectnummer"), users.value(QStringLiteral("Projectnummer"))}};
-}
+// A deadlock, or a cluster's refusal of a transaction that raced another node's, is
+// tried again this often in all.
+constexpr int attempts = 3;
 }
 
 Registration::Registration(TDm1 &dm, Clock clock, RegistrationUi ui)
-    : m_dm(dm), m_clock(std::move(clock)), m_ui(std::move(ui))
+    : m_dm(dm), m_stints(dm.mySQLDatabase1), m_clock(std::move(clock)), m_ui(std::move(ui))
 {
 }
 
-void Registration::starten()
+int Registration::currentEmployee() const
 {
-    start(startAttempts);
+    return m_dm.TUsers.asInteger(QStringLiteral("Id"));
 }
 
-void Registration::start(int attemptsLeft)
+void Registration::startRequest()
 {
     TableDataset &users = m_dm.TUsers;
+    TableDataset &lines = m_dm.TTijdreglijn;
     users.disableControls();
+    lines.disableControls();
     const auto done = qScopeGuard([&] {
         users.enableControls();
+        lines.enableControls();
         m_ui.visible();
     });
-    bool changedMeanwhile = false;
+    const int userId = currentEmployee();
+    NewStint stint{QDateTime(), m_dm.TTijdreg.asString(QStringLiteral("Nummer")),
+                   m_dm.TTijdreg.asString(QStringLiteral("Naampure")),
+                   m_dm.TTijdreg.asString(QStringLiteral("Chassisnummer")),
+                   m_dm.TCategorie.asInteger(QStringLiteral("Id")), QString()};
+    bool stopping = false;
+    bool switched = false;
     try {
-        const TableDataset::Expectations asRead = stateAsRead(users);
-        users.edit();
-        users.setValue(QStringLiteral("Start"), m_clock());
-        users.setValue(QStringLiteral("Status"), statusWorking);
-        users.setValue(QStringLiteral("Projectnummer"), m_dm.TTijdreg.asString(QStringLiteral("Nummer")));
-        users.setValue(QStringLiteral("Projectnaam"), m_dm.TTijdreg.asString(QStringLiteral("Naampure")));
-        users.setValue(QStringLiteral("Omschrijving"), m_dm.TTijdreg.asString(QStringLiteral("Chassisnummer")));
-        users.setValue(QStringLiteral("CatId"), m_dm.TCategorie.asInteger(QStringLiteral("Id")));
-        // Another terminal may have started, switched or stopped him since this one
-        // read him: his stored stint must not be overwritten without its time line.
-        changedMeanwhile = !users.post(asRead);
-    } catch (const DbError &) {
-        users.cancel();
-        m_ui.showMessage(QStringLiteral("Kon niet starten"));
+        m_dm.mySQLDatabase1.transaction([&](int) {
+            stopping = switched = false;
+            stint.werkbeurt.clear();
+            const std::optional<EmployeeState> stored = m_stints.lock(userId);
+            if (!stored)
+                throw DbError(QStringLiteral("The employee is no longer in the database."));
+            if (stored->working() && stored->projectnummer == stint.projectnummer) {
+                // A restart: the stint goes on under its identity, with the articles
+                // booked so far, from a new start.
+                stint.werkbeurt = stored->werkbeurt;
+            } else if (stored->working()) {
+                // A switch starts the new stint only together with the old one's line.
+                stopping = true;
+                m_stints.stop(*stored, m_clock);
+                stopping = false;
+                switched = true;
+            }
+            if (stint.werkbeurt.isEmpty())
+                stint.werkbeurt = Stints::newWerkbeurt();
+            stint.start = m_clock();
+            m_stints.start(userId, stint);
+        }, attempts);
+    } catch (const DbError &error) {
+        // When the answer to the commit was lost, the server may have written it all
+        // the same: what is stored decides whether the start failed.
+        const bool landed = error.isServerLost() && !stint.werkbeurt.isEmpty() && [&] {
+            try {
+                const std::optional<EmployeeState> stored = m_stints.read(userId);
+                return stored && stored->working() && stored->werkbeurt == stint.werkbeurt
+                    && stored->start.toDateTime() == toWholeSecond(stint.start);
+            } catch (const DbError &) {
+                return false;
+            }
+        }();
+        if (!landed)
+            m_ui.showMessage(stopping ? QStringLiteral("Kan niet stoppen ") : QStringLiteral("Kon niet starten"));
     }
     users.refresh();
-    if (!changedMeanwhile)
-        return;
-    if (attemptsLeft > 1)
-        request(attemptsLeft - 1);
-    else
-        m_ui.showMessage(QStringLiteral("Kon niet starten"));
+    if (switched)
+        lines.refresh();
 }
 
 bool Registration::stoppen()
 {
     TableDataset &users = m_dm.TUsers;
     TableDataset &lines = m_dm.TTijdreglijn;
-    if (!isWorking(users)) {
-        m_ui.visible();
-        return true;
-    }
     lines.disableControls();
     users.disableControls();
     const auto done = qScopeGuard([&] {
@@ -118,95 +105,118 @@ bool Registration::stoppen()
 
 bool Registration::writeStop()
 {
-    TableDataset &users = m_dm.TUsers;
-    TableDataset &lines = m_dm.TTijdreglijn;
+    return stopEmployee(currentEmployee());
+}
+
+bool Registration::stopEmployee(int userId)
+{
+    // The stint the first attempt found running. A later attempt stops that stint
+    // only: when the first one's commit was written after all before its server was
+    // lost, or another terminal won the race, the employee is found stopped or at
+    // work on a newer stint, which is not this stop's to end. That makes the stop the
+    // one write that may run again on the next server.
+    bool decided = false;
+    std::optional<StintRef> target;
     try {
-        // The reset comes first and only matches the stint this terminal read, so
-        // that two terminals stopping one stint write one time line: the second
-        // finds no working row, rolls back and writes nothing. Reset and time line
-        // commit together or not at all. That same guard makes the stop the one
-        // write that may run again when its server is lost before the commit
-        // answered: a later attempt reads the employee again, and finds him stopped
-        // when the lost commit was written after all.
-        m_dm.mySQLDatabase1.transaction([&](int attempt) {
-            if (attempt > 0) {
-                lines.cancel();
-                users.cancel();
-                users.refresh();
-                if (!isWorking(users))
-                    return;
+        m_dm.mySQLDatabase1.transaction([&](int) {
+            const std::optional<EmployeeState> stored = m_stints.lock(userId);
+            const bool runs = stored && (decided ? target && stored->runs(*target) : stored->working());
+            if (!decided) {
+                decided = true;
+                if (runs)
+                    target = stored->stint();
             }
-            const Stint stint = Stint::of(users);
-            const QDateTime stop = m_clock();
-
-            users.edit();
-            users.setValue(QStringLiteral("Status"), statusStopped);
-            users.setValue(QStringLiteral("Start"), QVariant());
-            users.setValue(QStringLiteral("Projectnummer"), QString());
-            users.setValue(QStringLiteral("Artikelnummer"), QString());
-            users.setValue(QStringLiteral("Projectnaam"), QString());
-            users.setValue(QStringLiteral("Omschrijving"), QString());
-            if (!users.post({{QStringLiteral("Status"), statusWorking}, {QStringLiteral("Start"), stint.start}}))
-                return;
-
-            lines.append();
-            lines.setValue(QStringLiteral("Stop"), stop);
-            lines.setValue(QStringLiteral("Ordernummer"), stint.projectnummer);
-            lines.setValue(QStringLiteral("CatID"), stint.catId.isNull() ? QVariant() : QVariant(stint.catId.toInt()));
-            lines.setValue(QStringLiteral("UserID"), stint.userId);
-            lines.setValue(QStringLiteral("Usernaam"), stint.naam);
-            lines.setValue(QStringLiteral("Start"), stint.start);
-            lines.setValue(QStringLiteral("Klantnaam"), stint.projectnaam);
-            lines.setValue(QStringLiteral("Chassisnummer"), stint.omschrijving);
-            lines.setValue(QStringLiteral("Artikelnummer"), stint.artikelnummer);
-            // A stint stored without a start (written by hand or by another program)
-            // has no measurable length: counting from day 0 would pay 127 years.
-            const QDateTime end = m_clock();
-            lines.setValue(QStringLiteral("Tijd"), stint.start.isNull()
-                               ? 0.0 : workedSeconds(toDayNumber(stint.start.toDateTime()), toDayNumber(end)));
-            lines.setValue(QStringLiteral("Tijd2"), workedHours(lines.asFloat(QStringLiteral("Tijd"))));
-            lines.post();
-        }, 3, Database::OnLostServer::Repeat);
+            if (runs)
+                m_stints.stop(*stored, m_clock);
+        }, attempts, Database::OnLostServer::Repeat);
         return true;
     } catch (const DbError &) {
-        // A time line still pending here was never saved: it is discarded, not
-        // left for the reload to meet.
-        lines.cancel();
-        users.cancel();
         m_ui.showMessage(QStringLiteral("Kan niet stoppen "));
         return false;
     }
 }
 
-void Registration::startRequest()
-{
-    request(startAttempts);
-}
-
-void Registration::request(int attemptsLeft)
-{
-    const TableDataset &users = m_dm.TUsers;
-    // A switch starts the new stint only when the old one got its time line.
-    if (isWorking(users) && users.asString(QStringLiteral("Projectnummer")) != m_dm.TTijdreg.asString(QStringLiteral("Nummer"))
-        && !stoppen())
-        return;
-    start(attemptsLeft);
-}
-
 void Registration::stopAll()
 {
     TableDataset &users = m_dm.TUsers;
+    TableDataset &lines = m_dm.TTijdreglijn;
     m_ui.busy(true);
     users.disableControls();
+    lines.disableControls();
     const auto done = qScopeGuard([&] {
         users.enableControls();
+        lines.enableControls();
         m_ui.busy(false);
+        m_ui.visible();
     });
-    users.first();
-    while (!users.eof()) {
-        stoppen();
-        users.next();
+    // The server's comparison ignores letter case: each stop decides exactly, on the
+    // employee as it finds him under its lock.
+    const SqlResult working = m_dm.mySQLDatabase1.read(QStringLiteral("SELECT `Id` FROM `Users` WHERE `Status` = ? ORDER BY `Id`"),
+                                                       {statusWorking});
+    for (const QVariantList &row : working.rows)
+        stopEmployee(row.first().toInt());
+    users.refresh();
+    lines.refresh();
+}
+
+std::optional<StintRef> Registration::runningStint()
+{
+    const std::optional<EmployeeState> stored = m_stints.read(currentEmployee());
+    if (!stored || !stored->working())
+        return std::nullopt;
+    return stored->stint();
+}
+
+bool Registration::boeken(const StintRef &madeIn, const QString &bookingText)
+{
+    if (bookingText.isEmpty())
+        return true;
+    enum class Place { Nowhere, Stint, Line };
+    Place place = Place::Nowhere;
+    QString booked;
+    try {
+        m_dm.mySQLDatabase1.transaction([&](int) {
+            place = Place::Nowhere;
+            const std::optional<EmployeeState> stored = m_stints.lock(madeIn.userId);
+            if (stored && stored->runs(madeIn)) {
+                booked = stored->artikelnummer + bookingText;
+                m_stints.setArticles(madeIn.userId, booked);
+                place = Place::Stint;
+                return;
+            }
+            // The employee's lock is held: a stop of this stint has committed its line
+            // by now or has not begun.
+            if (const std::optional<StintLine> line = m_stints.lockLine(madeIn)) {
+                booked = line->artikelnummer + bookingText;
+                m_stints.setLineArticles(line->id, booked);
+                place = Place::Line;
+            }
+        }, attempts);
+    } catch (const DbError &error) {
+        // The answer to the commit may have been lost after the server wrote it: the
+        // articles are then where they were meant to go, followed by whatever was
+        // booked after them.
+        const bool landed = error.isServerLost() && place != Place::Nowhere && [&] {
+            try {
+                const std::optional<EmployeeState> stored = m_stints.read(madeIn.userId);
+                if (stored && stored->runs(madeIn))
+                    return stored->artikelnummer.startsWith(booked);
+                const std::optional<StintLine> line = m_stints.readLine(madeIn);
+                return line && line->artikelnummer.startsWith(booked);
+            } catch (const DbError &) {
+                return false;
+            }
+        }();
+        if (landed)
+            return true;
+        m_ui.showMessage(QStringLiteral("Kan niet boeken: %1").arg(error.message()));
+        return false;
     }
+    if (place == Place::Nowhere) {
+        m_ui.showMessage(QStringLiteral("Kan niet boeken: dit werk is intussen gestopt en zijn tijdlijn is niet te vinden."));
+        return false;
+    }
+    return true;
 }
 
 } // namespace tavisko

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "data/Stints.h"
+
 #include <QDateTime>
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 namespace tavisko {
 
@@ -16,39 +19,44 @@ struct RegistrationUi {
     std::function<void(bool)> busy;                   // the wait pointer on or off
 };
 
-using Clock = std::function<QDateTime()>;
-
-// Start, stop, switch and stop all on the current records of the data module: the
-// employee of TUsers, the project of TTijdreg, the category of TCategorie. Holds no
-// state between two operations; the clock is injectable so that a stop at
-// 08:17:42.6 can be tested.
+// Start, switch, restart, stop, stop all and the booking of articles, for the
+// employee on whom TUsers stands, the project of TTijdreg and the category of
+// TCategorie. Each is one transaction that reads the employee under a lock and decides
+// on what is stored then, never on the copy the screen shows, which another terminal
+// may have made stale up to a second ago. Holds no state between two operations; the
+// clock is injectable so that a stop at 08:17:42.6 can be tested.
 class Registration {
 public:
     Registration(TDm1 &dm, Clock clock, RegistrationUi ui);
 
-    // Puts the current employee to work on the current project and category, over
-    // the state this terminal last read of him.
-    void starten();
-    // Ends the current employee's stint, if he works, with one time line. Returns
+    // F1 on the current project: a start when the employee does not work; a switch
+    // (the running stint's time line, then the new stint) when he works on another
+    // project; a restart (a new start, no time line) when he works on this one.
+    void startRequest();
+    // F4: ends the employee's running stint, if he works, with one time line. Returns
     // false when the stop failed (the database is then as it was before).
     bool stoppen();
-    // The write of a stop alone, without the reloads that follow it: the employee's
-    // reset and his time line in one transaction. The employee must be working.
-    // Returns false when it failed, after saying so.
+    // The write of a stop alone, without the reloads that follow it. Returns false
+    // when it failed, after saying so.
     bool writeStop();
-    // F1: start, switch (stop then start) or restart, by the employee's status.
-    void startRequest();
     // Stops every working employee.
     void stopAll();
 
+    // The stint the current employee works in as stored now, for a booking to belong
+    // to; none when he does not work.
+    std::optional<StintRef> runningStint();
+    // Books the articles of `bookingText` onto the stint they were chosen in: onto the
+    // employee's record while that stint runs, onto its time line once another
+    // terminal has stopped it. Returns false, after saying why, when they could be
+    // placed nowhere or the write failed; nothing was written then.
+    bool boeken(const StintRef &madeIn, const QString &bookingText);
+
 private:
-    // A start that writes only over the employee's state as read; when another
-    // terminal changed him meanwhile, he is read again and the request decided anew
-    // (at most attemptsLeft times in all).
-    void start(int attemptsLeft);
-    void request(int attemptsLeft);
+    int currentEmployee() const;
+    bool stopEmployee(int userId);
 
     TDm1 &m_dm;
+    Stints m_stints;
     Clock m_clock;
     RegistrationUi m_ui;
 };

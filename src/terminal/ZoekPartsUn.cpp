@@ -30,9 +30,9 @@ const QString omschrijving = QStringLiteral("omschrijving");
 
 } // namespace
 
-TZkPartsForm::TZkPartsForm(TDm1 &dm, QWidget *parent)
+TZkPartsForm::TZkPartsForm(TDm1 &dm, Book book, QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
-      m_dm(dm)
+      m_dm(dm), m_book(std::move(book))
 {
     setWindowTitle(QStringLiteral("Tavisko Artikelen Zoeken"));
     setFixedSize(960, 499);
@@ -222,6 +222,8 @@ void TZkPartsForm::SpeedButton1Click()
 
 void TZkPartsForm::BitBtnOKClick()
 {
+    if (m_book && !m_book(bookingText()))
+        return;
     accept();
 }
 

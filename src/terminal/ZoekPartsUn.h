@@ -2,6 +2,8 @@
 
 #include <QDialog>
 
+#include <functional>
+
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
@@ -15,14 +17,19 @@ class UpDown;
 
 // The article search of the terminal: the employee searches the data module's
 // TArtikelen (the grid follows its current record), adds articles with a quantity to
-// a list of booked lines, and closes with OK or cancel. Created per use; on Accepted
-// the caller reads bookingText() and stores it. The window writes nothing to the
-// database and leaves TArtikelen where the user left it. Borrows the data module.
+// a list of booked lines, and closes with OK or cancel. Created per use. OK hands
+// the booking text to the caller's `book`, and the window closes only when that
+// stored it: when it could not, the list stays for another try, so that nothing the
+// employee chose is lost without his knowing. The window itself writes nothing to
+// the database and leaves TArtikelen where the user left it. Borrows the data module.
 // Sizes in pixels.
 class TZkPartsForm : public QDialog {
     Q_OBJECT
 public:
-    TZkPartsForm(TDm1 &dm, QWidget *parent = nullptr);
+    // Stores a booking text; false when it did not (and the user was told why).
+    using Book = std::function<bool(const QString &bookingText)>;
+
+    TZkPartsForm(TDm1 &dm, Book book = {}, QWidget *parent = nullptr);
 
     // The booked list as the text stored in the employee's Artikelnummer; read it
     // after exec() returned Accepted.
@@ -49,6 +56,7 @@ private:
     void stepQuantity(int delta);
 
     TDm1 &m_dm;
+    Book m_book;
     QLineEdit *EditZoek;
     QLineEdit *EditAantal;
     UpDown *UpDown1;

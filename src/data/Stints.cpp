@@ -1,0 +1,152 @@
+#include "data/Stints.h"
+
+#include "core/DayNumber.h"
+#include "core/WorkedTime.h"
+#include "data/Tables.h"
+#include "db/Database.h"
+#include "db/Field.h"
+
+#include <QUuid>
+
+namespace tavisko {
+
+namespace {
+// A value as the column of `fields` named `column` takes it.
+QVariant cut(const FieldList &fields, const char *column, const QVariant &value)
+{
+    for (const Field &field : fields) {
+        if (field.name == QLatin1String(column))
+            return valueForWrite(field, value);
+    }
+    return value;
+}
+
+QVariant forUsers(const char *column, const QVariant &value)
+{
+    static const FieldList fields = usersFields();
+    return cut(fields, column, value);
+}
+
+QVariant forLines(const char *column, const QVariant &value)
+{
+    static const FieldList fields = tijdreglijnFields();
+    return cut(fields, column, value);
+}
+
+// An identity is stored as NULL where there is none, so that the lines of stints
+// without one never count as the same stint for the server's one-line-per-stint key.
+QVariant identity(const QString &werkbeurt)
+{
+    return werkbeurt.isEmpty() ? QVariant() : QVariant(werkbeurt);
+}
+}
+
+bool EmployeeState::working() const
+{
+    return status == statusWorking;
+}
+
+bool EmployeeState::runs(const StintRef &ref) const
+{
+    if (!working() || id != ref.userId || werkbeurt != ref.werkbeurt)
+        return false;
+    // A restart keeps the stint's identity and moves its start; only a stint without
+    // an identity is known by its start.
+    return !werkbeurt.isEmpty() || start == ref.start;
+}
+
+QString Stints::newWerkbeurt()
+{
+    return QUuid::createUuid().toString(QUuid::WithoutBraces);
+}
+
+std::optional<EmployeeState> Stints::lock(int userId)
+{
+    return employee(userId, true);
+}
+
+std::optional<EmployeeState> Stints::read(int userId)
+{
+    return employee(userId, false);
+}
+
+std::optional<EmployeeState> Stints::employee(int userId, bool locked)
+{
+    const QString sql = QStringLiteral("SELECT `Id`, `Naam`, `Status`, `Start`, `Projectnummer`, `Projectnaam`, `Omschrijving`, "
+                                       "`CatId`, `Artikelnummer`, `Werkbeurt` FROM `Users` WHERE `Id` = ?");
+    const SqlResult found = locked ? m_db.exec(sql + QStringLiteral(" FOR UPDATE"), {userId}) : m_db.read(sql, {userId});
+    if (found.rows.isEmpty())
+        return std::nullopt;
+    const QVariantList &row = found.rows.first();
+    return EmployeeState{row.at(0).toInt(), row.at(1).toString(), row.at(2).toString(), row.at(3),
+                         row.at(4).toString(), row.at(5).toString(), row.at(6).toString(), row.at(7),
+                         row.at(8).toString(), row.at(9).toString()};
+}
+
+void Stints::start(int userId, const NewStint &stint)
+{
+    m_db.exec(QStringLiteral("UPDATE `Users` SET `Start` = ?, `Status` = ?, `Projectnummer` = ?, `Projectnaam` = ?, "
+                             "`Omschrijving` = ?, `CatId` = ?, `Werkbeurt` = ? WHERE `Id` = ?"),
+              {forUsers("Start", stint.start), statusWorking, forUsers("Projectnummer", stint.projectnummer),
+               forUsers("Projectnaam", stint.projectnaam), forUsers("Omschrijving", stint.omschrijving), stint.catId,
+               identity(stint.werkbeurt), userId});
+}
+
+void Stints::stop(const EmployeeState &employee, const Clock &clock)
+{
+    // Every column of the running stint is written, also those that look empty
+    // already: the reset must not depend on any copy of what the record held.
+    m_db.exec(QStringLiteral("UPDATE `Users` SET `Status` = ?, `Start` = NULL, `Projectnummer` = '', `Artikelnummer` = '', "
+                             "`Projectnaam` = '', `Omschrijving` = '', `Werkbeurt` = NULL WHERE `Id` = ?"),
+              {statusStopped, employee.id});
+    const QDateTime now = clock();
+    // A stint stored without a start (written by hand or by another program) has no
+    // measurable length: counting from day 0 would pay 127 years.
+    const double tijd = employee.start.isNull()
+        ? 0.0 : workedSeconds(toDayNumber(employee.start.toDateTime()), toDayNumber(now));
+    m_db.exec(QStringLiteral("INSERT INTO `Tijdreglijn` (`Stop`, `Ordernummer`, `CatID`, `UserID`, `Usernaam`, `Start`, "
+                             "`Klantnaam`, `Chassisnummer`, `Artikelnummer`, `Tijd`, `Tijd2`, `Werkbeurt`) "
+                             "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+              {forLines("Stop", now), forLines("Ordernummer", employee.projectnummer), forLines("CatID", employee.catId),
+               employee.id, forLines("Usernaam", employee.naam), forLines("Start", employee.start),
+               forLines("Klantnaam", employee.projectnaam), forLines("Chassisnummer", employee.omschrijving),
+               forLines("Artikelnummer", employee.artikelnummer), tijd, workedHours(tijd), identity(employee.werkbeurt)});
+}
+
+void Stints::setArticles(int userId, const QString &artikelnummer)
+{
+    m_db.exec(QStringLiteral("UPDATE `Users` SET `Artikelnummer` = ? WHERE `Id` = ?"),
+              {forUsers("Artikelnummer", artikelnummer), userId});
+}
+
+std::optional<StintLine> Stints::lockLine(const StintRef &stint)
+{
+    return line(stint, true);
+}
+
+std::optional<StintLine> Stints::readLine(const StintRef &stint)
+{
+    return line(stint, false);
+}
+
+std::optional<StintLine> Stints::line(const StintRef &stint, bool locked)
+{
+    // Only a stint with an identity can be found once it has ended: a start to the
+    // second may be shared by two stints.
+    if (stint.werkbeurt.isEmpty())
+        return std::nullopt;
+    const QString sql = QStringLiteral("SELECT `id`, `Artikelnummer` FROM `Tijdreglijn` WHERE `UserID` = ? AND `Werkbeurt` = ?");
+    const QVariantList params = {stint.userId, stint.werkbeurt};
+    const SqlResult found = locked ? m_db.exec(sql + QStringLiteral(" FOR UPDATE"), params) : m_db.read(sql, params);
+    if (found.rows.isEmpty())
+        return std::nullopt;
+    return StintLine{found.rows.first().at(0), found.rows.first().at(1).toString()};
+}
+
+void Stints::setLineArticles(const QVariant &lineId, const QString &artikelnummer)
+{
+    m_db.exec(QStringLiteral("UPDATE `Tijdreglijn` SET `Artikelnummer` = ? WHERE `id` = ?"),
+              {forLines("Artikelnummer", artikelnummer), lineId});
+}
+
+} // namespace tavisko
