@@ -18,8 +18,13 @@ RegistrationTest::RegistrationTest()
 
 RegistrationTest::Terminal RegistrationTest::terminal()
 {
+    return terminal(db.settings());
+}
+
+RegistrationTest::Terminal RegistrationTest::terminal(const ConnectionSettings &settings)
+{
     Terminal t;
-    t.dm = std::make_unique<TDm1>(db.settings());
+    t.dm = std::make_unique<TDm1>(settings);
     RegistrationUi ui;
     ui.showMessage = [this](const QString &text) { messages << text; };
     ui.visible = [this] { ++visibleCalls; };

@@ -20,6 +20,7 @@ protected:
         std::unique_ptr<Registration> core;
     };
     Terminal terminal();
+    Terminal terminal(const ConnectionSettings &settings);
 
     void chooseEmployee(const QString &name, TDm1 &on);
     void chooseProject(const QString &nummer, TDm1 &on);
