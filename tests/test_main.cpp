@@ -247,6 +247,39 @@ TEST_F(MainScreenTest, BookedArticlesAccumulateOnTheRunningStint)
     EXPECT_EQ(scalar(QStringLiteral("SELECT Artikelnummer FROM Tijdreglijn")).toString(), QStringLiteral("\"\",\"1;Y8;Ring, groot\""));
 }
 
+// The stint ends elsewhere, by a terminal that leaves no trace of which stint it was,
+// while the article search is open: OK says the articles cannot be placed, and the
+// window stays open with the list, so that nothing chosen is lost without a word.
+TEST_F(MainScreenTest, ABookingThatCannotBeStoredKeepsTheSearchWindowAndItsList)
+{
+    open();
+    tap(users, 0);
+    key(Qt::Key_F1);
+    tap(users, 0);
+    QString said;
+    QString listAfterOk;
+    bool openAfterOk = false;
+    whenModalOpens([&](QWidget *search) {
+        QTest::mouseClick(search->findChild<QAbstractButton *>(QStringLiteral("SpeedButton2")), Qt::LeftButton);
+        db.sql().exec(QStringLiteral("UPDATE Users SET Status = 'False', Start = NULL, Projectnummer = '' WHERE Naam = 'Jan'"));
+        whenModalOpens<QMessageBox>([&](QMessageBox *box) {
+            said = box->text();
+            box->button(QMessageBox::Ok)->click();
+        });
+        QTest::mouseClick(search->findChild<QAbstractButton *>(QStringLiteral("BitBtnOK")), Qt::LeftButton);
+        openAfterOk = search->isVisible();
+        listAfterOk = search->findChild<QPlainTextEdit *>(QStringLiteral("memo1"))->toPlainText();
+        QTest::mouseClick(search->findChild<QAbstractButton *>(QStringLiteral("BitBtn1")), Qt::LeftButton);
+    });
+    QTest::mouseClick(child<QAbstractButton>(main.get(), "BtnScannen"), Qt::LeftButton);
+
+    EXPECT_EQ(said, QStringLiteral("Kan niet boeken: dit werk is intussen gestopt en zijn tijdlijn is niet te vinden."));
+    EXPECT_TRUE(openAfterOk);
+    EXPECT_EQ(listAfterOk, QStringLiteral("\n1;X7;Bolt\n"));
+    EXPECT_EQ(user("Jan", "Artikelnummer").toString(), QString());
+    EXPECT_TRUE(users->isVisible());
+}
+
 TEST_F(MainScreenTest, AnotherTerminalsStartAppearsWithinASecond)
 {
     open();
