@@ -4,7 +4,8 @@
 
 namespace tavisko {
 
-// The declared columns of the six tables, in the order the schema creates them.
+// The declared columns of the six tables, in the order the schema creates them and
+// its later versions add them.
 FieldList usersFields();
 FieldList tijdregFields();
 FieldList tijdreglijnFields();
