@@ -1,5 +1,5 @@
 // Terminals on a three-node cluster whose nodes die: stops raced from two nodes, a
-// node lost under a working terminal, a stop cut off by the loss of its node, and the
+// booking raced with a stop, a node lost under a working terminal, a stop cut off by the loss of its node, and the
 // loss of the majority.
 #include "data/Dm.h"
 #include "db/DbError.h"
@@ -187,6 +187,61 @@ TEST_F(ClusterTerminalTest, StopsRacedFromTwoNodesWriteOneTimeLineEachRound)
         EXPECT_EQ(line.at(1).toInt(), 1) << qPrintable(line.at(0).toString());
         EXPECT_EQ(line.at(2).toDouble(), 30.0) << qPrintable(line.at(0).toString());
     }
+}
+
+// An article is booked on node 2 in the moment node 1's terminal stops the stint,
+// every round: whichever commits first, the articles end on that stint's time line and
+// the employee keeps none.
+TEST_F(ClusterTerminalTest, ABookingRacedWithAStopOnAnotherNodeEndsOnTheStintsLine)
+{
+    const int rounds = 10;
+    // Each round: the stint is set up, both terminals have read it, both have acted.
+    std::barrier roundStep(3);
+    QStringList failures[2];
+    const auto article = [](int round) { return QStringLiteral(",1;R%1;Ring").arg(round); };
+    std::thread stopper([&] {
+        Terminal t(cluster.nodeConnection(1, db.name()), QStringLiteral("Jan"));
+        for (int round = 0; round < rounds; ++round) {
+            roundStep.arrive_and_wait();
+            t.dm.TUsers.refresh();
+            t.now = firstStart.addSecs(60 * round + 30);
+            roundStep.arrive_and_wait();
+            if (!t.core.writeStop())
+                failures[0] << QStringLiteral("stop %1").arg(round);
+            roundStep.arrive_and_wait();
+        }
+        failures[0] << t.messages;
+    });
+    std::thread booker([&] {
+        Terminal t(cluster.nodeConnection(2, db.name()), QStringLiteral("Jan"));
+        for (int round = 0; round < rounds; ++round) {
+            roundStep.arrive_and_wait();
+            t.dm.TUsers.refresh();
+            const std::optional<StintRef> stint = t.core.runningStint();
+            roundStep.arrive_and_wait();
+            if (!stint || !t.core.boeken(*stint, article(round)))
+                failures[1] << QStringLiteral("booking %1").arg(round);
+            roundStep.arrive_and_wait();
+        }
+        failures[1] << t.messages;
+    });
+    for (int round = 0; round < rounds; ++round) {
+        working(QStringLiteral("Jan"), firstStart.addSecs(60 * round));
+        db.sql().exec(QStringLiteral("UPDATE Users SET Werkbeurt = UUID(), Artikelnummer = '' WHERE Naam = 'Jan'"));
+        appliedEverywhere();
+        roundStep.arrive_and_wait();
+        roundStep.arrive_and_wait();
+        roundStep.arrive_and_wait();
+    }
+    stopper.join();
+    booker.join();
+
+    EXPECT_TRUE(failures[0].isEmpty() && failures[1].isEmpty()) << qPrintable((failures[0] + failures[1]).join(u'\n'));
+    const SqlResult lines = db.sql().read(QStringLiteral("SELECT Artikelnummer FROM Tijdreglijn ORDER BY Start"));
+    ASSERT_EQ(lines.rows.size(), rounds);
+    for (int round = 0; round < rounds; ++round)
+        EXPECT_EQ(lines.rows.at(round).first().toString(), article(round)) << "round " << round;
+    EXPECT_EQ(db.sql().read(QStringLiteral("SELECT Artikelnummer FROM Users WHERE Naam = 'Jan'")).rows.first().first().toString(), QString());
 }
 
 // The node a stop runs on dies after the employee's reset and before the commit. The
