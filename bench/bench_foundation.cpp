@@ -244,7 +244,7 @@ private:
     QString m_chassis;
     QVariant m_lastLine;
     int m_runs = 0;
-    std::optional<StintRef> m_bookingStint;
+    std::optional<EmployeeState> m_bookingStint;
     QList<double> m_stop, m_plain, m_usersRefresh, m_linesRefresh, m_write, m_start, m_booking;
 };
 

@@ -217,7 +217,7 @@ TEST_F(ClusterTerminalTest, ABookingRacedWithAStopOnAnotherNodeEndsOnTheStintsLi
         for (int round = 0; round < rounds; ++round) {
             roundStep.arrive_and_wait();
             t.dm.TUsers.refresh();
-            const std::optional<StintRef> stint = t.core.runningStint();
+            const std::optional<EmployeeState> stint = t.core.runningStint();
             roundStep.arrive_and_wait();
             if (!stint || !t.core.boeken(*stint, article(round)))
                 failures[1] << QStringLiteral("booking %1").arg(round);

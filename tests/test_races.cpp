@@ -84,7 +84,7 @@ TEST_F(RaceTest, InterleavedTerminalsLeaveEveryStintItsOwnLine)
              now = at(8, 0);
              startJan(QStringLiteral("P1"), *core, *dm);
              chooseEmployee(QStringLiteral("Jan"), *b.dm);
-             const std::optional<StintRef> searchOpened = b.core->runningStint();
+             const std::optional<EmployeeState> searchOpened = b.core->runningStint();
              now = at(8, 20);
              core->stoppen();
              now = at(8, 30);
@@ -172,7 +172,7 @@ TEST_F(RaceTest, ABookingThatCanBePlacedNowhereSaysSoAndWritesNothing)
         db.sql().exec(QStringLiteral("UPDATE Users SET Status = 'False', Werkbeurt = NULL"));
         now = at(8, 0);
         startJan(QStringLiteral("P1"), *core, *dm);
-        const std::optional<StintRef> searchOpened = core->runningStint();
+        const std::optional<EmployeeState> searchOpened = core->runningStint();
         ASSERT_TRUE(searchOpened);
         db.sql().exec(QString::fromLatin1(c.sql));
         messages.clear();
@@ -184,35 +184,43 @@ TEST_F(RaceTest, ABookingThatCanBePlacedNowhereSaysSoAndWritesNothing)
     }
 }
 
-// The server carries out the commit and its answer is lost on the way: the terminal
-// reads what is stored and reports that, neither a failure that did not happen nor a
-// second copy of what did.
-TEST_F(RaceTest, WhenTheAnswerToACommitIsLostWhatIsStoredDecides)
+// The server carries out a write and its answer is lost on the way: the terminal reads
+// what is stored and reports that, neither a failure that did not happen nor a second
+// copy of what did. The cut comes after a statement of its own (a start or a booking
+// that finds what the screen showed) or after a transaction's commit.
+TEST_F(RaceTest, WhenTheAnswerToAWriteIsLostWhatIsStoredDecides)
 {
     CuttingProxy proxy(testServer().socketPath());
     Terminal t = terminal(proxy.through(db.settings()));
     chooseEmployee(QStringLiteral("Jan"), *t.dm);
     chooseProject(QStringLiteral("P1"), *t.dm);
 
-    proxy.cutAfter("COMMIT");
+    proxy.cutAfter("GarageDeSmet"); // the start's values, P1's name among them
     t.core->startRequest();
     ASSERT_TRUE(proxy.hasCut());
     EXPECT_TRUE(messages.isEmpty()) << qPrintable(messages.join(u'\n'));
     EXPECT_EQ(jan(), QStringLiteral("True P1 08:00:00"));
     EXPECT_EQ(t.dm->TUsers.asString(QStringLiteral("Status")), statusWorking);
 
-    const std::optional<StintRef> searchOpened = t.core->runningStint();
-    proxy.cutAfter("COMMIT");
+    const std::optional<EmployeeState> searchOpened = t.core->runningStint();
+    proxy.cutAfter("X7;Bolt");
     EXPECT_TRUE(t.core->boeken(*searchOpened, bolt));
     ASSERT_TRUE(proxy.hasCut());
     EXPECT_EQ(jan(), QStringLiteral("True P1 08:00:00 ,1;X7;Bolt"));
 
-    // A stop runs again by itself; the repeat finds the stint stopped.
     now = at(8, 30);
+    chooseProject(QStringLiteral("P2"), *t.dm);
+    proxy.cutAfter("COMMIT"); // a switch: the old stint's line and the new stint together
+    t.core->startRequest();
+    ASSERT_TRUE(proxy.hasCut());
+    EXPECT_EQ(jan(), QStringLiteral("True P2 08:30:00"));
+
+    // A stop runs again by itself; the repeat finds the stint stopped.
+    now = at(9, 0);
     proxy.cutAfter("COMMIT");
     EXPECT_TRUE(t.core->stoppen());
     ASSERT_TRUE(proxy.hasCut());
-    EXPECT_EQ(lines(), QStringList{QStringLiteral("P1 08:00:00-08:30:00 1800 ,1;X7;Bolt")});
+    EXPECT_EQ(lines(), (QStringList{QStringLiteral("P1 08:00:00-08:30:00 1800 ,1;X7;Bolt"), QStringLiteral("P2 08:30:00-09:00:00 1800")}));
     EXPECT_EQ(jan(), QStringLiteral("False"));
     EXPECT_TRUE(messages.isEmpty()) << qPrintable(messages.join(u'\n'));
 }
@@ -258,7 +266,7 @@ TEST_F(RaceTest, AStormOfTerminalsKeepsEveryStintAndEveryArticle)
                 core.stoppen();
                 break;
             default:
-                if (const std::optional<StintRef> stint = core.runningStint()) {
+                if (const std::optional<EmployeeState> stint = core.runningStint()) {
                     // The search window stays open a moment, as it does for a person.
                     QThread::msleep(random.bounded(20));
                     const QString text = QStringLiteral(",1;T%1-%2;Bout").arg(index).arg(actions[index]);

@@ -83,22 +83,39 @@ std::optional<EmployeeState> Stints::employee(int userId, bool locked)
                          row.at(8).toString(), row.at(9).toString()};
 }
 
-void Stints::start(int userId, const NewStint &stint)
+qint64 Stints::writeStart(int userId, const NewStint &stint, const QString &guard, const QVariantList &guardParams)
 {
-    m_db.exec(QStringLiteral("UPDATE `Users` SET `Start` = ?, `Status` = ?, `Projectnummer` = ?, `Projectnaam` = ?, "
-                             "`Omschrijving` = ?, `CatId` = ?, `Werkbeurt` = ? WHERE `Id` = ?"),
-              {forUsers("Start", stint.start), statusWorking, forUsers("Projectnummer", stint.projectnummer),
-               forUsers("Projectnaam", stint.projectnaam), forUsers("Omschrijving", stint.omschrijving), stint.catId,
-               identity(stint.werkbeurt), userId});
+    return m_db.exec(QStringLiteral("UPDATE `Users` SET `Start` = ?, `Status` = ?, `Projectnummer` = ?, `Projectnaam` = ?, "
+                                    "`Omschrijving` = ?, `CatId` = ?, `Werkbeurt` = ? WHERE `Id` = ?") + guard,
+                     QVariantList{forUsers("Start", stint.start), statusWorking, forUsers("Projectnummer", stint.projectnummer),
+                                  forUsers("Projectnaam", stint.projectnaam), forUsers("Omschrijving", stint.omschrijving),
+                                  stint.catId, identity(stint.werkbeurt), userId} + guardParams)
+        .rowsAffected;
 }
 
-void Stints::stop(const EmployeeState &employee, const Clock &clock)
+void Stints::start(int userId, const NewStint &stint)
+{
+    writeStart(userId, stint, QString(), {});
+}
+
+bool Stints::startIdle(int userId, const NewStint &stint)
+{
+    // The server compares Status without letter case; only the exact "True" works.
+    return writeStart(userId, stint, QStringLiteral(" AND COALESCE(BINARY `Status`, '') <> ?"), {statusWorking}) == 1;
+}
+
+qint64 Stints::reset(int userId, const QString &guard, const QVariantList &guardParams)
 {
     // Every column of the running stint is written, also those that look empty
     // already: the reset must not depend on any copy of what the record held.
-    m_db.exec(QStringLiteral("UPDATE `Users` SET `Status` = ?, `Start` = NULL, `Projectnummer` = '', `Artikelnummer` = '', "
-                             "`Projectnaam` = '', `Omschrijving` = '', `Werkbeurt` = NULL WHERE `Id` = ?"),
-              {statusStopped, employee.id});
+    return m_db.exec(QStringLiteral("UPDATE `Users` SET `Status` = ?, `Start` = NULL, `Projectnummer` = '', `Artikelnummer` = '', "
+                                    "`Projectnaam` = '', `Omschrijving` = '', `Werkbeurt` = NULL WHERE `Id` = ?") + guard,
+                     QVariantList{statusStopped, userId} + guardParams)
+        .rowsAffected;
+}
+
+void Stints::writeLine(const EmployeeState &employee, const Clock &clock)
+{
     const QDateTime now = clock();
     // A stint stored without a start (written by hand or by another program) has no
     // measurable length: counting from day 0 would pay 127 years.
@@ -113,10 +130,49 @@ void Stints::stop(const EmployeeState &employee, const Clock &clock)
                forLines("Artikelnummer", employee.artikelnummer), tijd, workedHours(tijd), identity(employee.werkbeurt)});
 }
 
+void Stints::stop(const EmployeeState &employee, const Clock &clock)
+{
+    reset(employee.id, QString(), {});
+    writeLine(employee, clock);
+}
+
+bool Stints::stopIfUnchanged(const EmployeeState &asRead, const Clock &clock)
+{
+    // Every column the time line takes from the record, compared as stored: texts
+    // exactly (the server's own comparison ignores letter case), NULL as the empty
+    // text the program reads it as.
+    QString guard = QStringLiteral(" AND BINARY `Status` = ? AND `Start` <=> ? AND `CatId` <=> ?");
+    QVariantList params = {statusWorking, forUsers("Start", asRead.start), forUsers("CatId", asRead.catId)};
+    const std::pair<const char *, const QString *> texts[] = {
+        {"Naam", &asRead.naam}, {"Projectnummer", &asRead.projectnummer}, {"Projectnaam", &asRead.projectnaam},
+        {"Omschrijving", &asRead.omschrijving}, {"Artikelnummer", &asRead.artikelnummer}, {"Werkbeurt", &asRead.werkbeurt}};
+    for (const auto &[column, value] : texts) {
+        guard += QStringLiteral(" AND BINARY COALESCE(`%1`, '') = ?").arg(QLatin1String(column));
+        params << *value;
+    }
+    if (reset(asRead.id, guard, params) != 1)
+        return false;
+    writeLine(asRead, clock);
+    return true;
+}
+
 void Stints::setArticles(int userId, const QString &artikelnummer)
 {
     m_db.exec(QStringLiteral("UPDATE `Users` SET `Artikelnummer` = ? WHERE `Id` = ?"),
               {forUsers("Artikelnummer", artikelnummer), userId});
+}
+
+bool Stints::setArticlesIfUnchanged(const EmployeeState &asRead, const QString &artikelnummer)
+{
+    // A stint without an identity is known by its start.
+    const QString stint = asRead.werkbeurt.isEmpty() ? QStringLiteral("`Werkbeurt` IS NULL AND `Start` <=> ?")
+                                                     : QStringLiteral("`Werkbeurt` = ?");
+    return m_db.exec(QStringLiteral("UPDATE `Users` SET `Artikelnummer` = ? WHERE `Id` = ? AND BINARY `Status` = ? AND %1 "
+                                    "AND BINARY COALESCE(`Artikelnummer`, '') = ?").arg(stint),
+                     {forUsers("Artikelnummer", artikelnummer), asRead.id, statusWorking,
+                      asRead.werkbeurt.isEmpty() ? forUsers("Start", asRead.start) : QVariant(asRead.werkbeurt),
+                      forUsers("Artikelnummer", asRead.artikelnummer)})
+               .rowsAffected == 1;
 }
 
 std::optional<StintLine> Stints::lockLine(const StintRef &stint)

@@ -81,13 +81,23 @@ public:
 
     // Puts the employee to work on `stint`. His booked articles stay as they are.
     void start(int userId, const NewStint &stint);
+    // The same in one statement of its own, only when he is not working as stored;
+    // false when he is.
+    bool startIdle(int userId, const NewStint &stint);
     // Ends the employee's running stint: resets his record (articles too) and writes
     // the stint's time line, whose stop and worked time come from one reading of
     // `clock`, taken between the two.
     void stop(const EmployeeState &employee, const Clock &clock);
+    // The same without a lock, only when his record still holds every value of
+    // `asRead` that the time line takes; false, with nothing written, otherwise.
+    bool stopIfUnchanged(const EmployeeState &asRead, const Clock &clock);
 
     // Replaces the running stint's booked articles.
     void setArticles(int userId, const QString &artikelnummer);
+    // The same in one statement of its own, only when the employee still works in the
+    // stint `asRead` describes and his articles are still the ones it holds; false
+    // otherwise.
+    bool setArticlesIfUnchanged(const EmployeeState &asRead, const QString &artikelnummer);
     // The time line of a stint that has ended, locked; none when no line holds it.
     std::optional<StintLine> lockLine(const StintRef &stint);
     std::optional<StintLine> readLine(const StintRef &stint);
@@ -95,6 +105,11 @@ public:
 
 private:
     std::optional<EmployeeState> employee(int userId, bool locked);
+    // The statements of a start and of a stop's reset, with `guard` added to their
+    // WHERE; they return the number of rows changed.
+    qint64 writeStart(int userId, const NewStint &stint, const QString &guard, const QVariantList &guardParams);
+    qint64 reset(int userId, const QString &guard, const QVariantList &guardParams);
+    void writeLine(const EmployeeState &employee, const Clock &clock);
     std::optional<StintLine> line(const StintRef &stint, bool locked);
 
     Database &m_db;

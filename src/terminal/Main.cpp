@@ -485,7 +485,7 @@ void TFrmMain::BtnScannenClick()
         return;
     // The articles belong to the stint that runs now, wherever it is when OK comes:
     // another terminal may stop it while the window is open.
-    if (const std::optional<StintRef> stint = m_registration.runningStint()) {
+    if (const std::optional<EmployeeState> stint = m_registration.runningStint()) {
         TZkPartsForm search(m_dm, [this, &stint](const QString &text) { return m_registration.boeken(*stint, text); }, this);
         search.exec();
     }

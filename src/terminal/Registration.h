@@ -42,18 +42,25 @@ public:
     // Stops every working employee.
     void stopAll();
 
-    // The stint the current employee works in as stored now, for a booking to belong
-    // to; none when he does not work.
-    std::optional<StintRef> runningStint();
-    // Books the articles of `bookingText` onto the stint they were chosen in: onto the
-    // employee's record while that stint runs, onto its time line once another
-    // terminal has stopped it. Returns false, after saying why, when they could be
-    // placed nowhere or the write failed; nothing was written then.
-    bool boeken(const StintRef &madeIn, const QString &bookingText);
+    // The current employee as stored now, when he works: the stint a booking made now
+    // belongs to, with the articles booked on it so far. None when he does not work.
+    std::optional<EmployeeState> runningStint();
+    // Books the articles of `bookingText` onto the stint of `searchOpened` (what
+    // runningStint() gave when the search began): onto the employee's record while
+    // that stint runs, onto its time line once another terminal has stopped it.
+    // Returns false, after saying why, when they could be placed nowhere or the write
+    // failed; nothing was written then.
+    bool boeken(const EmployeeState &searchOpened, const QString &bookingText);
 
 private:
     int currentEmployee() const;
-    bool stopEmployee(int userId);
+    // The current employee as the screen shows him (read up to a second ago).
+    EmployeeState shownEmployee() const;
+    // A start of an employee the screen shows idle, in one statement that holds only
+    // while he is idle as stored; false when he is not, or a cluster refused it.
+    bool startIdle(int userId, const NewStint &stint);
+    // Stops the employee; `shown`, when the screen shows him working, is tried first.
+    bool stopEmployee(int userId, const EmployeeState *shown);
 
     TDm1 &m_dm;
     Stints m_stints;
