@@ -148,7 +148,7 @@ bool Stints::stopIfUnchanged(const EmployeeState &asRead, const Clock &clock)
         {"Omschrijving", &asRead.omschrijving}, {"Artikelnummer", &asRead.artikelnummer}, {"Werkbeurt", &asRead.werkbeurt}};
     for (const auto &[column, value] : texts) {
         guard += QStringLiteral(" AND BINARY COALESCE(`%1`, '') = ?").arg(QLatin1String(column));
-        params << *value;
+        params << forUsers(column, *value);
     }
     if (reset(asRead.id, guard, params) != 1)
         return false;
