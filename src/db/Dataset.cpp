@@ -57,7 +57,7 @@ QDateTime Dataset::asDateTime(const QString &name) const
     if (v.typeId() == QMetaType::QDate)
         return QDateTime(v.toDate(), QTime(0, 0));
     const QDateTime dt = v.toDateTime();
-    return dt.isValid() ? dt : fromDayNumber(0.0);
+    return holdsDateTime(dt) ? dt : fromDayNumber(0.0);
 }
 
 void Dataset::disableControls()

@@ -31,7 +31,7 @@ EmployeeState Registration::shownEmployee() const
     const auto text = [&users](const char *column) { return users.asString(QString::fromLatin1(column)); };
     return {users.asInteger(QStringLiteral("Id")), text("Naam"), text("Status"), users.value(QStringLiteral("Start")),
             text("Projectnummer"), text("Projectnaam"), text("Omschrijving"), users.value(QStringLiteral("CatId")),
-            text("Artikelnummer"), text("Werkbeurt")};
+            text("Artikelnummer"), text("Werkbeurt"), users.value(QStringLiteral("StartOffset"))};
 }
 
 void Registration::startRequest()
