@@ -44,6 +44,11 @@ bool holdsDateTime(const QDateTime &dateTime)
     return dateTime.date().isValid() && dateTime.time().isValid();
 }
 
+bool sameWallClock(const QDateTime &a, const QDateTime &b)
+{
+    return a.date() == b.date() && a.time() == b.time();
+}
+
 bool skippedByClock(const QDateTime &dateTime)
 {
     return holdsDateTime(dateTime) && !dateTime.isValid();

@@ -20,6 +20,10 @@ QDateTime toWholeSecond(const QDateTime &dateTime);
 // though Qt calls it invalid: such a value, stored by another tool or by a terminal
 // whose clock runs in UTC, is shown and counted as it stands.
 bool holdsDateTime(const QDateTime &dateTime);
+// Whether two date-times show the same date and time on the wall clock, whatever
+// offset Qt guessed for either (it may guess differently for the autumn night's
+// repeated hour from one reading to the next).
+bool sameWallClock(const QDateTime &a, const QDateTime &b);
 // Whether the system's time zone skips this wall-clock time: no clock on the wall
 // ever showed it.
 bool skippedByClock(const QDateTime &dateTime);

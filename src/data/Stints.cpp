@@ -52,7 +52,8 @@ bool EmployeeState::runs(const StintRef &ref) const
         return false;
     // A restart keeps the stint's identity and moves its start; only a stint without
     // an identity is known by its start.
-    return !werkbeurt.isEmpty() || start == ref.start;
+    return !werkbeurt.isEmpty()
+        || (start.isNull() == ref.start.isNull() && sameWallClock(start.toDateTime(), ref.start.toDateTime()));
 }
 
 QString Stints::newWerkbeurt()

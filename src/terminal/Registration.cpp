@@ -94,7 +94,7 @@ void Registration::startRequest()
             try {
                 const std::optional<EmployeeState> stored = m_stints.read(userId);
                 return stored && stored->working() && stored->werkbeurt == stint.werkbeurt
-                    && stored->start.toDateTime() == toWholeSecond(stint.start);
+                    && sameWallClock(stored->start.toDateTime(), toWholeSecond(stint.start));
             } catch (const DbError &) {
                 return false;
             }
