@@ -18,8 +18,9 @@ namespace tavisko {
 std::optional<int> textToInteger(const QString &text);
 
 // The locale's decimal separator ("2,5" in nl_BE), an optional exponent ("1,5E20");
-// a finite number only (no "nan", no "inf"); no thousands separators: numbers are shown without them, so a typed one is more
-// likely the decimal point of another locale and must not be read as a separator.
+// a finite number only (no "nan", no "inf"); no thousands separators: numbers are
+// shown without them, so a typed one is more likely the decimal point of another
+// locale and must not be read as a separator.
 std::optional<double> textToFloat(const QString &text);
 
 // The locale's short date ("2/03/2026" in nl_BE) or fullYearDateFormat.
