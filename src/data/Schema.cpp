@@ -19,7 +19,7 @@ void createTables(Database &db)
 {
     QFile file(QStringLiteral(":/tavisko/schema.sql"));
     if (!file.open(QIODevice::ReadOnly))
-        throw DbError(QStringLiteral("The schema is missing from the program."));
+        throw DbError(QStringLiteral("Het schema van de tabellen ontbreekt in het programma."));
     QString sql = QString::fromUtf8(file.readAll());
     sql.remove(QRegularExpression(QStringLiteral("^--[^\n]*\n"), QRegularExpression::MultilineOption));
     for (const QString &statement : sql.split(QStringLiteral(";\n"), Qt::SkipEmptyParts)) {

@@ -69,7 +69,7 @@ void Registration::startRequest()
                 stint.werkbeurt.clear();
                 const std::optional<EmployeeState> stored = m_stints.lock(userId);
                 if (!stored)
-                    throw DbError(QStringLiteral("The employee is no longer in the database."));
+                    throw DbError(QStringLiteral("Deze werknemer bestaat niet meer."));
                 if (stored->working() && stored->projectnummer == stint.projectnummer) {
                     // A restart: the stint goes on under its identity, with the
                     // articles booked so far, from a new start.
@@ -264,7 +264,7 @@ bool Registration::boeken(const EmployeeState &searchOpened, const QString &book
         }();
         if (landed)
             return true;
-        m_ui.showMessage(QStringLiteral("Kan niet boeken: %1").arg(error.message()));
+        m_ui.showMessage(QStringLiteral("Kan niet boeken: %1").arg(error.userText()));
         return false;
     }
     if (place == Place::Nowhere) {
