@@ -21,10 +21,7 @@ struct PageDrawer {
 
     void operator()(const TextPrimitive &text) const
     {
-        QFont font(printFamily(text.font.family));
-        font.setPointSizeF(text.font.pointSize);
-        font.setBold(text.font.bold);
-        font.setHintingPreference(QFont::PreferNoHinting);
+        const QFont font = printFont(text.font);
         // Text is drawn in the device's own dots at its true point size: a font
         // scaled down into millimetre units (0.42 pt at 600 dpi) is rounded to whole
         // pixels and prints at the wrong size, longer or shorter than laid out.
@@ -51,17 +48,19 @@ struct PageDrawer {
         painter.drawLine(line.line);
     }
 
-    // Bars on whole dots: the symbol with its quiet zones is centred in the box with
-    // its left edge on a dot, and each module is k dots. On a device too coarse for
-    // one dot a module the symbol is scaled into its box instead: it never spills
-    // over its neighbours, and a finer device reads it.
+    // Bars on whole dots: the quiet zone starts on the box's first whole dot, and each
+    // module is k dots, as many as make it about Code128Symbol::moduleMm, fewer only
+    // where the symbol with its quiet zones would not fit its box. On a device too
+    // coarse for one dot a module the symbol is scaled into its box instead: it never
+    // spills over its neighbours, and a finer device reads it.
     void operator()(const SymbolPrimitive &s) const
     {
         const int total = s.symbol.modulesWithQuietZones();
-        const double boxDots = s.box.width() * dotsPerMmX;
+        const double left = std::ceil(s.box.left() * dotsPerMmX - 1e-6);
+        const double boxDots = std::floor(s.box.right() * dotsPerMmX + 1e-6) - left;
+        const double wanted = std::max(1.0, std::round(Code128Symbol::moduleMm * dotsPerMmX));
         const double wholeDots = std::floor(boxDots / total);
-        const double k = wholeDots >= 1 ? wholeDots : boxDots / total;
-        const double left = std::round(s.box.left() * dotsPerMmX + (boxDots - double(total) * k) / 2);
+        const double k = wholeDots >= 1 ? std::min(wanted, wholeDots) : boxDots / total;
         painter.setPen(Qt::NoPen);
         painter.setBrush(Qt::black);
         for (const Code128Symbol::Bar &bar : s.symbol.bars) {
