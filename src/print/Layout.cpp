@@ -87,7 +87,7 @@ private:
     Face &face(const FontSpec &spec)
     {
         for (Face &f : m_faces)
-            if (f.spec.family == spec.family && f.spec.pointSize == spec.pointSize && f.spec.bold == spec.bold)
+            if (f.spec == spec)
                 return f;
         return m_faces.emplace_back(Face{spec, QFontMetricsF(printFont(spec), &m_device), {}});
     }

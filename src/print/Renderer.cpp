@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 namespace tavisko {
 
@@ -18,16 +20,26 @@ struct PageDrawer {
     QPainter &painter;
     double dotsPerMmX;
     double dotsPerMmY;
+    // The page's fonts, each made once: a page repeats a few fonts on every line, and
+    // a new font looks its faces up again.
+    std::vector<std::pair<FontSpec, QFont>> fonts;
 
-    void operator()(const TextPrimitive &text) const
+    const QFont &fontOf(const FontSpec &spec)
     {
-        const QFont font = printFont(text.font);
+        for (const auto &[known, made] : fonts)
+            if (known == spec)
+                return made;
+        return fonts.emplace_back(spec, printFont(spec)).second;
+    }
+
+    void operator()(const TextPrimitive &text)
+    {
         // Text is drawn in the device's own dots at its true point size: a font
         // scaled down into millimetre units (0.42 pt at 600 dpi) is rounded to whole
         // pixels and prints at the wrong size, longer or shorter than laid out.
         painter.save();
         painter.scale(1 / dotsPerMmX, 1 / dotsPerMmY);
-        painter.setFont(font);
+        painter.setFont(fontOf(text.font));
         painter.setPen(Qt::black);
         const QRectF rect(text.rect.left() * dotsPerMmX, text.rect.top() * dotsPerMmY, text.rect.width() * dotsPerMmX,
                           text.rect.height() * dotsPerMmY);
@@ -75,7 +87,7 @@ struct PageDrawer {
 void renderPage(const Page &page, QPainter &painter)
 {
     const QPaintDevice *device = painter.device();
-    const PageDrawer drawer{painter, device->logicalDpiX() / 25.4, device->logicalDpiY() / 25.4};
+    PageDrawer drawer{painter, device->logicalDpiX() / 25.4, device->logicalDpiY() / 25.4, {}};
     painter.save();
     painter.scale(drawer.dotsPerMmX, drawer.dotsPerMmY);
     for (const Primitive &primitive : page.primitives)

@@ -59,6 +59,8 @@ struct FontSpec {
     QString family = QStringLiteral("Arial");
     double pointSize = 10;
     bool bold = false;
+
+    friend bool operator==(const FontSpec &, const FontSpec &) = default;
 };
 
 // The installed face that stands in for a font a report names: Arial is printed in
