@@ -68,4 +68,11 @@ Item reportItem(ItemKind kind, double left, double top, const QString &text, con
     return item;
 }
 
+Item fieldItem(double left, double top, double width, const QString &column, const FontSpec &font)
+{
+    Item item = reportItem(ItemKind::Field, left, top, column, font);
+    item.size.setWidth(width);
+    return item;
+}
+
 } // namespace tavisko

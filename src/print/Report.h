@@ -135,5 +135,8 @@ struct ReportDescription {
 // An item of a report page at its top-left corner, in millimetres from its band's; a
 // text item sizes itself to its text, a rule runs to the band's right edge.
 Item reportItem(ItemKind kind, double left, double top, const QString &text, const FontSpec &font = {});
+// A field of the column in a box `width` mm wide from its left edge: a longer value
+// ends in "…" instead of running into its neighbour.
+Item fieldItem(double left, double top, double width, const QString &column, const FontSpec &font = {});
 
 } // namespace tavisko

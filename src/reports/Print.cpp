@@ -11,15 +11,6 @@ Item label(double left, double top, const QString &text, const FontSpec &font)
     return reportItem(ItemKind::Label, left, top, text, font);
 }
 
-// A field in its column: from `left` to where the next item on its line begins, so
-// that a long value ends in "…" instead of running into its neighbour.
-Item field(double left, double top, double width, const QString &column, const FontSpec &font)
-{
-    Item item = reportItem(ItemKind::Field, left, top, column, font);
-    item.size.setWidth(width);
-    return item;
-}
-
 } // namespace
 
 TQuickReportPrint::TQuickReportPrint(TDm1 &dm)
@@ -62,14 +53,14 @@ ReportDescription TQuickReportPrint::description() const
                        label(241.3, 27.5, QStringLiteral("Categorie"), column)}};
 
     const Band detail{BandKind::Detail, 9.8,
-                      {field(0, 0.3, 30.2 - gap, QStringLiteral("Ordernummer"), {arial, 11, true}),
-                       field(30.2, 0, bandWidth - 30.2, QStringLiteral("Klantnaam"), line),
-                       field(29.9, 4.5, 72.0 - 29.9 - gap, QStringLiteral("Start"), line),
-                       field(72.0, 4.2, 117.2 - 72.0 - gap, QStringLiteral("Stop"), line),
-                       field(117.2, 4.2, 146.1 - 117.2 - gap, QStringLiteral("Tijd"), line),
-                       field(146.1, 4.0, 190.5 - 146.1 - gap, QStringLiteral("Tijd2"), {arial, 12, false}),
-                       field(190.5, 4.2, 243.4 - 190.5 - gap, QStringLiteral("Usernaam"), small),
-                       field(243.4, 4.0, bandWidth - 243.4, QStringLiteral("CatID"), small),
+                      {fieldItem(0, 0.3, 30.2 - gap, QStringLiteral("Ordernummer"), {arial, 11, true}),
+                       fieldItem(30.2, 0, bandWidth - 30.2, QStringLiteral("Klantnaam"), line),
+                       fieldItem(29.9, 4.5, 72.0 - 29.9 - gap, QStringLiteral("Start"), line),
+                       fieldItem(72.0, 4.2, 117.2 - 72.0 - gap, QStringLiteral("Stop"), line),
+                       fieldItem(117.2, 4.2, 146.1 - 117.2 - gap, QStringLiteral("Tijd"), line),
+                       fieldItem(146.1, 4.0, 190.5 - 146.1 - gap, QStringLiteral("Tijd2"), {arial, 12, false}),
+                       fieldItem(190.5, 4.2, 243.4 - 190.5 - gap, QStringLiteral("Usernaam"), small),
+                       fieldItem(243.4, 4.0, bandWidth - 243.4, QStringLiteral("CatID"), small),
                        // The line under every time line, across the whole band.
                        reportItem(ItemKind::Rule, 0, 9.8, {}, {})}};
 

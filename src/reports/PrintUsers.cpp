@@ -59,16 +59,11 @@ ReportDescription TFrmPrintAUsers::description() const
                        {reportItem(ItemKind::Label, 0.8, 4.2, QStringLiteral("Nr."), bold),
                         reportItem(ItemKind::Label, 16.9, 4.2, QStringLiteral("Naam"), bold),
                         reportItem(ItemKind::Label, 84.7, 4.2, QStringLiteral("Uren, hondersten"), bold)}};
-    // A long name ends in "…" instead of running into the hours.
-    const auto field = [&bold](double left, double width, const QString &column) {
-        Item item = reportItem(ItemKind::Field, left, 0.3, column, bold);
-        item.size.setWidth(width);
-        return item;
-    };
-    Item hours = field(84.7, bandWidth - 84.7, QStringLiteral("Dagtotaal"));
+    Item hours = fieldItem(84.7, 0.3, bandWidth - 84.7, QStringLiteral("Dagtotaal"), bold);
     hours.mask = QStringLiteral("###.##");
     const Band detail{BandKind::Detail, 6.3,
-                      {field(0, 16.9 - gap, QStringLiteral("UserId")), field(16.9, 84.7 - 16.9 - gap, QStringLiteral("Usernaam")), hours,
+                      {fieldItem(0, 0.3, 16.9 - gap, QStringLiteral("UserId"), bold),
+                       fieldItem(16.9, 0.3, 84.7 - 16.9 - gap, QStringLiteral("Usernaam"), bold), hours,
                        // The line under every employee, across the whole band.
                        reportItem(ItemKind::Rule, 0, 6.3, {}, {})}};
 

@@ -54,11 +54,6 @@ ReportDescription TFrmWerkopdracht::description()
     // neighbour.
     const double bandWidth = 210 - 10 - 10;
     const double gap = 0.5;
-    const auto field = [](double left, double top, double width, const QString &column, const FontSpec &font = {}) {
-        Item i = reportItem(ItemKind::Field, left, top, column, font);
-        i.size.setWidth(width);
-        return i;
-    };
 
     // The symbols' boxes hold their quiet zones and modules of 0.254 mm, which a
     // scanner reads from paper, for the longest value the column stores: 15 characters
@@ -67,19 +62,19 @@ ReportDescription TFrmWerkopdracht::description()
     Band block{BandKind::Detail, 80.9, {}};
     block.items = {
         reportItem(ItemKind::Label, 4.2, 5.3, QStringLiteral("Projectnummer")),
-        field(31.8, 5.3, bandWidth - 31.8, QStringLiteral("Nummer"), {QStringLiteral("Arial"), 12, true}),
+        fieldItem(31.8, 5.3, bandWidth - 31.8, QStringLiteral("Nummer"), {QStringLiteral("Arial"), 12, true}),
         box(ItemKind::Code128, 12.7, 12.3, {56.5, 15.9}, QStringLiteral("Nummer")),
         reportItem(ItemKind::Label, 6.4, 31.6, QStringLiteral("Klant")),
-        field(16.1, 31.8, 52.9 - 16.1 - gap, QStringLiteral("Klantnaam")),
-        field(52.9, 31.8, 95.2 - 52.9 - gap, QStringLiteral("Adres")),
-        field(95.2, 31.8, 111.9 - 95.2 - gap, QStringLiteral("Postcode")),
-        field(111.9, 31.8, bandWidth - 111.9, QStringLiteral("Woonplaats")),
+        fieldItem(16.1, 31.8, 52.9 - 16.1 - gap, QStringLiteral("Klantnaam")),
+        fieldItem(52.9, 31.8, 95.2 - 52.9 - gap, QStringLiteral("Adres")),
+        fieldItem(95.2, 31.8, 111.9 - 95.2 - gap, QStringLiteral("Postcode")),
+        fieldItem(111.9, 31.8, bandWidth - 111.9, QStringLiteral("Woonplaats")),
         reportItem(ItemKind::Label, 6.4, 37.8, QStringLiteral("Klantnummer")),
-        field(34.0, 37.8, 86.2 - 34.0 - gap, QStringLiteral("Klantnummer")),
+        fieldItem(34.0, 37.8, 86.2 - 34.0 - gap, QStringLiteral("Klantnummer")),
         reportItem(ItemKind::Label, 86.2, 37.8, QStringLiteral("Nummerplaat")),
-        field(108.9, 37.8, bandWidth - 108.9, QStringLiteral("Nummerplaat")),
+        fieldItem(108.9, 37.8, bandWidth - 108.9, QStringLiteral("Nummerplaat")),
         reportItem(ItemKind::Label, 6.4, 44.2, QStringLiteral("Omschrijving 2")),
-        field(34.0, 44.2, bandWidth - 34.0, QStringLiteral("Chassisnummer")),
+        fieldItem(34.0, 44.2, bandWidth - 34.0, QStringLiteral("Chassisnummer")),
         box(ItemKind::Code128, 6.0, 51.4, {bandWidth - 6.0, 6.2}, QStringLiteral("Chassisnummer")),
         // No width is given for the free description: it may use the rest of the band.
         box(ItemKind::Memo, 6.0, 59.0, {bandWidth - 6.0, 27.4}, QStringLiteral("Omschrijving")),
