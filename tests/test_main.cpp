@@ -9,6 +9,10 @@
 #include "widgets/TileGrid.h"
 
 #include <QAbstractButton>
+#include <QFontInfo>
+#include <QGlyphRun>
+#include <QRawFont>
+#include <QTextLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -349,6 +353,42 @@ TEST_F(MainScreenTest, NoNameChangesTheWindowsSizeAndTheHeaderUsesComicNeue)
     // The face the header asks for is not on Debian: its look-alike, never a face
     // that fontconfig picks by chance.
     EXPECT_EQ(QFontInfo(header->font()).family(), QStringLiteral("Comic Neue"));
+}
+
+TEST_F(MainScreenTest, NamesInChineseJapaneseOrKoreanShowInTheNamedCjkFace)
+{
+    // The header in Comic Sans MS (its look-alike) and the tiles in the window's own
+    // face: each draws the name's characters in WenQuanYi Zen Hei, the face the reports
+    // print them in, and its Latin letters in its own face.
+    open();
+    const QStringList names = {QStringLiteral("王小明"), QStringLiteral("山田 やまだ"), QStringLiteral("김민수")};
+    const QVariant janId = scalar(QStringLiteral("SELECT Id FROM Users WHERE Naam = 'Jan'"));
+    auto *header = child<ElidedLabel>(main.get(), "lblKop");
+    const auto families = [](const QFont &font, const QString &text) {
+        QTextLayout layout(text, font);
+        layout.beginLayout();
+        layout.createLine();
+        layout.endLayout();
+        // Qt names a face found through a substitute in lower case.
+        QStringList used;
+        for (const QGlyphRun &run : layout.glyphRuns())
+            if (!used.contains(run.rawFont().familyName(), Qt::CaseInsensitive))
+                used.append(run.rawFont().familyName().toLower());
+        return used;
+    };
+    for (const QString &name : names) {
+        SCOPED_TRACE(name.toStdString());
+        db.sql().exec(QStringLiteral("UPDATE Users SET Naam = ? WHERE Id = ?"), {name, janId});
+        dm->TUsers.refresh();
+        tap(users, 0);
+        ASSERT_TRUE(orders->isVisible());
+        EXPECT_EQ(header->text(), name);
+        for (const QFont &font : {header->font(), users->font()})
+            EXPECT_EQ(families(font, name.split(u' ').first()), QStringList{QStringLiteral("wenquanyi zen hei")}) << font.family().toStdString();
+        key(Qt::Key_Escape);
+    }
+    EXPECT_EQ(families(header->font(), QStringLiteral("Jan")), QStringList{QStringLiteral("comic neue")});
+    EXPECT_EQ(families(users->font(), QStringLiteral("Jan")), QStringList{QStringLiteral("dejavu sans")});
 }
 
 TEST(MainScreen, DateLabelStartsWithACapitalAndStaysShort)

@@ -9,6 +9,9 @@
 #include "support/QtPrinters.h"
 
 #include <QFontInfo>
+#include <QGlyphRun>
+#include <QRawFont>
+#include <QTextLayout>
 #include <QImage>
 #include <QPainter>
 #include <QPrinter>
@@ -104,6 +107,46 @@ QList<QVariantHash> employees(int count)
 
 } // namespace
 
+TEST(Fonts, ChineseJapaneseAndKoreanNamesPrintInTheNamedCjkFace)
+{
+    // Each report face, plain and bold: Latin letters in the face itself, the others in
+    // WenQuanYi Zen Hei, never in a face that fontconfig happens to offer.
+    const QStringList names = {QStringLiteral("王小明"), QStringLiteral("山田太郎"), QStringLiteral("やまだ"), QStringLiteral("김민수")};
+    for (const FontSpec &spec : {FontSpec{QStringLiteral("Arial"), 11, false}, FontSpec{QStringLiteral("Arial"), 12, true},
+                                 FontSpec{QStringLiteral("Verdana"), 14, true}}) {
+        for (const QString &text : names + QStringList{QStringLiteral("Jan")}) {
+            QTextLayout layout(text, printFont(spec));
+            layout.beginLayout();
+            layout.createLine();
+            layout.endLayout();
+            QStringList families;
+            for (const QGlyphRun &run : layout.glyphRuns())
+                families.append(run.rawFont().familyName());
+            const QString expected = text == u"Jan" ? printFamily(spec.family) : QStringLiteral("WenQuanYi Zen Hei");
+            EXPECT_EQ(families, QStringList{expected}) << text.toStdString() << " in " << spec.family.toStdString() << (spec.bold ? " bold" : "");
+        }
+    }
+
+    // On paper: the face is embedded in the PDF, and the names read back as printed.
+    QList<QVariantHash> rows;
+    for (int i = 0; i < names.size(); ++i)
+        rows.append({{QStringLiteral("USERID"), i + 1}, {QStringLiteral("Usernaam"), names[i]}, {QStringLiteral("Dagtotaal"), 7.5}});
+    ListRowSource source(rows);
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("cjk.pdf"));
+    renderToPdf(layoutReport(employeeList(), source, printedAt), pdf);
+    const QString fonts = QString::fromUtf8(runTool(QStringLiteral("pdffonts"), {pdf}));
+    static const QRegularExpression cjkFont(QStringLiteral(R"(^\S*WenQuanYiZenHei\S* .* (yes|no) +(yes|no) +(yes|no) +\d+ +\d+$)"),
+                                            QRegularExpression::MultilineOption);
+    const QRegularExpressionMatch embedded = cjkFont.match(fonts);
+    ASSERT_TRUE(embedded.hasMatch()) << fonts.toStdString();
+    EXPECT_EQ(embedded.captured(1), QStringLiteral("yes")) << "embedded";
+    EXPECT_EQ(embedded.captured(3), QStringLiteral("yes")) << "with the characters of its glyphs";
+    const QStringList words = texts(readWords(pdf).value(0));
+    for (const QString &name : names)
+        EXPECT_TRUE(words.contains(name)) << name.toStdString() << " in " << words.join(u' ').toStdString();
+}
+
 TEST(Layout, BandsFlowOntoPagesThatOpenWithTheirHeaders)
 {
     // 277 mm between the margins less 35.5 mm of headers holds 38 details of 6.3 mm;
@@ -192,7 +235,8 @@ TEST(Layout, MemoLinesWrapInsideTheirBoxAndEndAtItsBottom)
             lineTops.append(std::round(w.rect.top() * 10) / 10);
     }
     // The stored lines stay lines; the long one wraps between words, the word wider
-    // than the box inside itself; what does not fit the box's four lines is left out.
+    // than the box inside itself; what does not fit the box's four lines is left out,
+    // and the last line says so with "…".
     const double step = lineHeight(memo.font);
     EXPECT_EQ(lineTops.size(), 4);
     EXPECT_TRUE(wordAt(words, QStringLiteral("Remmen"), 20.0, 15.0));
@@ -202,7 +246,97 @@ TEST(Layout, MemoLinesWrapInsideTheirBoxAndEndAtItsBottom)
     ASSERT_NE(cut, words.end());
     EXPECT_NEAR(cut->rect.top(), 15.0 + 3 * step, 0.3);
     EXPECT_LT(cut->text.size(), 36);
+    EXPECT_TRUE(cut->text.endsWith(QChar(0x2026))) << cut->text.toStdString();
     EXPECT_FALSE(findWord(words, QStringLiteral("vak")));
+}
+
+TEST(Layout, AMemoEndsInAnEllipsisOnlyWhereTextIsLeftOut)
+{
+    // A box of three lines, 40 mm wide.
+    ReportDescription report;
+    report.margins = QMarginsF(10, 10, 10, 10);
+    Item memo = reportItem(ItemKind::Memo, 0, 0, QStringLiteral("Omschrijving"), {QStringLiteral("Arial"), 10, false});
+    memo.size = QSizeF(40, 3 * lineHeight(memo.font) + 0.1);
+    report.bands = {Band{BandKind::Detail, 40.0, {memo}}};
+    const QString ellipsis(QChar(0x2026));
+    const struct { const char *text; QStringList lines; } cases[] = {
+        {"een\ntwee\ndrie", {"een", "twee", "drie"}},
+        {"een\ntwee\ndrie\n\n\n", {"een", "twee", "drie"}}, // blank lines at the end lose nothing
+        {"een\ntwee\ndrie\nvier", {"een", "twee", "drie" + ellipsis}},
+        {"een\ntwee\n\nvier", {"een", "twee", ellipsis}},       // the blank third line, then more
+        {"een twee drie vier vijf zes zeven acht negen tien elf twaalf dertien veertien vijftien zestien zeventien achttien negentien twintig", {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        ListRowSource rows({{{QStringLiteral("Omschrijving"), QString::fromUtf8(c.text)}}});
+        const Document document = layoutReport(report, rows, printedAt);
+        QStringList lines;
+        for (const Primitive &p : document.pages.at(0).primitives) {
+            const auto &line = std::get<TextPrimitive>(p);
+            EXPECT_LE(textWidth(line.text, memo.font), 40 + 1e-6) << line.text.toStdString();
+            lines.append(line.text);
+        }
+        if (!c.lines.isEmpty()) {
+            EXPECT_EQ(lines, c.lines);
+        } else {
+            // Wrapped between words over more lines than the box holds.
+            ASSERT_EQ(lines.size(), 3);
+            EXPECT_TRUE(lines[2].endsWith(ellipsis)) << lines[2].toStdString();
+            EXPECT_FALSE(lines[1].endsWith(ellipsis));
+        }
+    }
+}
+
+TEST(Layout, ATextWiderThanItsBoxEndsInAnEllipsisInsideIt)
+{
+    // A4 portrait between margins of 10 mm: the band runs from 10 to 200 mm. One item
+    // a line: a field in a column, texts sized to themselves against the band's edges
+    // and a centred one against its widest.
+    const FontSpec bold{QStringLiteral("Arial"), 11, true};
+    const auto item = [&bold](int line, double left, double width, Qt::Alignment alignment, double maxWidth = 0) {
+        Item i = reportItem(ItemKind::Field, left, 8.0 * line, QStringLiteral("c%1").arg(line), bold);
+        i.size.setWidth(width);
+        i.alignment = alignment;
+        i.maxWidth = maxWidth;
+        return i;
+    };
+    const QString title = QStringLiteral("Overzicht voor werknemer Maximiliaan Van Wassenhove-Wyngaerde van de werkplaats");
+    const struct { Item item; QString value; QRectF box; bool whole; } cases[] = {
+        {item(0, 0, 29.7, Qt::AlignLeft), QStringLiteral("PRJ-2026-000147"), {10, 10, 29.7, 5}, false},
+        {item(1, 0, 29.7, Qt::AlignLeft), QStringLiteral("P26100"), {10, 18, 29.7, 5}, true},
+        {item(2, 150, 0, Qt::AlignLeft), title, {160, 26, 40, 5}, false},
+        {item(3, 95, 0, Qt::AlignHCenter, 60), title, {75, 34, 60, 5}, false},
+        {item(4, 20, 0, Qt::AlignRight), title, {10, 42, 20, 5}, false},
+        {item(5, 0, 100, Qt::AlignLeft), QStringLiteral("Remmen\r\nOlie"), {10, 50, 100, 5}, true},
+    };
+    ReportDescription report;
+    report.margins = QMarginsF(10, 10, 10, 10);
+    Band band{BandKind::Detail, 60, {}};
+    QVariantHash row;
+    for (qsizetype i = 0; i < qsizetype(std::size(cases)); ++i) {
+        band.items.append(cases[i].item);
+        row.insert(QStringLiteral("c%1").arg(i), cases[i].value);
+    }
+    report.bands = {band};
+    ListRowSource rows({row});
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("boxes.pdf"));
+    renderToPdf(layoutReport(report, rows, printedAt), pdf);
+    const PdfPages pages = readWords(pdf);
+    ASSERT_EQ(pages.size(), 1);
+    const QString ellipsis(QChar(0x2026));
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.value.toStdString());
+        EXPECT_TRUE(wordsStayInside(pages[0], c.box));
+        const QString shown = texts(wordsIn(pages[0], c.box)).join(u' ');
+        if (c.whole) {
+            EXPECT_EQ(shown, QString(c.value).replace(QLatin1String("\r\n"), QLatin1String(" ")));
+        } else {
+            ASSERT_TRUE(shown.endsWith(ellipsis)) << shown.toStdString();
+            EXPECT_TRUE(c.value.startsWith(shown.chopped(1))) << shown.toStdString();
+            EXPECT_GT(shown.size(), 4) << "the box is filled";
+        }
+    }
 }
 
 TEST(Layout, NoRowsGiveOnePageWithOneEmptyDetail)
@@ -294,26 +428,25 @@ TEST(Code128, ModulesAreWholeDotsWithQuietZonesInsideTheBox)
     const Code128Symbol symbol = encodeCode128(QStringLiteral("K7M2Q9XA"));
     EXPECT_EQ(symbol.modules, 123);
     EXPECT_EQ(symbol.modulesWithQuietZones(), 143);
-    // 21.2 mm at 600 dpi are 500.8 dots: 3 dots a module (429 dots with the quiet
-    // zones), centred from dot 36; the bars start 10 modules further.
-    const QImage image = drawnSymbol(symbol, QRectF(0, 0, 21.2, 10), 600, QSize(1000, 1000));
-    QList<int> runs; // widths of dark runs along a row through the bars, in dots
-    int first = -1;
-    for (int x = 0, run = 0; x < image.width(); ++x) {
-        const bool dark = qGray(image.pixel(x, 100)) < 128;
-        if (dark && first < 0)
-            first = x;
-        if (dark)
-            ++run;
-        else if (run) {
-            runs.append(run);
-            run = 0;
+    // The quiet zone starts on the box's first dot, and a module is the dots nearest
+    // to 0.254 mm (2 at 203 dpi, 3 at 300, 6 at 600, 12 at 1200); in a box too narrow
+    // for that, the most whole dots with which the symbol and its quiet zones fit:
+    // 21.2 mm at 600 dpi are 500.8 dots, 3 dots a module (429 dots).
+    const struct { double width; int dpi; int dots; } cases[] = {
+        {42.5, 203, 2}, {42.5, 300, 3}, {42.5, 600, 6}, {42.5, 1200, 12}, {21.2, 600, 3}, {21.2, 300, 1}, {21.2, 203, 1},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.width << " mm at " << c.dpi << " dpi");
+        const QImage image = drawnSymbol(symbol, QRectF(0, 0, c.width, 10), c.dpi, QSize(int(std::ceil(c.width / 25.4 * c.dpi)), 10));
+        const QList<DarkRun> runs = darkRuns(image, 5);
+        ASSERT_EQ(runs.size(), symbol.bars.size());
+        EXPECT_EQ(runs.first().start, Code128Symbol::quietZone * c.dots);
+        for (qsizetype i = 0; i < runs.size(); ++i) {
+            EXPECT_EQ(runs[i].start, (Code128Symbol::quietZone + symbol.bars[i].start) * c.dots) << "bar " << i;
+            EXPECT_EQ(runs[i].length, symbol.bars[i].width * c.dots) << "bar " << i;
         }
+        EXPECT_LE(runs.last().start + runs.last().length + Code128Symbol::quietZone * c.dots, image.width());
     }
-    EXPECT_EQ(first, 36 + 30);
-    ASSERT_EQ(runs.size(), symbol.bars.size());
-    for (qsizetype i = 0; i < runs.size(); ++i)
-        EXPECT_EQ(runs[i], symbol.bars[i].width * 3);
 }
 
 TEST(Code128, OnADeviceTooCoarseForWholeModulesTheSymbolIsScaledIntoItsBox)
@@ -337,11 +470,53 @@ TEST(Code128, OnADeviceTooCoarseForWholeModulesTheSymbolIsScaledIntoItsBox)
     EXPECT_LE(last, std::ceil((10 + 21.2 * 133 / 143) * dotsPerMm));
 }
 
-TEST(Code128, AValueThatCannotBeEncodedIsTheCallersError)
+TEST(Code128, AValueThatCannotBeEncodedLeavesANoteInItsBox)
 {
-    EXPECT_THROW(encodeCode128(QString::fromUtf8("漢字")), PrintError);
+    // Code 128 carries Latin-1: a typed €, the ’ and – that a word processor puts in,
+    // other scripts. The box then says why it holds no symbol, in its own bounds.
+    const QString lead = QStringLiteral("Streepjescode niet mogelijk: ");
+    const struct { const char *value; const char *note; } cases[] = {
+        {"€ 125", "het teken \"€\" kan er niet in."},
+        {"Project – fase 2", "het teken \"–\" kan er niet in."},
+        {"Jan’s", "het teken \"’\" kan er niet in."},
+        {"Ωmega", "het teken \"Ω\" kan er niet in."},
+        {"漢字", "het teken \"漢\" kan er niet in."},
+    };
+    QTemporaryDir dir;
+    const QRectF box(12.1, 20.6, 42.5, 15.9);
+    for (const auto &c : cases) {
+        const QString value = QString::fromUtf8(c.value);
+        const QString note = lead + QString::fromUtf8(c.note);
+        SCOPED_TRACE(c.value);
+        try {
+            encodeCode128(value);
+            ADD_FAILURE() << "encoded";
+        } catch (const PrintError &error) {
+            EXPECT_EQ(error.message(), note);
+        }
+        const Document document = symbolPage(value, box.size());
+        QString shown;
+        for (const Primitive &p : document.pages.at(0).primitives) {
+            const auto *text = std::get_if<TextPrimitive>(&p);
+            ASSERT_TRUE(text) << "no symbol, only the note";
+            EXPECT_TRUE(box.contains(text->rect)) << text->rect.left() << " " << text->rect.top();
+            shown += (shown.isEmpty() ? QString() : QStringLiteral(" ")) + text->text;
+        }
+        EXPECT_EQ(shown, note);
+        const QString pdf = dir.filePath(QStringLiteral("note.pdf"));
+        renderToPdf(document, pdf);
+        const QList<Word> words = readWords(pdf).value(0);
+        EXPECT_TRUE(wordsStayInside(words, box));
+        EXPECT_EQ(texts(wordsIn(words, box)).join(u' '), note);
+    }
+    // Too long for libzint: 200 characters.
+    try {
+        encodeCode128(QString(200, u'A'));
+        ADD_FAILURE() << "encoded 200 characters";
+    } catch (const PrintError &error) {
+        EXPECT_EQ(error.message(), lead + QStringLiteral("de tekst is te lang."));
+    }
     EXPECT_THROW(encodeCode128(QString()), PrintError);
-    EXPECT_THROW(symbolPage(QString::fromUtf8("Ωmega"), {21.2, 15.9}), PrintError);
     // No value is no symbol: the card of an employee without a password.
     EXPECT_TRUE(symbolPage(QString(), {21.2, 15.9}).pages.at(0).primitives.empty());
 }

@@ -110,7 +110,7 @@ namespace {
 // whether the dialog was answered, once the report's preview has run.
 class PrintFromPreview {
 public:
-    PrintFromPreview(const PrintSystem &cups, int copies)
+    PrintFromPreview(const QString &queueName, int copies)
     {
         m_watchdog.setSingleShot(true);
         QObject::connect(&m_watchdog, &QTimer::timeout, [] {
@@ -120,7 +120,7 @@ public:
             }
         });
         m_watchdog.start(20000);
-        whenModalOpens<ReportPreview>([this, &cups, copies](ReportPreview *preview) {
+        whenModalOpens<ReportPreview>([this, queueName, copies](ReportPreview *preview) {
             QAction *print = nullptr;
             if (const QToolBar *toolBar = preview->findChild<QToolBar *>())
                 for (QAction *action : toolBar->actions())
@@ -131,7 +131,7 @@ public:
                 preview->reject();
                 return;
             }
-            const QPointer<QTimer> dialogWatch = whenModalOpens<QPrintDialog>([this, &cups, copies](QPrintDialog *dialog) {
+            const QPointer<QTimer> dialogWatch = whenModalOpens<QPrintDialog>([this, queueName, copies](QPrintDialog *dialog) {
                 auto *printers = dialog->findChild<QComboBox *>(QStringLiteral("printers"));
                 auto *copiesBox = dialog->findChild<QSpinBox *>(QStringLiteral("copies"));
                 auto *collate = dialog->findChild<QCheckBox *>(QStringLiteral("collate"));
@@ -141,9 +141,9 @@ public:
                     dialog->reject();
                     return;
                 }
-                const int queue = printers->findText(cups.queue());
+                const int queue = printers->findText(queueName);
                 if (queue < 0) {
-                    ADD_FAILURE() << "the print dialog does not offer " << cups.queue().toStdString();
+                    ADD_FAILURE() << "the print dialog does not offer " << queueName.toStdString();
                     dialog->reject();
                     return;
                 }
@@ -181,7 +181,7 @@ TEST_F(PrintSystemTest, PreviewPrintsTheChosenCopiesOfTheListOnACupsQueue)
     const int reportPages = int(report.layout().pages.size());
     ASSERT_EQ(reportPages, 2);
 
-    const PrintFromPreview user(*cups, 2);
+    const PrintFromPreview user(PrintSystem::queue(203), 2);
     report.preview();
     ASSERT_TRUE(user.printed());
 
@@ -209,44 +209,50 @@ TEST_F(PrintSystemTest, PreviewPrintsTheChosenCopiesOfTheListOnACupsQueue)
     EXPECT_FALSE(texts(pages[0]).contains(QStringLiteral("ORD-016")));
 }
 
-// Name cards printed from their preview on a label printer of 203 dpi: each symbol
-// stands inside its box on the printer's dots and scans back to the password.
-TEST_F(PrintSystemTest, NameCardsPrintedOnALabelPrinterStayInTheirBoxesAndScanBack)
+// Name cards printed from their preview on a label printer of 203 dpi and an office
+// printer of 300: each symbol stands inside its box on the printer's dots, with
+// modules of about 0.25 mm (2 dots at 203 dpi, 3 at 300) and its quiet zones inside
+// the box, and scans back to the password.
+TEST_F(PrintSystemTest, NameCardsPrintedOnLabelAndOfficePrintersStayInTheirBoxesAndScanBack)
 {
     if (const QString reason = skipReason(); !reason.isEmpty())
         GTEST_SKIP() << reason.toStdString();
-    const QStringList passwords = {QStringLiteral("K7M2Q9XA"), QStringLiteral("WWAHED"), QStringLiteral("B3")};
+    // Ten characters are the most the column stores.
+    const QStringList passwords = {QStringLiteral("K7M2Q9XA"), QStringLiteral("WWAHED"), QStringLiteral("B3"), QStringLiteral("M4N5B6V7WK")};
     for (const QString &password : passwords)
         db.sql().exec(QStringLiteral("INSERT INTO Users (Naam, Paswoord, Status) VALUES (?, ?, 'False')"),
                       {QStringLiteral("Naam ") + password, password});
     dm = std::make_unique<TDm1>(db.settings());
 
-    const PrintFromPreview user(*cups, 1);
-    NameCards(*dm).BitBtn4Click(nullptr);
-    ASSERT_TRUE(user.printed());
-    const QStringList files = cups->waitForPrintedFiles(1, 20000);
-    ASSERT_EQ(files.size(), 1) << cups->serverLog();
-    const QString pdf = QDir(cups->outputFolder()).filePath(files.first());
-    const QTemporaryDir dir;
+    const struct { int dpi; int moduleDots; } printers[] = {{203, 2}, {300, 3}};
+    for (const auto &p : printers) {
+        SCOPED_TRACE(testing::Message() << p.dpi << " dpi");
+        cups->clearOutput();
+        const PrintFromPreview user(PrintSystem::queue(p.dpi), 1);
+        NameCards(*dm).BitBtn4Click(nullptr);
+        ASSERT_TRUE(user.printed());
+        const QStringList files = cups->waitForPrintedFiles(1, 20000);
+        ASSERT_EQ(files.size(), 1) << cups->serverLog();
+        const QString pdf = QDir(cups->outputFolder()).filePath(files.first());
+        const QTemporaryDir dir;
 
-    constexpr int dpi = 203;
-    const auto dots = [](double mm) { return int(std::lround(mm / 25.4 * dpi)); };
-    for (int k = 0; k < int(passwords.size()); ++k) {
-        // The card's symbol box: 21.2 x 15.9 mm at (12.1, 20.6) on the first card.
-        const QRectF box(12.1, 10 + 41.0 * k + 10.6, 21.2, 15.9);
-        const QString png = rasterize(pdf, 1, dpi, dir.filePath(QStringLiteral("card%1").arg(k)),
-                                      QRect(0, dots(box.top()), dots(210), dots(box.height())));
-        EXPECT_EQ(decode(png), QStringList{passwords[k]}) << "card " << k + 1;
-        const QImage strip(png);
-        int first = -1;
-        int last = -1;
-        for (int x = 0; x < strip.width(); ++x)
-            if (qGray(strip.pixel(x, strip.height() / 2)) < 128) {
-                if (first < 0)
-                    first = x;
-                last = x;
+        const auto dots = [&p](double mm) { return int(std::lround(mm / 25.4 * p.dpi)); };
+        for (int k = 0; k < int(passwords.size()); ++k) {
+            // The card's symbol box: 42.5 x 15.9 mm at (12.1, 20.6) on the first card.
+            const QRectF box(12.1, 10 + 41.0 * k + 10.6, 42.5, 15.9);
+            const QString png = rasterize(pdf, 1, p.dpi, dir.filePath(QStringLiteral("card%1").arg(k)),
+                                          QRect(0, dots(box.top()), dots(210), dots(box.height())));
+            EXPECT_EQ(decode(png), QStringList{passwords[k]}) << "card " << k + 1;
+            const QList<DarkRun> bars = darkRuns(QImage(png), dots(box.height()) / 2);
+            ASSERT_FALSE(bars.isEmpty()) << "card " << k + 1;
+            int narrowest = bars.first().length;
+            for (const DarkRun &bar : bars) {
+                narrowest = std::min(narrowest, bar.length);
+                EXPECT_EQ(bar.length % p.moduleDots, 0) << "card " << k + 1 << ": a bar of " << bar.length << " dots";
             }
-        EXPECT_GE(first, dots(box.left()) - 1) << "card " << k + 1;
-        EXPECT_LE(last, dots(box.right()) + 1) << "card " << k + 1;
+            EXPECT_EQ(narrowest, p.moduleDots) << "card " << k + 1;
+            EXPECT_GE(bars.first().start, dots(box.left()) + 10 * p.moduleDots - 1) << "card " << k + 1;
+            EXPECT_LE(bars.last().start + bars.last().length, dots(box.right()) - 10 * p.moduleDots + 1) << "card " << k + 1;
+        }
     }
 }

@@ -301,6 +301,63 @@ void expectTotalsHeader(const QList<Word> &words, int page)
 
 } // namespace
 
+TEST_F(ReportTest, LongValuesStayInsideTheirColumnsOfBothReports)
+{
+    // Every column at the most it stores: a project number of 15 characters, a customer
+    // of 50, an employee of 30; and titles of the longest kind the overviews tab sets.
+    const QString order = QStringLiteral("PRJ-2026-000147");
+    const QString name = QStringLiteral("MAXIMILIAAN WOUTERS-VANDEWALLE");
+    addLine(order, QStringLiteral("Garage en Carrosseriebedrijf Van den Bossche-Wynen"), 32767, name,
+            QDateTime(QDate(2026, 3, 2), QTime(8, 0)), QDateTime(QDate(2026, 3, 2), QTime(9, 30)), 5400.0, 1.5, 32767);
+    openPrinten();
+    TQuickReportPrint list(*dm);
+    list.setTitel(QStringLiteral(" Overzicht voor werknemer ") + name + QStringLiteral(" "));
+    list.setTitel2(QStringLiteral(" Voor Ordernummer ") + order + QStringLiteral(" voor werknemer  ") + name + QStringLiteral(" "));
+    TFrmPrintAUsers totals(*dm);
+    totals.openTotals(QStringLiteral("2026-03-01"), QStringLiteral("2026-04-01"));
+    totals.setPeriodTitles(QDate(2026, 3, 1), QDate(2026, 3, 31));
+    ASSERT_GT(textWidth(order, {QStringLiteral("Arial"), 11, true}), 30.2) << "the number is wider than its column";
+    ASSERT_GT(textWidth(name, {QStringLiteral("Arial"), 11, true}), 84.7 - 16.9) << "the name is wider than its column";
+
+    // A word that begins in a field's box ends in it; boxes as the reports describe
+    // them, each on its first detail line.
+    const struct { const char *report; PdfPages pages; ReportDescription description; double bodyTop; } reports[] = {
+        {"list", listPdf(list), list.description(), listBody},
+        {"totals", totalsPdf(totals), totals.description(), totalsBody},
+    };
+    for (const auto &r : reports) {
+        SCOPED_TRACE(r.report);
+        ASSERT_EQ(r.pages.size(), 1);
+        const Band *detail = r.description.band(BandKind::Detail);
+        ASSERT_TRUE(detail);
+        for (const Item &item : detail->items) {
+            if (item.kind != ItemKind::Field)
+                continue;
+            ASSERT_GT(item.size.width(), 0) << item.text.toStdString() << " has a column";
+            const QRectF box(r.description.margins.left() + item.pos.x(), r.bodyTop + item.pos.y(), item.size.width(), lineHeight(item.font));
+            EXPECT_TRUE(wordsStayInside(r.pages[0], box)) << item.text.toStdString();
+        }
+    }
+    const QString ellipsis(QChar(0x2026));
+    const QList<Word> &listPage = reports[0].pages[0];
+    const QList<Word> number = wordsIn(listPage, QRectF(listLeft, listBody, 30.2 - 0.5, 4));
+    ASSERT_EQ(number.size(), 1);
+    EXPECT_TRUE(number[0].text.endsWith(ellipsis) && order.startsWith(number[0].text.chopped(1))) << number[0].text.toStdString();
+    EXPECT_TRUE(wordAt(listPage, QStringLiteral("Garage"), listLeft + 30.2, listBody));
+    const QStringList employee = texts(wordsIn(reports[1].pages[0], QRectF(totalsLeft + 16.9, totalsBody, 84.7 - 16.9 - 0.5, 5)));
+    ASSERT_FALSE(employee.isEmpty());
+    EXPECT_TRUE(employee.last().endsWith(ellipsis)) << employee.join(u' ').toStdString();
+
+    // The centred title stays clear of "Uitgeprint op :"; the second within the band.
+    const QRectF clearOfThePrintTime(listLeft, 15 + 1.5, 213.8 - 0.5, 4);
+    const QStringList firstTitle = texts(wordsIn(listPage, clearOfThePrintTime));
+    ASSERT_FALSE(firstTitle.isEmpty());
+    EXPECT_TRUE(firstTitle.last().endsWith(ellipsis)) << firstTitle.join(u' ').toStdString();
+    EXPECT_TRUE(wordsStayInside(listPage, clearOfThePrintTime));
+    EXPECT_TRUE(wordsStayInside(listPage, QRectF(listLeft, 15 + 15.5, 275, 4)));
+    EXPECT_TRUE(wordAt(listPage, QStringLiteral("Uitgeprint"), listLeft + 213.8, 15 + 0.3));
+}
+
 TEST_F(ReportTest, TotalsCountFromMidnightOfTheBeginDateUpToTheEndDate)
 {
     const QDate begin(2026, 3, 1);

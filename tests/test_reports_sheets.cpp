@@ -12,6 +12,7 @@
 #include "terminal/Main.h"
 #include "widgets/TileGrid.h"
 
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -41,6 +42,37 @@ QStringList scanCards(const QString &pdf, int page, int dpi, const QString &imag
     for (int k = 0; k < 6; ++k)
         cards.append(decode(rasterize(pdf, page, dpi, imageBase, QRect(0, dots(10 + 41.0 * k), dots(210), dots(41.0)))).join(u'|'));
     return cards;
+}
+
+int dotsOf(double mm, int dpi)
+{
+    return int(std::lround(mm / 25.4 * dpi));
+}
+
+// Whether the symbol across the middle of the box (mm on the page) has modules of
+// `dots` dots in the page rasterized at `dpi`: every bar a whole number of modules,
+// the narrowest one module, and its quiet zones of ten modules inside the box.
+::testing::AssertionResult modulesOf(const QString &pdf, int page, int dpi, int dots, const QRectF &box, const QString &imageBase)
+{
+    const int row = dotsOf(box.center().y(), dpi);
+    const QImage strip(rasterize(pdf, page, dpi, imageBase, QRect(0, row, dotsOf(210, dpi), 1)));
+    const QList<DarkRun> runs = darkRuns(strip, 0);
+    if (runs.isEmpty())
+        return ::testing::AssertionFailure() << "no bars";
+    QString widths;
+    int narrowest = runs.first().length;
+    bool whole = true;
+    for (const DarkRun &run : runs) {
+        widths += QStringLiteral(" %1").arg(run.length);
+        narrowest = std::min(narrowest, run.length);
+        whole = whole && run.length % dots == 0;
+    }
+    const int before = runs.first().start - dotsOf(box.left(), dpi);
+    const int after = dotsOf(box.right(), dpi) - (runs.last().start + runs.last().length);
+    if (!whole || narrowest != dots || before < 10 * dots - 1 || after < 10 * dots - 1)
+        return ::testing::AssertionFailure() << "bars of" << widths.toStdString() << " dots; quiet zones of " << before << " and " << after
+                                             << " dots inside the box; wanted modules of " << dots;
+    return ::testing::AssertionSuccess();
 }
 
 class SheetsTest : public DbTest {
@@ -130,26 +162,187 @@ TEST_F(SheetsTest, WorkOrderItemsPrintWhereTheSheetPutsThem)
 
 TEST_F(SheetsTest, WorkOrderSymbolsScanBackToTheStoredTexts)
 {
-    // Project numbers up to 15 characters, typed capitals unchanged; a 17-character
-    // second description at both resolutions, one of 50 characters at 600 dpi only.
-    const struct { const char *nummer; const char *chassis; QList<int> dpis; } cases[] = {
-        {"PRJ-2026-000147", "WVWZZZ1JZXW000001", {600, 300}},
-        {"AB12", "Tweede omschrijving van vijftig tekens, ABC-123/45", {600}},
-        {"W7", "", {600, 300}},
+    // Project numbers up to 15 characters, typed capitals unchanged; second
+    // descriptions up to the 50 characters the column stores. Both symbols have modules
+    // of 0.254 mm, which a scanner reads from paper: the saved PDF rasterized at 600,
+    // 300 and 203 dpi, and the sheet printed straight to a 203- and a 300-dpi printer.
+    const struct { const char *nummer; const char *chassis; } cases[] = {
+        {"PRJ-2026-000147", "WVWZZZ1JZXW000001"},
+        {"AB12", "Tweede omschrijving van vijftig tekens, ABC-123/45"},
+        {"W7", ""},
     };
+    const QRectF nummerBox(10 + 12.7, 10 + 12.3, 56.5, 15.9);
+    const QRectF chassisBox(10 + 6.0, 10 + 51.4, 184.0, 6.2);
     for (const auto &c : cases) {
         SCOPED_TRACE(c.nummer);
         db.sql().exec(QStringLiteral("DELETE FROM Tijdreg"));
         addProject({{QStringLiteral("Nummer"), QString::fromLatin1(c.nummer)}, {QStringLiteral("Chassisnummer"), QString::fromLatin1(c.chassis)}});
         openData();
-        renderToPdf(TFrmWerkopdracht(*dm).layout(), pdf(QStringLiteral("symbols")));
+        const Document document = TFrmWerkopdracht(*dm).layout();
+        renderToPdf(document, pdf(QStringLiteral("symbols")));
+        for (int dpi : {203, 300}) {
+            QPrinter printer(QPrinter::HighResolution);
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(pdf(QStringLiteral("printer%1").arg(dpi)));
+            printer.setFullPage(true);
+            printer.setResolution(dpi);
+            renderDocument(document, printer);
+            ASSERT_NE(printer.printerState(), QPrinter::Error);
+        }
         QStringList expected{QString::fromLatin1(c.nummer)};
         if (*c.chassis)
             expected.append(QString::fromLatin1(c.chassis));
         expected.sort();
-        for (int dpi : c.dpis)
-            EXPECT_EQ(decode(rasterize(pdf(QStringLiteral("symbols")), 1, dpi, dir.filePath(QStringLiteral("order")))), expected) << dpi << " dpi";
+        const struct { const char *file; int dpi; int moduleDots; } outputs[] = {
+            {"symbols", 600, 6}, {"symbols", 300, 3}, {"symbols", 203, 0}, {"printer203", 203, 2}, {"printer300", 300, 3},
+        };
+        for (const auto &o : outputs) {
+            const QString file = pdf(QString::fromLatin1(o.file));
+            // The block of the sheet, down to under the second description's symbol.
+            const QRect block(0, 0, dotsOf(210, o.dpi), dotsOf(70, o.dpi));
+            EXPECT_EQ(decode(rasterize(file, 1, o.dpi, dir.filePath(QStringLiteral("order")), block)), expected) << o.file << " at " << o.dpi << " dpi";
+            if (!o.moduleDots)
+                continue;
+            EXPECT_TRUE(modulesOf(file, 1, o.dpi, o.moduleDots, nummerBox, dir.filePath(QStringLiteral("row")))) << o.file << " at " << o.dpi << " dpi";
+            if (*c.chassis) {
+                EXPECT_TRUE(modulesOf(file, 1, o.dpi, o.moduleDots, chassisBox, dir.filePath(QStringLiteral("row")))) << o.file << " at " << o.dpi << " dpi";
+            }
+        }
     }
+}
+
+TEST_F(SheetsTest, WorkOrderTextsStayInsideTheirBoxes)
+{
+    // Every column at the most it stores, the free description longer than its box.
+    QStringList description;
+    for (int i = 1; i <= 14; ++i)
+        description.append(QStringLiteral("Regel %1 van de omschrijving").arg(i));
+    addProject({{QStringLiteral("Nummer"), QStringLiteral("PRJ-2026-000147")},
+                {QStringLiteral("Klantnaam"), QStringLiteral("Garage en Carrosseriebedrijf Van den Bossche-Wynen")},
+                {QStringLiteral("Adres"), QStringLiteral("Industrieweg Noord 1234 bus 56")},
+                {QStringLiteral("Postcode"), QStringLiteral("B-9830AB")},
+                {QStringLiteral("Woonplaats"), QStringLiteral("Sint-Martens-Latem-Deurle-West")},
+                {QStringLiteral("Klantnummer"), 2147483647},
+                {QStringLiteral("Nummerplaat"), QStringLiteral("1-ABC-2345")},
+                {QStringLiteral("Chassisnummer"), QStringLiteral("Tweede omschrijving van vijftig tekens, ABC-123/45")},
+                {QStringLiteral("Omschrijving"), description.join(QStringLiteral("\r\n"))}});
+    openData();
+    renderToPdf(TFrmWerkopdracht(*dm).layout(), pdf(QStringLiteral("long")));
+    const PdfPages pages = readWords(pdf(QStringLiteral("long")));
+    ASSERT_EQ(pages.size(), 1);
+    const QList<Word> &page = pages[0];
+
+    // Every text in its box, as the sheet describes them (10 mm margins): a word that
+    // begins in a box ends in it.
+    const ReportDescription sheet = TFrmWerkopdracht::description();
+    const Band *block = sheet.band(BandKind::Detail);
+    ASSERT_TRUE(block);
+    for (const Item &item : block->items) {
+        if (item.kind == ItemKind::Code128 || item.kind == ItemKind::Rule)
+            continue;
+        const double width = item.size.width() > 0 ? item.size.width() : 190 - item.pos.x();
+        const double height = item.size.height() > 0 ? item.size.height() : lineHeight(item.font);
+        EXPECT_TRUE(wordsStayInside(page, QRectF(10 + item.pos.x(), 10 + item.pos.y(), width, height))) << item.text.toStdString();
+    }
+    // The customer's name is cut with "…" before the address, which stands whole in
+    // its place; the description's last line says that more follows.
+    const QString ellipsis(QChar(0x2026));
+    const QStringList klant = texts(wordsIn(page, QRectF(26.1, 41.8, 52.9 - 16.1 - 0.5, 4)));
+    ASSERT_FALSE(klant.isEmpty());
+    EXPECT_TRUE(klant.last().endsWith(ellipsis)) << klant.join(u' ').toStdString();
+    EXPECT_TRUE(wordAt(page, QStringLiteral("Industrieweg"), 62.9, 41.8));
+    const QRectF memo(16.0, 69.0, 184.0, 27.4);
+    const QList<Word> lines = wordsIn(page, memo);
+    ASSERT_FALSE(lines.isEmpty());
+    EXPECT_TRUE(lines.last().text.endsWith(ellipsis)) << lines.last().text.toStdString();
+    for (const Word &w : page)
+        EXPECT_LE(w.rect.top(), memo.bottom()) << w.text.toStdString() << " under the description's box";
+}
+
+TEST_F(SheetsTest, WorkOrderPrintsItsTextsAsStoredAndANoteWhereASymbolCannotBe)
+{
+    // A project number or second description that Code 128 cannot carry: the sheet
+    // still opens in the preview, every text prints as stored, the other symbol scans,
+    // and the box of the one that cannot be says why.
+    const QString lead = QStringLiteral("Streepjescode niet mogelijk: het teken ");
+    const QRectF nummerBox(10 + 12.7, 10 + 12.3, 56.5, 15.9);
+    const QRectF chassisBox(10 + 6.0, 10 + 51.4, 184.0, 6.2);
+    const struct { const char *nummer; const char *chassis; QString note; QRectF noteBox; const char *scanned; } cases[] = {
+        {"P–26100", "WVWZZZ1JZXW000001", lead + QStringLiteral("\"–\" kan er niet in."), nummerBox, "WVWZZZ1JZXW000001"},
+        {"P26100", "Zeil € 40 – blauw", lead + QStringLiteral("\"€\" kan er niet in."), chassisBox, "P26100"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.nummer);
+        db.sql().exec(QStringLiteral("DELETE FROM Tijdreg"));
+        addProject({{QStringLiteral("Nummer"), QString::fromUtf8(c.nummer)},
+                    {QStringLiteral("Klantnaam"), QStringLiteral("Garage ’t Hoekske")},
+                    {QStringLiteral("Chassisnummer"), QString::fromUtf8(c.chassis)},
+                    {QStringLiteral("Omschrijving"), QStringLiteral("Remmen vóór: € 125 – dringend")}});
+        openData();
+        QStringList messages;
+        QPointer<QTimer> messageWatch = whenModalOpens<QMessageBox>([&messages](QMessageBox *box) {
+            messages << box->text();
+            box->accept();
+        });
+        bool previewed = false;
+        QPointer<QTimer> previewWatch = whenModalOpens<ReportPreview>([this, &previewed](ReportPreview *preview) {
+            previewed = true;
+            preview->saveAsPdf(pdf(QStringLiteral("order")));
+            preview->reject();
+        });
+        EXPECT_TRUE(TFrmWerkopdracht(*dm).BitBtn2Click(nullptr));
+        delete messageWatch;
+        delete previewWatch;
+        EXPECT_TRUE(messages.isEmpty()) << messages.join(u'\n').toStdString();
+        ASSERT_TRUE(previewed);
+
+        const PdfPages pages = readWords(pdf(QStringLiteral("order")));
+        ASSERT_EQ(pages.size(), 1);
+        const QString all = texts(pages[0]).join(u' ');
+        for (const QString &stored : {QString::fromUtf8(c.nummer), QStringLiteral("Garage ’t Hoekske"), QString::fromUtf8(c.chassis),
+                                      QStringLiteral("Remmen vóór: € 125 – dringend")})
+            EXPECT_TRUE(all.contains(stored)) << stored.toStdString() << " in " << all.toStdString();
+        EXPECT_EQ(texts(wordsIn(pages[0], c.noteBox)).join(u' '), c.note);
+        EXPECT_TRUE(wordsStayInside(pages[0], c.noteBox));
+        EXPECT_EQ(decode(rasterize(pdf(QStringLiteral("order")), 1, 300, dir.filePath(QStringLiteral("order")))),
+                  QStringList{QString::fromLatin1(c.scanned)});
+    }
+}
+
+TEST_F(SheetsTest, NameCardsPrintEveryCardWhenAPasswordCannotBeASymbol)
+{
+    // Piet's password holds a €: his card shows his name and, in the symbol's box, why
+    // it holds no symbol; the cards of the others print and scan as ever.
+    addEmployee(QStringLiteral("Jan"), QStringLiteral("A1B2C3D4"));
+    addEmployee(QStringLiteral("Piet"), QStringLiteral("K7€2Q9XA"));
+    addEmployee(QStringLiteral("Mia"), QStringLiteral("ZZ00YY11"));
+    openData();
+    QStringList messages;
+    QPointer<QTimer> messageWatch = whenModalOpens<QMessageBox>([&messages](QMessageBox *box) {
+        messages << box->text();
+        box->accept();
+    });
+    bool previewed = false;
+    QPointer<QTimer> previewWatch = whenModalOpens<ReportPreview>([this, &previewed](ReportPreview *preview) {
+        previewed = true;
+        preview->saveAsPdf(pdf(QStringLiteral("cards")));
+        preview->reject();
+    });
+    NameCards(*dm).BitBtn4Click(nullptr);
+    delete messageWatch;
+    delete previewWatch;
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(u'\n').toStdString();
+    ASSERT_TRUE(previewed);
+
+    const PdfPages pages = readWords(pdf(QStringLiteral("cards")));
+    ASSERT_EQ(pages.size(), 1);
+    for (const char *name : {"Jan", "Piet", "Mia"})
+        EXPECT_TRUE(findWord(pages[0], QString::fromLatin1(name))) << name;
+    const QRectF pietsBox(12.1, 10 + 41.0 + 10.6, 42.5, 15.9);
+    EXPECT_EQ(texts(wordsIn(pages[0], pietsBox)).join(u' '), QStringLiteral("Streepjescode niet mogelijk: het teken \"€\" kan er niet in."));
+    EXPECT_TRUE(wordsStayInside(pages[0], pietsBox));
+    EXPECT_EQ(scanCards(pdf(QStringLiteral("cards")), 1, 300, dir.filePath(QStringLiteral("card"))),
+              (QStringList{QStringLiteral("A1B2C3D4"), QString(), QStringLiteral("ZZ00YY11"), QString(), QString(), QString()}));
 }
 
 TEST_F(SheetsTest, ProjectOfTheNewWorkSheetPrintsItsPlaceholders)
@@ -234,7 +427,7 @@ TEST_F(SheetsTest, NameCardsSixToAPageEachWithItsOwnSymbol)
 {
     const struct { const char *name; const char *password; } employees[] = {
         {"Jan", "A1B2C3D4"}, {"Piet", "K7M2Q9XA"}, {"Zonder", nullptr}, {"Mia", "ZZ00YY11"},
-        {"Els", "Q1W2E3R4"}, {"Bram", "9X8Y7Z6W"}, {"Lotte", "M4N5B6V7"},
+        {"Els", "Q1W2E3R4"}, {"Bram", "9X8Y7Z6W"}, {"Lotte", "M4N5B6V7WK"}, // ten: the most the column stores
     };
     for (const auto &e : employees)
         addEmployee(QString::fromLatin1(e.name), e.password ? QVariant(QString::fromLatin1(e.password)) : QVariant());
@@ -254,15 +447,22 @@ TEST_F(SheetsTest, NameCardsSixToAPageEachWithItsOwnSymbol)
     EXPECT_EQ(pages[0].size() + pages[1].size(), qsizetype(std::size(employees))) << "the symbols are bars only";
 
     // Each card's strip holds its own employee's symbol, none on the card without a
-    // password; at the saved PDF's resolutions and through a 203-dpi label printer.
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(pdf(QStringLiteral("printer")));
-    printer.setFullPage(true);
-    printer.setResolution(203);
-    renderDocument(document, printer);
-    ASSERT_NE(printer.printerState(), QPrinter::Error);
-    const struct { const char *file; int dpi; } outputs[] = {{"cards", 600}, {"cards", 300}, {"printer", 203}};
+    // password: the saved PDF rasterized at 600, 300 and a label printer's 203 dpi, and
+    // the cards printed straight to a 203- and a 300-dpi printer. Modules of 0.254 mm
+    // are 6 dots of the saved PDF; a printer's are its own dots, 2 at 203 (0.250 mm)
+    // and 3 at 300.
+    for (int dpi : {203, 300}) {
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf(QStringLiteral("printer%1").arg(dpi)));
+        printer.setFullPage(true);
+        printer.setResolution(dpi);
+        renderDocument(document, printer);
+        ASSERT_NE(printer.printerState(), QPrinter::Error);
+    }
+    const struct { const char *file; int dpi; int moduleDots; } outputs[] = {
+        {"cards", 600, 6}, {"cards", 300, 3}, {"cards", 203, 0}, {"printer203", 203, 2}, {"printer300", 300, 3},
+    };
     for (const auto &o : outputs) {
         for (int p = 0; p < 2; ++p) {
             QStringList expected;
@@ -271,6 +471,14 @@ TEST_F(SheetsTest, NameCardsSixToAPageEachWithItsOwnSymbol)
                 expected.append(i < int(std::size(employees)) && employees[i].password ? QString::fromLatin1(employees[i].password) : QString());
             }
             EXPECT_EQ(scanCards(pdf(QString::fromLatin1(o.file)), p + 1, o.dpi, dir.filePath(QStringLiteral("card"))), expected) << o.file << " at " << o.dpi << " dpi, page " << p + 1;
+        }
+        // 0.254 mm at 203 dpi are 2.03 dots: no whole number to check there.
+        for (int i = 0; o.moduleDots && i < int(std::size(employees)); ++i) {
+            if (employees[i].password) {
+                EXPECT_TRUE(modulesOf(pdf(QString::fromLatin1(o.file)), i / 6 + 1, o.dpi, o.moduleDots,
+                                      QRectF(12.1, 10 + 41.0 * (i % 6) + 10.6, 42.5, 15.9), dir.filePath(QStringLiteral("row"))))
+                    << employees[i].name << ": " << o.file << " at " << o.dpi << " dpi";
+            }
         }
     }
 }

@@ -1,7 +1,10 @@
 #include "app/Look.h"
 
+#include "print/Report.h"
+
 #include <QApplication>
 #include <QFont>
+#include <QFontInfo>
 #include <QHelpEvent>
 #include <QLibraryInfo>
 #include <QProxyStyle>
@@ -56,8 +59,17 @@ void applyLook(QApplication &app)
     hints.setColor(QPalette::ToolTipText, Qt::black);
     QToolTip::setPalette(hints);
 
-    QFont::insertSubstitution(QStringLiteral("Comic Sans MS"), QStringLiteral("Comic Neue"));
-    QFont::insertSubstitution(QStringLiteral("Arial"), QStringLiteral("Liberation Sans"));
+    // A face's substitutes, and the families after a font's first, are where Qt looks
+    // for the characters the face lacks: names in Chinese, Japanese or Korean come from
+    // the face the reports print them in.
+    QFont::insertSubstitutions(QStringLiteral("Comic Sans MS"), {QStringLiteral("Comic Neue"), cjkFamily()});
+    QFont::insertSubstitutions(QStringLiteral("Arial"), {printFamily(QStringLiteral("Arial")), cjkFamily()});
+    // The windows' own face is named as fontconfig resolves it: the platform's name may
+    // be an alias such as "Sans Serif", and Qt would take a substitute for an alias as
+    // the face itself.
+    QFont windows = QApplication::font();
+    windows.setFamilies({QFontInfo(windows).family(), cjkFamily()});
+    QApplication::setFont(windows);
 
     auto *qtTexts = new QTranslator(&app);
     if (qtTexts->load(QStringLiteral("qtbase_nl"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))

@@ -10,6 +10,27 @@
 
 namespace tavisko {
 
+namespace {
+
+// libzint's own reasons are English and name its error numbers; the sheet shows
+// this in the symbol's place instead.
+QString refusal(const QString &text, int error)
+{
+    const QString lead = QStringLiteral("Streepjescode niet mogelijk: ");
+    // Code 128 carries Latin-1 only; naming the character tells the user what to
+    // change (a typed €, or a ’ or – that a word processor put in).
+    for (const char32_t c : text.toUcs4())
+        if (c > 0xFF)
+            return lead + QStringLiteral("het teken \"%1\" kan er niet in.").arg(QString::fromUcs4(&c, 1));
+    if (text.isEmpty())
+        return lead + QStringLiteral("de tekst is leeg.");
+    if (error == ZINT_ERROR_TOO_LONG)
+        return lead + QStringLiteral("de tekst is te lang.");
+    return lead + QStringLiteral("deze tekst kan er niet in.");
+}
+
+} // namespace
+
 Code128Symbol encodeCode128(const QString &text)
 {
     const std::unique_ptr<zint_symbol, void (*)(zint_symbol *)> symbol(ZBarcode_Create(), ZBarcode_Delete);
@@ -26,7 +47,7 @@ Code128Symbol encodeCode128(const QString &text)
     if (error < ZINT_ERROR)
         error = ZBarcode_Buffer_Vector(symbol.get(), 0);
     if (error >= ZINT_ERROR)
-        throw PrintError(QStringLiteral("Code 128 van \"%1\": %2").arg(text, QString::fromUtf8(symbol->errtxt)));
+        throw PrintError(refusal(text, error));
 
     Code128Symbol result;
     for (const zint_vector_rect *r = symbol->vector->rectangles; r; r = r->next)

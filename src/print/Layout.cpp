@@ -9,6 +9,8 @@
 #include <QImage>
 #include <QTextLayout>
 
+#include <algorithm>
+#include <cmath>
 #include <deque>
 #include <map>
 
@@ -36,13 +38,28 @@ public:
         return width;
     }
     double height(const FontSpec &spec) { return face(spec).metrics.height() / 100.0; }
+    // The text as it fits `width` mm: whole, or cut with "…" at its end.
+    QString elide(const QString &text, const FontSpec &spec, double width)
+    {
+        if (this->width(text, spec) <= width + 1e-9)
+            return text;
+        return face(spec).metrics.elidedText(text, Qt::ElideRight, width * 100.0);
+    }
+    // The line with "…" at its end, cut so that both fit `width` mm: the sign that
+    // more follows than the box holds.
+    QString withEllipsis(const QString &line, const FontSpec &spec, double width)
+    {
+        const QString ellipsis(QChar(0x2026));
+        const QString room = face(spec).metrics.elidedText(line, Qt::ElideRight, (width - this->width(ellipsis, spec)) * 100.0);
+        return room.endsWith(ellipsis) ? room : room + ellipsis;
+    }
     // The text broken into lines no wider than `width` mm, between words where it
     // can, inside a word only where the word alone is wider.
     QStringList wrap(const QString &text, const FontSpec &spec, double width) const
     {
         QTextOption option;
         option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-        QTextLayout layout(text, font(spec), &m_device);
+        QTextLayout layout(text, printFont(spec), &m_device);
         layout.setTextOption(option);
         QStringList lines;
         layout.beginLayout();
@@ -67,20 +84,12 @@ private:
         QHash<QString, double> widths;
     };
 
-    static QFont font(const FontSpec &spec)
-    {
-        QFont f(printFamily(spec.family));
-        f.setPointSizeF(spec.pointSize);
-        f.setBold(spec.bold);
-        f.setHintingPreference(QFont::PreferNoHinting);
-        return f;
-    }
     Face &face(const FontSpec &spec)
     {
         for (Face &f : m_faces)
-            if (f.spec.family == spec.family && f.spec.pointSize == spec.pointSize && f.spec.bold == spec.bold)
+            if (f.spec == spec)
                 return f;
-        return m_faces.emplace_back(Face{spec, QFontMetricsF(font(spec), &m_device), {}});
+        return m_faces.emplace_back(Face{spec, QFontMetricsF(printFont(spec), &m_device), {}});
     }
     QImage m_device;
     std::deque<Face> m_faces; // a deque, so that a face found stays where it is
@@ -192,35 +201,46 @@ private:
                 addText(item, at, item.mask.isEmpty() ? formatNumber(value) : formatMask(value, item.mask));
                 break;
             }
-            case ItemKind::Code128: {
-                const QString text = row ? row->value(item.text).toString() : QString();
-                // No value, no symbol (an employee without a password); a value that
-                // cannot be encoded is the caller's error.
-                if (!text.isEmpty())
-                    page().primitives.push_back(SymbolPrimitive{QRectF(at, item.size), encodeCode128(text)});
+            case ItemKind::Code128:
+                addSymbol(item, at, row ? row->value(item.text).toString() : QString());
                 break;
-            }
             case ItemKind::Rule: {
                 const double length = item.size.width() > 0 ? item.size.width() : bandWidth - item.pos.x();
                 page().primitives.push_back(LinePrimitive{QLineF(at, at + QPointF(length, 0)), item.lineWidth});
                 break;
             }
             case ItemKind::Memo:
-                addMemo(item, at, row ? row->value(item.text).toString() : QString());
+                addLines(QRectF(at, item.size), item.font, item.alignment, row ? row->value(item.text).toString() : QString());
                 break;
             }
         }
         m_y += band.height;
     }
 
-    void addText(const Item &item, QPointF at, const QString &text)
+    void addText(const Item &item, QPointF at, QString text)
     {
+        // One line: a stored line break would print the rest under the box.
+        if (text.contains(u'\n') || text.contains(u'\r')) {
+            text.replace(QLatin1String("\r\n"), QLatin1String(" "));
+            text.replace(u'\n', u' ');
+            text.replace(u'\r', u' ');
+        }
         QRectF rect(at, item.size);
         if (rect.height() <= 0)
             rect.setHeight(m_measure.height(item.font));
-        if (rect.width() <= 0) {
+        if (rect.width() > 0) {
+            text = m_measure.elide(text, item.font, rect.width());
+        } else {
             // Sized to the text and anchored by the alignment: a centred title grows to
-            // both sides of its position.
+            // both sides of its position, as far as the band and its widest let it.
+            const double left = at.x() - m_report.margins.left();
+            const double right = m_pageSize.width() - m_report.margins.right() - at.x();
+            double room = item.alignment & Qt::AlignHCenter ? 2 * std::min(left, right)
+                        : item.alignment & Qt::AlignRight  ? left
+                                                           : right;
+            if (item.maxWidth > 0)
+                room = std::min(room, item.maxWidth);
+            text = m_measure.elide(text, item.font, std::max(room, 0.0));
             const double width = m_measure.width(text, item.font);
             rect.setWidth(width);
             if (item.alignment & Qt::AlignHCenter)
@@ -234,24 +254,49 @@ private:
             page().primitives.push_back(FramePrimitive{rect, item.lineWidth});
     }
 
-    // The value's lines one under another, each wrapped to the box's width so that
-    // nothing runs past its edge, as many as the box holds.
-    void addMemo(const Item &item, QPointF at, const QString &text)
+    // The symbol of the value in its box. No value, no symbol (an employee without a
+    // password). A value that Code 128 cannot carry leaves the box to a note that says
+    // why, so that the rest of the sheet still prints with every text as stored.
+    void addSymbol(const Item &item, QPointF at, const QString &text)
     {
-        const double step = m_measure.height(item.font);
-        double y = at.y();
-        const double bottom = at.y() + item.size.height();
+        if (text.isEmpty())
+            return;
+        const QRectF box(at, item.size);
+        try {
+            page().primitives.push_back(SymbolPrimitive{box, encodeCode128(text)});
+        } catch (const PrintError &refused) {
+            addLines(box, {QStringLiteral("Arial"), 8, false}, Qt::AlignLeft, refused.message());
+        }
+    }
+
+    // The text's lines one under another, each wrapped to the box's width so that
+    // nothing runs past its edge, as many as the box holds; when the rest does not fit,
+    // the last line ends in "…".
+    void addLines(const QRectF &box, const FontSpec &font, Qt::Alignment alignment, const QString &text)
+    {
+        const double step = m_measure.height(font);
+        QStringList lines;
         for (QString paragraph : text.split(u'\n')) {
             paragraph.remove(u'\r');
-            const QStringList lines = paragraph.trimmed().isEmpty() ? QStringList{QString()}
-                                                                    : m_measure.wrap(paragraph, item.font, item.size.width());
-            for (const QString &line : lines) {
-                if (y + step > bottom + 1e-9)
-                    return;
-                if (!line.isEmpty())
-                    page().primitives.push_back(TextPrimitive{QRectF(at.x(), y, item.size.width(), step), item.font, item.alignment, line});
-                y += step;
-            }
+            if (paragraph.trimmed().isEmpty())
+                lines.append(QString());
+            else
+                lines.append(m_measure.wrap(paragraph, font, box.width()));
+        }
+        // Blank lines at the end print nothing: leaving them out loses nothing.
+        while (!lines.isEmpty() && lines.last().isEmpty())
+            lines.removeLast();
+        const qsizetype fits = qsizetype(std::floor(box.height() / step + 1e-9));
+        if (lines.size() > fits) {
+            lines.resize(fits);
+            if (!lines.isEmpty())
+                lines.last() = m_measure.withEllipsis(lines.last(), font, box.width());
+        }
+        double y = box.top();
+        for (const QString &line : std::as_const(lines)) {
+            if (!line.isEmpty())
+                page().primitives.push_back(TextPrimitive{QRectF(box.left(), y, box.width(), step), font, alignment, line});
+            y += step;
         }
     }
 

@@ -28,7 +28,8 @@ struct LinePrimitive {
     QLineF line;
     double lineWidth = 0.2;
 };
-// A symbol in its box; the device decides the module size, as whole dots.
+// A symbol in its box, which holds the symbol and its quiet zones from its left edge;
+// the device decides the module size, as whole dots.
 struct SymbolPrimitive {
     QRectF box;
     Code128Symbol symbol;
@@ -52,8 +53,8 @@ struct Document {
 // before it is placed: one that does not fit starts a new page, which opens with the
 // page header and the column header. The title comes once under the first page header,
 // the summary once after the last detail. No rows still give one page with one detail
-// band of empty fields. printedAt is the time the print-time items show. Throws
-// PrintError for a symbol that cannot be encoded.
+// band of empty fields. printedAt is the time the print-time items show. A value that
+// Code 128 cannot carry gets a note in its symbol's box instead of the symbol.
 Document layoutReport(const ReportDescription &report, RowSource &rows, const QDateTime &printedAt);
 
 // The width in millimetres of one line of text in the font, measured without hinting

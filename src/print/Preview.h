@@ -32,8 +32,7 @@ private:
 };
 
 // Lays the report out over the rows under the busy pointer and shows it in a modal
-// preview; returns when the preview is closed. Layout errors (a value that Code 128
-// cannot encode) reach the caller before any window opens.
+// preview; returns when the preview is closed.
 void previewReport(const ReportDescription &report, RowSource &rows, QWidget *parent);
 
 } // namespace tavisko

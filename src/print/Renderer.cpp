@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 namespace tavisko {
 
@@ -18,19 +20,26 @@ struct PageDrawer {
     QPainter &painter;
     double dotsPerMmX;
     double dotsPerMmY;
+    // The page's fonts, each made once: a page repeats a few fonts on every line, and
+    // a new font looks its faces up again.
+    std::vector<std::pair<FontSpec, QFont>> fonts;
 
-    void operator()(const TextPrimitive &text) const
+    const QFont &fontOf(const FontSpec &spec)
     {
-        QFont font(printFamily(text.font.family));
-        font.setPointSizeF(text.font.pointSize);
-        font.setBold(text.font.bold);
-        font.setHintingPreference(QFont::PreferNoHinting);
+        for (const auto &[known, made] : fonts)
+            if (known == spec)
+                return made;
+        return fonts.emplace_back(spec, printFont(spec)).second;
+    }
+
+    void operator()(const TextPrimitive &text)
+    {
         // Text is drawn in the device's own dots at its true point size: a font
         // scaled down into millimetre units (0.42 pt at 600 dpi) is rounded to whole
         // pixels and prints at the wrong size, longer or shorter than laid out.
         painter.save();
         painter.scale(1 / dotsPerMmX, 1 / dotsPerMmY);
-        painter.setFont(font);
+        painter.setFont(fontOf(text.font));
         painter.setPen(Qt::black);
         const QRectF rect(text.rect.left() * dotsPerMmX, text.rect.top() * dotsPerMmY, text.rect.width() * dotsPerMmX,
                           text.rect.height() * dotsPerMmY);
@@ -51,17 +60,19 @@ struct PageDrawer {
         painter.drawLine(line.line);
     }
 
-    // Bars on whole dots: the symbol with its quiet zones is centred in the box with
-    // its left edge on a dot, and each module is k dots. On a device too coarse for
-    // one dot a module the symbol is scaled into its box instead: it never spills
-    // over its neighbours, and a finer device reads it.
+    // Bars on whole dots: the quiet zone starts on the box's first whole dot, and each
+    // module is k dots, as many as make it about Code128Symbol::moduleMm, fewer only
+    // where the symbol with its quiet zones would not fit its box. On a device too
+    // coarse for one dot a module the symbol is scaled into its box instead: it never
+    // spills over its neighbours, and a finer device reads it.
     void operator()(const SymbolPrimitive &s) const
     {
         const int total = s.symbol.modulesWithQuietZones();
-        const double boxDots = s.box.width() * dotsPerMmX;
+        const double left = std::ceil(s.box.left() * dotsPerMmX - 1e-6);
+        const double boxDots = std::floor(s.box.right() * dotsPerMmX + 1e-6) - left;
+        const double wanted = std::max(1.0, std::round(Code128Symbol::moduleMm * dotsPerMmX));
         const double wholeDots = std::floor(boxDots / total);
-        const double k = wholeDots >= 1 ? wholeDots : boxDots / total;
-        const double left = std::round(s.box.left() * dotsPerMmX + (boxDots - double(total) * k) / 2);
+        const double k = wholeDots >= 1 ? std::min(wanted, wholeDots) : boxDots / total;
         painter.setPen(Qt::NoPen);
         painter.setBrush(Qt::black);
         for (const Code128Symbol::Bar &bar : s.symbol.bars) {
@@ -76,7 +87,7 @@ struct PageDrawer {
 void renderPage(const Page &page, QPainter &painter)
 {
     const QPaintDevice *device = painter.device();
-    const PageDrawer drawer{painter, device->logicalDpiX() / 25.4, device->logicalDpiY() / 25.4};
+    PageDrawer drawer{painter, device->logicalDpiX() / 25.4, device->logicalDpiY() / 25.4, {}};
     painter.save();
     painter.scale(drawer.dotsPerMmX, drawer.dotsPerMmY);
     for (const Primitive &primitive : page.primitives)

@@ -12,8 +12,9 @@ namespace tavisko {
 // resolution (dots per inch / 25.4), never by the screen's.
 
 // Draws one page with the painter, which stands at the page's top-left corner in
-// device units. A symbol's module is a whole number of the device's dots, as many as
-// let the symbol with its quiet zones fit its box (at least one).
+// device units. A symbol's module is a whole number of the device's dots: those
+// nearest to Code128Symbol::moduleMm, fewer where the symbol with its quiet zones
+// would not fit its box otherwise (at least one).
 void renderPage(const Page &page, QPainter &painter);
 
 // Sets the device to the document's paper without margins and draws its pages: those

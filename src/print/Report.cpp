@@ -27,6 +27,23 @@ QString printFamily(const QString &family)
     return family;
 }
 
+QString cjkFamily()
+{
+    return QStringLiteral("WenQuanYi Zen Hei");
+}
+
+QFont printFont(const FontSpec &spec)
+{
+    QFont font;
+    // The second family is where Qt looks for a character the first lacks, before
+    // whatever fontconfig would offer.
+    font.setFamilies({printFamily(spec.family), cjkFamily()});
+    font.setPointSizeF(spec.pointSize);
+    font.setBold(spec.bold);
+    font.setHintingPreference(QFont::PreferNoHinting);
+    return font;
+}
+
 QSizeF ReportDescription::pageSizeMm() const
 {
     const QSizeF portrait = QPageSize(pageSize).size(QPageSize::Millimeter);
@@ -48,6 +65,13 @@ Item reportItem(ItemKind kind, double left, double top, const QString &text, con
     item.pos = {left, top};
     item.text = text;
     item.font = font;
+    return item;
+}
+
+Item fieldItem(double left, double top, double width, const QString &column, const FontSpec &font)
+{
+    Item item = reportItem(ItemKind::Field, left, top, column, font);
+    item.size.setWidth(width);
     return item;
 }
 

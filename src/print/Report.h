@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFont>
 #include <QHash>
 #include <QList>
 #include <QPageSize>
@@ -14,8 +15,8 @@
 
 namespace tavisko {
 
-// A report that cannot be produced as described, for instance a value that Code 128
-// cannot encode. Thrown to the caller, never turned into a silently empty box.
+// A report that cannot be produced as described, for instance a file that cannot be
+// written. Thrown to the caller, never turned into a silently empty box.
 class PrintError : public std::runtime_error {
 public:
     explicit PrintError(const QString &message) : std::runtime_error(message.toStdString()), m_message(message) {}
@@ -58,6 +59,8 @@ struct FontSpec {
     QString family = QStringLiteral("Arial");
     double pointSize = 10;
     bool bold = false;
+
+    friend bool operator==(const FontSpec &, const FontSpec &) = default;
 };
 
 // The installed face that stands in for a font a report names: Arial is printed in
@@ -65,20 +68,36 @@ struct FontSpec {
 // DejaVu Sans (the face it was modelled on by its width). Other names pass unchanged.
 QString printFamily(const QString &family);
 
+// The face that draws Chinese, Japanese and Korean characters, which the faces above
+// lack: WenQuanYi Zen Hei (Debian's fonts-wqy-zenhei). Named, so that fontconfig never
+// picks one by chance; and one whose characters read back from a PDF as printed: Noto
+// Sans CJK draws an ideograph such as 山 with the glyph of its Kangxi radical, and
+// Qt's PDF writer then names the radical (U+2F2D) as the text.
+QString cjkFamily();
+
+// The font a report's text is measured and drawn in: the installed face, its size and
+// weight, unhinted so that a text measures the same on every device, and the CJK face
+// for the characters the face lacks.
+QFont printFont(const FontSpec &spec);
+
 enum class ItemKind {
     Label,      // text: the label's text
     Field,      // text: the column read from the current row; mask optional
     PrintTime,  // the moment the report is produced, as formatDateTime gives it
     PageNumber, // the page's number counted from 1
     Sum,        // text: the column summed over the rows so far, divided by divisor
-    Code128,    // text: the column whose text the symbol holds; size is the box
+    Code128,    // text: the column whose text the symbol holds; size is the box, which
+                // holds the quiet zones; a text Code 128 cannot carry leaves a note there
     Rule,       // a horizontal line at pos, size.width() long, lineWidth thick
-    Memo,       // text: the column whose lines print one under another in the box
+    Memo,       // text: the column whose lines print one under another in the box; the
+                // last line ends in "…" when the box cannot hold the rest
 };
 
 // One thing on a band. Lengths in millimetres from the band's top-left corner.
 // A text item with width 0 sizes itself to its text and is anchored at pos.x by its
-// horizontal alignment (left edge, centre or right edge); height 0 is one line.
+// horizontal alignment (left edge, centre or right edge), but grows no wider than
+// maxWidth when that is set, nor past the band's edges; height 0 is one line. A text
+// wider than its box is cut and ends in "…", so that it never runs into a neighbour.
 struct Item {
     ItemKind kind = ItemKind::Label;
     QPointF pos;
@@ -87,6 +106,7 @@ struct Item {
     FontSpec font;
     Qt::Alignment alignment = Qt::AlignLeft;
     bool frame = false;      // a thin line on all four sides of the text's box
+    double maxWidth = 0;     // for a text sized to itself: its widest, 0 for the band's edges
     QString mask;            // a number mask such as "#.##"; empty: shown as is
     double divisor = 1;      // for Sum: the sum of seconds / 3600 gives hours
     double lineWidth = 0.2;  // rules and frames
@@ -115,5 +135,8 @@ struct ReportDescription {
 // An item of a report page at its top-left corner, in millimetres from its band's; a
 // text item sizes itself to its text, a rule runs to the band's right edge.
 Item reportItem(ItemKind kind, double left, double top, const QString &text, const FontSpec &font = {});
+// A field of the column in a box `width` mm wide from its left edge: a longer value
+// ends in "…" instead of running into its neighbour.
+Item fieldItem(double left, double top, double width, const QString &column, const FontSpec &font = {});
 
 } // namespace tavisko

@@ -22,8 +22,8 @@ inline void moveTo(TableDataset &table, int row)
 // The rows of a data module's dataset as a report reads them. The dataset is moved to
 // its first record when the report starts and to its last when the report has read
 // them all, so that afterwards it stands on its last record, where the screens that
-// show it then mark it; a report that stops early (a password Code 128 cannot encode)
-// leaves it on the row it stopped at. The rows in between are read where the dataset
+// show it then mark it; a report that stops early (a row that cannot be read) leaves
+// it on the row it stopped at. The rows in between are read where the dataset
 // holds them, without moving it: every move is announced to the bound controls, and a
 // grid scrolling to each time line or a photo read for each employee would cost more
 // than the report itself. A table dataset that fetches on demand is moved row by row.

@@ -19,10 +19,13 @@ ReportDescription NameCards::description()
     Item name = reportItem(ItemKind::Field, 2.1, 2.1, QStringLiteral("NAAM"), {QStringLiteral("Arial"), 12, true});
     name.size = {0, 5.3};
 
+    // The box holds a password of ten characters, the most the column stores (165
+    // modules with the quiet zones, 41.9 mm), at 0.254 mm a module: a scanner reads
+    // that from a label printer's 203 dpi as well as from 300 and 600 dpi.
     Item symbol;
     symbol.kind = ItemKind::Code128;
     symbol.pos = {2.1, 10.6};
-    symbol.size = {21.2, 15.9};
+    symbol.size = {42.5, 15.9};
     symbol.text = QStringLiteral("Paswoord");
 
     // 41.0 mm a card: six fill 246 of the 277 mm between the margins.

@@ -24,8 +24,8 @@ public:
     // The cards' page, band and items, in millimetres.
     static ReportDescription description();
 
-    // The cards of every employee, laid out; throws PrintError for a password that
-    // Code 128 cannot encode.
+    // The cards of every employee, laid out; a password that Code 128 cannot carry
+    // gets a note in its symbol's place, and the other cards print as ever.
     Document layout(const QDateTime &printedAt = QDateTime::currentDateTime());
 
     // "Print naamkaartjes" (BitBtn4Click): the cards in the modal preview, from which

@@ -11,11 +11,6 @@ Item label(double left, double top, const QString &text, const FontSpec &font)
     return reportItem(ItemKind::Label, left, top, text, font);
 }
 
-Item field(double left, double top, const QString &column, const FontSpec &font)
-{
-    return reportItem(ItemKind::Field, left, top, column, font);
-}
-
 } // namespace
 
 TQuickReportPrint::TQuickReportPrint(TDm1 &dm)
@@ -30,10 +25,16 @@ ReportDescription TQuickReportPrint::description() const
     const FontSpec small{arial, 10, false};
     const FontSpec column{arial, 12, true};
     const FontSpec line{arial, 11, false};
+    // Landscape A4 between the margins of 12 and 10 mm; a field's column ends half a
+    // millimetre before the next one begins.
+    const double bandWidth = 297 - 12 - 10;
+    const double gap = 0.5;
 
     Item titel = label(130.0, 2.1, m_titel, title);
     titel.alignment = Qt::AlignHCenter;
     titel.frame = true;
+    // Clear of "Uitgeprint op :" at 213.8 on either side of 130.
+    titel.maxWidth = 2 * (213.8 - gap - 130.0);
     Item titel2 = label(0, 15.9, m_titel2, title);
     titel2.frame = true;
     const Band header{BandKind::PageHeader, 34.7,
@@ -52,14 +53,14 @@ ReportDescription TQuickReportPrint::description() const
                        label(241.3, 27.5, QStringLiteral("Categorie"), column)}};
 
     const Band detail{BandKind::Detail, 9.8,
-                      {field(0, 0.3, QStringLiteral("Ordernummer"), {arial, 11, true}),
-                       field(30.2, 0, QStringLiteral("Klantnaam"), line),
-                       field(29.9, 4.5, QStringLiteral("Start"), line),
-                       field(72.0, 4.2, QStringLiteral("Stop"), line),
-                       field(117.2, 4.2, QStringLiteral("Tijd"), line),
-                       field(146.1, 4.0, QStringLiteral("Tijd2"), {arial, 12, false}),
-                       field(190.5, 4.2, QStringLiteral("Usernaam"), small),
-                       field(243.4, 4.0, QStringLiteral("CatID"), small),
+                      {fieldItem(0, 0.3, 30.2 - gap, QStringLiteral("Ordernummer"), {arial, 11, true}),
+                       fieldItem(30.2, 0, bandWidth - 30.2, QStringLiteral("Klantnaam"), line),
+                       fieldItem(29.9, 4.5, 72.0 - 29.9 - gap, QStringLiteral("Start"), line),
+                       fieldItem(72.0, 4.2, 117.2 - 72.0 - gap, QStringLiteral("Stop"), line),
+                       fieldItem(117.2, 4.2, 146.1 - 117.2 - gap, QStringLiteral("Tijd"), line),
+                       fieldItem(146.1, 4.0, 190.5 - 146.1 - gap, QStringLiteral("Tijd2"), {arial, 12, false}),
+                       fieldItem(190.5, 4.2, 243.4 - 190.5 - gap, QStringLiteral("Usernaam"), small),
+                       fieldItem(243.4, 4.0, bandWidth - 243.4, QStringLiteral("CatID"), small),
                        // The line under every time line, across the whole band.
                        reportItem(ItemKind::Rule, 0, 9.8, {}, {})}};
 

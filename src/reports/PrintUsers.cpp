@@ -43,6 +43,10 @@ ReportDescription TFrmPrintAUsers::description() const
     const FontSpec title{QStringLiteral("Verdana"), 12, true};
     const FontSpec small{arial, 10, false};
     const FontSpec bold{arial, 11, true};
+    // Portrait A4 between the margins of 20 and 0 mm; a field's column ends half a
+    // millimetre before the next one begins.
+    const double bandWidth = 210 - 20;
+    const double gap = 0.5;
 
     Item titel = reportItem(ItemKind::Label, 0, 5.0, m_titel, title);
     titel.frame = true;
@@ -55,11 +59,11 @@ ReportDescription TFrmPrintAUsers::description() const
                        {reportItem(ItemKind::Label, 0.8, 4.2, QStringLiteral("Nr."), bold),
                         reportItem(ItemKind::Label, 16.9, 4.2, QStringLiteral("Naam"), bold),
                         reportItem(ItemKind::Label, 84.7, 4.2, QStringLiteral("Uren, hondersten"), bold)}};
-    Item hours = reportItem(ItemKind::Field, 84.7, 0.3, QStringLiteral("Dagtotaal"), bold);
+    Item hours = fieldItem(84.7, 0.3, bandWidth - 84.7, QStringLiteral("Dagtotaal"), bold);
     hours.mask = QStringLiteral("###.##");
     const Band detail{BandKind::Detail, 6.3,
-                      {reportItem(ItemKind::Field, 0, 0.3, QStringLiteral("UserId"), bold),
-                       reportItem(ItemKind::Field, 16.9, 0.3, QStringLiteral("Usernaam"), bold), hours,
+                      {fieldItem(0, 0.3, 16.9 - gap, QStringLiteral("UserId"), bold),
+                       fieldItem(16.9, 0.3, 84.7 - 16.9 - gap, QStringLiteral("Usernaam"), bold), hours,
                        // The line under every employee, across the whole band.
                        reportItem(ItemKind::Rule, 0, 6.3, {}, {})}};
 

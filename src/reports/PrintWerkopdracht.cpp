@@ -49,25 +49,35 @@ ReportDescription TFrmWerkopdracht::description()
     report.orientation = QPageLayout::Portrait;
     report.margins = QMarginsF(10, 10, 10, 10);
 
+    // Each field runs up to half a millimetre before the next item on its line, or to
+    // the band's right edge: a long value ends in "…" instead of running over its
+    // neighbour.
+    const double bandWidth = 210 - 10 - 10;
+    const double gap = 0.5;
+
+    // The symbols' boxes hold their quiet zones and modules of 0.254 mm, which a
+    // scanner reads from paper, for the longest value the column stores: 15 characters
+    // of a project number (220 modules, 55.9 mm) and 50 of the second description
+    // (605 modules, 153.7 mm), which takes the rest of the band.
     Band block{BandKind::Detail, 80.9, {}};
     block.items = {
         reportItem(ItemKind::Label, 4.2, 5.3, QStringLiteral("Projectnummer")),
-        reportItem(ItemKind::Field, 31.8, 5.3, QStringLiteral("Nummer"), {QStringLiteral("Arial"), 12, true}),
-        box(ItemKind::Code128, 12.7, 12.3, {40.4, 15.9}, QStringLiteral("Nummer")),
+        fieldItem(31.8, 5.3, bandWidth - 31.8, QStringLiteral("Nummer"), {QStringLiteral("Arial"), 12, true}),
+        box(ItemKind::Code128, 12.7, 12.3, {56.5, 15.9}, QStringLiteral("Nummer")),
         reportItem(ItemKind::Label, 6.4, 31.6, QStringLiteral("Klant")),
-        reportItem(ItemKind::Field, 16.1, 31.8, QStringLiteral("Klantnaam")),
-        reportItem(ItemKind::Field, 52.9, 31.8, QStringLiteral("Adres")),
-        reportItem(ItemKind::Field, 95.2, 31.8, QStringLiteral("Postcode")),
-        reportItem(ItemKind::Field, 111.9, 31.8, QStringLiteral("Woonplaats")),
+        fieldItem(16.1, 31.8, 52.9 - 16.1 - gap, QStringLiteral("Klantnaam")),
+        fieldItem(52.9, 31.8, 95.2 - 52.9 - gap, QStringLiteral("Adres")),
+        fieldItem(95.2, 31.8, 111.9 - 95.2 - gap, QStringLiteral("Postcode")),
+        fieldItem(111.9, 31.8, bandWidth - 111.9, QStringLiteral("Woonplaats")),
         reportItem(ItemKind::Label, 6.4, 37.8, QStringLiteral("Klantnummer")),
-        reportItem(ItemKind::Field, 34.0, 37.8, QStringLiteral("Klantnummer")),
+        fieldItem(34.0, 37.8, 86.2 - 34.0 - gap, QStringLiteral("Klantnummer")),
         reportItem(ItemKind::Label, 86.2, 37.8, QStringLiteral("Nummerplaat")),
-        reportItem(ItemKind::Field, 108.9, 37.8, QStringLiteral("Nummerplaat")),
+        fieldItem(108.9, 37.8, bandWidth - 108.9, QStringLiteral("Nummerplaat")),
         reportItem(ItemKind::Label, 6.4, 44.2, QStringLiteral("Omschrijving 2")),
-        reportItem(ItemKind::Field, 34.0, 44.2, QStringLiteral("Chassisnummer")),
-        box(ItemKind::Code128, 6.0, 51.4, {53.1, 6.2}, QStringLiteral("Chassisnummer")),
+        fieldItem(34.0, 44.2, bandWidth - 34.0, QStringLiteral("Chassisnummer")),
+        box(ItemKind::Code128, 6.0, 51.4, {bandWidth - 6.0, 6.2}, QStringLiteral("Chassisnummer")),
         // No width is given for the free description: it may use the rest of the band.
-        box(ItemKind::Memo, 6.0, 59.0, {190 - 6.0, 27.4}, QStringLiteral("Omschrijving")),
+        box(ItemKind::Memo, 6.0, 59.0, {bandWidth - 6.0, 27.4}, QStringLiteral("Omschrijving")),
     };
 
     Item rule = reportItem(ItemKind::Rule, 0, 6.0, {});

@@ -23,7 +23,8 @@ public:
     static ReportDescription description();
 
     // The sheet of the current project as it stands (pending values included), laid
-    // out; throws PrintError for a value that Code 128 cannot encode.
+    // out; a value that Code 128 cannot carry gets a note in its symbol's place and
+    // prints as stored in its field.
     Document layout(const QDateTime &printedAt = QDateTime::currentDateTime()) const;
 
     // "Print werkopdracht": stores a pending edit or new record of TTijdreg first, so

@@ -36,7 +36,14 @@ PdfPages readWords(const QString &pdf)
         }
         const QRectF points(QPointF(m.captured(1).toDouble(), m.captured(2).toDouble()),
                             QPointF(m.captured(3).toDouble(), m.captured(4).toDouble()));
-        pages.last().append({m.captured(5).replace(QLatin1String("&amp;"), QLatin1String("&")),
+        // pdftotext writes the text as HTML.
+        QString text = m.captured(5);
+        text.replace(QLatin1String("&quot;"), QLatin1String("\""))
+            .replace(QLatin1String("&apos;"), QLatin1String("'"))
+            .replace(QLatin1String("&lt;"), QLatin1String("<"))
+            .replace(QLatin1String("&gt;"), QLatin1String(">"))
+            .replace(QLatin1String("&amp;"), QLatin1String("&"));
+        pages.last().append({text,
                              QRectF(points.topLeft() * mmPerPoint, points.bottomRight() * mmPerPoint)});
     }
     return pages;
@@ -82,6 +89,27 @@ QStringList wordsRightOf(const QList<Word> &words, const Word &anchor)
                                          << "); found at:" << (seen.isEmpty() ? " nowhere" : seen.toStdString());
 }
 
+QList<Word> wordsIn(const QList<Word> &words, const QRectF &box)
+{
+    QList<Word> inside;
+    for (const Word &w : words)
+        if (w.rect.left() >= box.left() - 0.3 && w.rect.left() < box.right() && w.rect.center().y() >= box.top()
+            && w.rect.center().y() <= box.bottom())
+            inside.append(w);
+    return inside;
+}
+
+::testing::AssertionResult wordsStayInside(const QList<Word> &words, const QRectF &box)
+{
+    QString out;
+    for (const Word &w : wordsIn(words, box))
+        if (w.rect.right() > box.right() + 0.3)
+            out += QStringLiteral(" \"%1\" to %2").arg(w.text).arg(w.rect.right());
+    if (out.isEmpty())
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "run out of the box from " << box.left() << " to " << box.right() << " mm:" << out.toStdString();
+}
+
 QString rasterize(const QString &pdf, int page, int dpi, const QString &imageBase, const QRect &crop)
 {
     const QString number = QString::number(page);
@@ -100,6 +128,20 @@ QStringList decode(const QString &png)
                               .split(u'\n', Qt::SkipEmptyParts);
     decoded.sort();
     return decoded;
+}
+
+QList<DarkRun> darkRuns(const QImage &image, int row)
+{
+    QList<DarkRun> runs;
+    for (int x = 0; x < image.width(); ++x) {
+        if (qGray(image.pixel(x, row)) >= 128)
+            continue;
+        if (!runs.isEmpty() && runs.last().start + runs.last().length == x)
+            ++runs.last().length;
+        else
+            runs.append({x, 1});
+    }
+    return runs;
 }
 
 } // namespace tavisko

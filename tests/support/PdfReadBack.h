@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QImage>
 #include <QList>
 #include <QRectF>
 #include <QStringList>
@@ -31,10 +32,25 @@ QStringList wordsRightOf(const QList<Word> &words, const Word &anchor);
 // otherwise says where the word was found.
 ::testing::AssertionResult wordAt(const QList<Word> &words, const QString &text, double left, double top);
 
+// The words that begin inside the box: the left edge from 0.3 mm before the box's
+// and before its right edge, the middle between its top and bottom; in the order
+// read.
+QList<Word> wordsIn(const QList<Word> &words, const QRectF &box);
+// Whether every word that begins inside the box also ends inside it, within 0.3 mm;
+// otherwise names those that run out.
+::testing::AssertionResult wordsStayInside(const QList<Word> &words, const QRectF &box);
+
 // One page (from 1) rasterized at the resolution into a PNG file, or only the part of
 // it in `crop` (in dots); returns the file.
 QString rasterize(const QString &pdf, int page, int dpi, const QString &imageBase, const QRect &crop = {});
 // The symbols zbarimg decodes in an image file, sorted.
 QStringList decode(const QString &png);
+
+// A stretch of dark pixels (grey below 128) along one row of an image, in pixels.
+struct DarkRun {
+    int start = 0;
+    int length = 0;
+};
+QList<DarkRun> darkRuns(const QImage &image, int row);
 
 } // namespace tavisko

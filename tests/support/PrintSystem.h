@@ -23,13 +23,14 @@
 
 namespace tavisko {
 
-// A CUPS print server of the test's own with one CUPS-PDF queue: what is printed on
-// the queue lands as a PDF file in a folder of the test. The server runs as a child
-// process on a unix socket in a temporary folder, with its configuration, spool,
+// A CUPS print server of the test's own with CUPS-PDF queues of a printer's one
+// resolution each, a label printer's 203 dpi and an office printer's 300: what is
+// printed on a queue lands as a PDF file in a folder of the test. The server runs as a
+// child process on a unix socket in a temporary folder, with its configuration, spool,
 // cache, state and logs in that folder; Qt's print support and the CUPS tools of this
 // process reach it through CUPS_SERVER while the object lives. The object stops the
-// server and removes all it made, the queue's CUPS-PDF configuration in /etc/cups
-// included (CUPS-PDF reads it there only), also when the test fails.
+// server and removes all it made, the queues' CUPS-PDF configurations in /etc/cups
+// included (CUPS-PDF reads them there only), also when the test fails.
 //
 // Needs root: CUPS runs the CUPS-PDF backend as root only, and only root may write
 // the configuration into /etc/cups.
@@ -44,10 +45,11 @@ public:
         return {};
     }
 
+    // The resolutions of the queues, in dots per inch.
+    static constexpr int resolutions[] = {203, 300};
+
     PrintSystem()
         : m_dir(QDir::temp().filePath(QStringLiteral("tavisko-cups-XXXXXX"))),
-          m_queue(QStringLiteral("tavisko-pdf-%1").arg(QCoreApplication::applicationPid())),
-          m_queueConfig(QStringLiteral("/etc/cups/cups-pdf-%1.conf").arg(m_queue)),
           m_oldServer(qgetenv("CUPS_SERVER")), m_hadServer(qEnvironmentVariableIsSet("CUPS_SERVER"))
     {
     }
@@ -61,8 +63,8 @@ public:
                 m_cupsd.waitForFinished(5000);
             }
         }
-        if (m_wroteQueueConfig)
-            QFile::remove(m_queueConfig);
+        for (int dpi : std::as_const(m_wroteQueueConfig))
+            QFile::remove(queueConfig(dpi));
         if (m_hadServer)
             qputenv("CUPS_SERVER", m_oldServer);
         else
@@ -72,7 +74,7 @@ public:
     PrintSystem(const PrintSystem &) = delete;
     PrintSystem &operator=(const PrintSystem &) = delete;
 
-    // Starts the server, waits until it takes connections, adds the queue and points
+    // Starts the server, waits until it takes connections, adds the queues and points
     // this process at the server. A failure says why, with the server's log.
     ::testing::AssertionResult start(int milliseconds = 10000)
     {
@@ -95,18 +97,20 @@ public:
         // copy counter, the queue has the filters repeat the pages instead.
         QByteArray driverText = driver.readAll();
         driverText.replace("*ModelName:", "*cupsManualCopies: True\n*ModelName:");
-        // A label printer's one resolution, 203 dpi, instead of the PDF driver's choice
-        // of five: the program has to print on the dots the device has.
+        // Each queue a printer's one resolution instead of the PDF driver's choice of
+        // five: the program has to print on the dots the device has.
         QList<QByteArray> lines = driverText.split('\n');
         lines.removeIf([](const QByteArray &line) { return line.startsWith("*Resolution ") || line.startsWith("*DefaultResolution:"); });
         const qsizetype options = lines.indexOf("*OrderDependency: 100 AnySetup *Resolution");
         if (options < 0)
             return ::testing::AssertionFailure() << "the CUPS-PDF driver has no resolution option";
-        lines.insert(options + 1, "*DefaultResolution: 203dpi");
-        lines.insert(options + 2, "*Resolution 203dpi/203 DPI: \"<</HWResolution[203 203]>>setpagedevice\"");
-        driverText = lines.join('\n');
-        if (!writeFile(path("etc/CUPS-PDF.ppd"), driverText))
-            return ::testing::AssertionFailure() << "cannot write " << path("etc/CUPS-PDF.ppd").toStdString();
+        for (int dpi : resolutions) {
+            QList<QByteArray> own = lines;
+            own.insert(options + 1, QStringLiteral("*DefaultResolution: %1dpi").arg(dpi).toLatin1());
+            own.insert(options + 2, QStringLiteral("*Resolution %1dpi/%1 DPI: \"<</HWResolution[%1 %1]>>setpagedevice\"").arg(dpi).toLatin1());
+            if (!writeFile(driverFile(dpi), own.join('\n')))
+                return ::testing::AssertionFailure() << "cannot write " << driverFile(dpi).toStdString();
+        }
 
         const QByteArray cupsd = QStringLiteral("LogLevel info\n"
                                                 "Listen %1\n"
@@ -132,7 +136,7 @@ public:
                                                 "Printcap %6\n")
                                      .arg(path("etc"), path("spool"), path("cache"), path("state"), path("log"), path("printcap"))
                                      .toUtf8();
-        const QByteArray queueConfig = QStringLiteral("Out %1\n"
+        const QByteArray queueSettings = QStringLiteral("Out %1\n"
                                                       "Spool %2/spool\n"
                                                       "GSTmp %2\n"
                                                       "Log %3\n")
@@ -143,9 +147,11 @@ public:
         if (!QDir().mkpath(path("cups-pdf")))
             return ::testing::AssertionFailure() << "cannot make " << path("cups-pdf").toStdString();
         removeStaleQueueConfigs();
-        m_wroteQueueConfig = writeFile(m_queueConfig, queueConfig);
-        if (!m_wroteQueueConfig)
-            return ::testing::AssertionFailure() << "cannot write " << m_queueConfig.toStdString();
+        for (int dpi : resolutions) {
+            if (!writeFile(queueConfig(dpi), queueSettings))
+                return ::testing::AssertionFailure() << "cannot write " << queueConfig(dpi).toStdString();
+            m_wroteQueueConfig.append(dpi);
+        }
 
         // A test that dies takes its server along.
         m_cupsd.setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGTERM); });
@@ -163,20 +169,27 @@ public:
 
         // Ghostscript, the default renderer to PostScript, turns the fonts Qt embeds
         // into bitmap glyphs without their letters; Cairo keeps the text readable.
-        QProcess lpadmin;
-        lpadmin.setProcessChannelMode(QProcess::MergedChannels);
-        lpadmin.start(tool("lpadmin"), {QStringLiteral("-h"), socket(), QStringLiteral("-p"), m_queue, QStringLiteral("-E"), QStringLiteral("-v"),
-                                        QStringLiteral("cups-pdf:/") + m_queue, QStringLiteral("-P"), path("etc/CUPS-PDF.ppd"),
-                                        QStringLiteral("-o"), QStringLiteral("pdftops-renderer-default=pdftocairo")});
-        if (!lpadmin.waitForFinished(int(std::max<qint64>(deadline.remainingTime(), 1000))) || lpadmin.exitCode() != 0)
-            return ::testing::AssertionFailure() << "lpadmin cannot add the queue: " << lpadmin.readAll().toStdString() << "\n" << serverLog();
+        for (int dpi : resolutions) {
+            QProcess lpadmin;
+            lpadmin.setProcessChannelMode(QProcess::MergedChannels);
+            lpadmin.start(tool("lpadmin"), {QStringLiteral("-h"), socket(), QStringLiteral("-p"), queue(dpi), QStringLiteral("-E"), QStringLiteral("-v"),
+                                            QStringLiteral("cups-pdf:/") + queue(dpi), QStringLiteral("-P"), driverFile(dpi),
+                                            QStringLiteral("-o"), QStringLiteral("pdftops-renderer-default=pdftocairo")});
+            if (!lpadmin.waitForFinished(int(std::max<qint64>(deadline.remainingTime(), 1000))) || lpadmin.exitCode() != 0)
+                return ::testing::AssertionFailure() << "lpadmin cannot add the queue " << queue(dpi).toStdString() << ": "
+                                                     << lpadmin.readAll().toStdString() << "\n" << serverLog();
+        }
 
         qputenv("CUPS_SERVER", socket().toLocal8Bit());
         return ::testing::AssertionSuccess();
     }
 
-    // The queue's name; CUPS-PDF reads the configuration of the same name.
-    const QString &queue() const { return m_queue; }
+    // The name of the queue of that resolution; CUPS-PDF reads the configuration of
+    // the same name. The queues print into the one output folder.
+    static QString queue(int dpi)
+    {
+        return QStringLiteral("tavisko-pdf-%1-%2dpi").arg(QCoreApplication::applicationPid()).arg(dpi);
+    }
     QString socket() const { return path("cups.sock"); }
     QString outputFolder() const { return path("out"); }
 
@@ -224,11 +237,13 @@ public:
 
 private:
     QString path(const char *name) const { return m_dir.filePath(QString::fromLatin1(name)); }
+    QString driverFile(int dpi) const { return m_dir.filePath(QStringLiteral("etc/CUPS-PDF-%1.ppd").arg(dpi)); }
+    static QString queueConfig(int dpi) { return QStringLiteral("/etc/cups/cups-pdf-%1.conf").arg(queue(dpi)); }
 
     // The configurations that tests killed before their clean-up left in /etc/cups.
     static void removeStaleQueueConfigs()
     {
-        static const QRegularExpression name(QStringLiteral(R"(^cups-pdf-tavisko-pdf-(\d+)\.conf$)"));
+        static const QRegularExpression name(QStringLiteral(R"(^cups-pdf-tavisko-pdf-(\d+)(-\d+dpi)?\.conf$)"));
         const QDir folder(QStringLiteral("/etc/cups"));
         for (const QString &file : folder.entryList({QStringLiteral("cups-pdf-tavisko-pdf-*.conf")}, QDir::Files)) {
             const QRegularExpressionMatch m = name.match(file);
@@ -271,11 +286,9 @@ private:
     }
 
     QTemporaryDir m_dir;
-    QString m_queue;
-    QString m_queueConfig;
     QByteArray m_oldServer;
     bool m_hadServer;
-    bool m_wroteQueueConfig = false;
+    QList<int> m_wroteQueueConfig; // the resolutions whose queue's configuration is written
     QProcess m_cupsd;
     int m_completedBefore = 0; // jobs completed before the output was last cleared
 };
