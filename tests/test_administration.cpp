@@ -8,11 +8,15 @@
 #include "reports/ReportPages.h"
 #include "terminal/Main.h"
 #include "terminal/Paswoord.h"
+#include "admin/Overviews.h"
 #include "widgets/DbGrid.h"
+#include "widgets/DbNavigator.h"
 
 #include <QAbstractButton>
 #include <QCalendarWidget>
 #include <QDateEdit>
+#include <QFileDialog>
+#include <QTemporaryDir>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -174,6 +178,47 @@ protected:
         box->setFocus();
         box->selectAll();
         QTest::keyClicks(box, text);
+    }
+    // Each key goes where the focus is then: the first typed into a grid opens a cell's
+    // editor, which takes the keys after it.
+    static void typeKeys(const QString &text)
+    {
+        for (const QChar c : text) {
+            QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
+            QCoreApplication::processEvents();
+        }
+    }
+    static void press(Qt::Key key)
+    {
+        QTest::keyClick(QApplication::focusWidget(), key);
+        QCoreApplication::processEvents();
+    }
+    // Runs act and returns the text of every message box it opens, each answered with
+    // Yes where it asks, else with its OK.
+    static QStringList boxesDuring(const std::function<void()> &act)
+    {
+        QStringList texts;
+        QPointer<QTimer> watch;
+        std::function<void()> arm = [&] {
+            watch = whenModalOpens<QMessageBox>([&](QMessageBox *box) {
+                texts << box->text();
+                arm();
+                if (QAbstractButton *yes = box->button(QMessageBox::Yes))
+                    yes->click();
+                else
+                    box->accept();
+            });
+        };
+        arm();
+        act();
+        delete watch;
+        return texts;
+    }
+    void clickNavigator(const char *navigator, NavButton button)
+    {
+        QAbstractButton *b = child<DbNavigator>(window.get(), navigator)->button(button);
+        ASSERT_TRUE(b && b->isEnabled()) << navigator;
+        QTest::mouseClick(b, Qt::LeftButton);
     }
 
     std::unique_ptr<ReportPages> reports;
@@ -382,4 +427,52 @@ TEST_F(ParametersTest, OverviewsListAPeriodWithItsTotalOnlyAfterACalendarClosed)
     click("BtnBereken");
     delete answer;
     EXPECT_EQ(messages, QStringList{QStringLiteral("Geen lijnen om te berekenen. ")});
+}
+
+// Another office PC deletes the record this one is changing: the save says so and the
+// screen shows what is stored, for a category changed in its grid, a project in its
+// form and the defaults' settings.
+TEST_F(ParametersTest, SavingARecordAnotherPcDeletedSaysSoAndShowsWhatIsStored)
+{
+    showTab("TSCategorie");
+    auto *grid = child<DbGrid>(window.get(), "DBGrid2");
+    QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(0, 1)).center());
+    typeKeys(QStringLiteral("Spuitwerk"));
+    press(Qt::Key_Return);
+    db.sql().exec(QStringLiteral("DELETE FROM Categorie WHERE Id = 1"));
+    EXPECT_EQ(boxesDuring([] { press(Qt::Key_Down); }), QStringList{QStringLiteral("Dit record bestaat niet meer.")});
+    EXPECT_EQ(dm->TKopieCategorie.state(), TableDataset::State::Browse);
+    ASSERT_EQ(grid->model()->rowCount(), 1);
+    EXPECT_EQ(grid->model()->index(0, 1).data().toString(), QStringLiteral("Onderhoud"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM Categorie")).toInt(), 1);
+
+    showTab("TSProjecten");
+    retype("DBEdit9", QStringLiteral("Garage Claes"));
+    db.sql().exec(QStringLiteral("DELETE FROM Tijdreg WHERE Nummer = 'P1'"));
+    EXPECT_EQ(boxesDuring([this] { clickNavigator("DBNavigator6", NavButton::Post); }),
+              QStringList{QStringLiteral("Dit record bestaat niet meer.")});
+    EXPECT_EQ(dm->TTijdreg.state(), TableDataset::State::Browse);
+    EXPECT_EQ(child<QLineEdit>(window.get(), "DBEdit7")->text(), QStringLiteral("P2"));
+    EXPECT_EQ(child<QLineEdit>(window.get(), "DBEdit9")->text(), QStringLiteral("Taxi Élise"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM Tijdreg WHERE Klantnaam = 'Garage Claes'")).toInt(), 0);
+
+    // The settings' own saves, which let other failures pass in silence.
+    showTab("TabSheet1");
+    const struct {
+        const char *name;
+        std::function<void()> save;
+    } settings[] = {
+        {"password check", [this] { click("UpDown2Down"); click("Button5"); }},
+        {"who may close a project", [this] { click("RbUser"); }},
+    };
+    for (const auto &setting : settings) {
+        SCOPED_TRACE(setting.name);
+        db.sql().exec(QStringLiteral("INSERT INTO `Default` (Naam, Paswoordcheck, ProjectKlaar) VALUES ('Garage Peeters', 1, 'admin')"));
+        dm->TDefault.refresh();
+        dm->TDefault.last();
+        db.sql().exec(QStringLiteral("DELETE FROM `Default` WHERE Id = ?"), {dm->TDefault.currentKey()});
+        EXPECT_EQ(boxesDuring(setting.save), QStringList{QStringLiteral("Dit record bestaat niet meer.")});
+        EXPECT_EQ(dm->TDefault.state(), TableDataset::State::Browse);
+        EXPECT_EQ(dm->TDefault.rowCount(), 1);
+    }
 }

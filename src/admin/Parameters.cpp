@@ -301,7 +301,7 @@ QWidget *TFrmParameters::buildDefaultsTab()
     connect(UpDown2, &UpDown::clicked, this, &TFrmParameters::UpDown2Click);
     Button5 = new QPushButton(QStringLiteral("Opslaan"), tab);
     Button5->setObjectName(QStringLiteral("Button5"));
-    connect(Button5, &QPushButton::clicked, this, &TFrmParameters::Button5Click);
+    connect(Button5, &QPushButton::clicked, this, [this] { guarded(this, [this] { Button5Click(); }); });
     settings->addWidget(checkLabel);
     QHBoxLayout *checkRow = settingRow(Edit4, UpDown2);
     checkRow->insertWidget(2, Button5);
@@ -314,7 +314,7 @@ QWidget *TFrmParameters::buildDefaultsTab()
     RbUser = new QRadioButton(QStringLiteral("Gebruiker"), tab);
     RbUser->setObjectName(QStringLiteral("RbUser"));
     for (QRadioButton *button : {RbAdmin, RbUser}) {
-        connect(button, &QRadioButton::clicked, this, &TFrmParameters::RbClick);
+        connect(button, &QRadioButton::clicked, this, [this] { guarded(this, [this] { RbClick(); }); });
         settings->addWidget(button, 0, Qt::AlignLeft);
     }
     settings->addStretch(1);
@@ -638,6 +638,9 @@ void TFrmParameters::Button5Click()
         defaults.setValue(QStringLiteral("Paswoordcheck"), *check);
         defaults.post();
         defaults.refresh();
+    } catch (const RecordGone &) {
+        // Not a failure to pass over: the setting was not stored, and the user must know.
+        throw;
     } catch (const DbError &) {
         defaults.cancel();
     }
@@ -650,6 +653,8 @@ void TFrmParameters::RbClick()
         defaults.edit();
         defaults.setValue(QStringLiteral("ProjectKlaar"), RbUser->isChecked() ? QStringLiteral("user") : QStringLiteral("admin"));
         defaults.post();
+    } catch (const RecordGone &) {
+        throw;
     } catch (const DbError &) {
         defaults.cancel();
     }
