@@ -476,3 +476,60 @@ TEST_F(ParametersTest, SavingARecordAnotherPcDeletedSaysSoAndShowsWhatIsStored)
         EXPECT_EQ(dm->TDefault.rowCount(), 1);
     }
 }
+
+// A project or category that time lines or a working employee use, and the defaults
+// record, stay; what nothing uses goes after the question.
+TEST_F(ParametersTest, WhatIsStillInUseAndTheDefaultsAreNotDeleted)
+{
+    db.sql().exec(QStringLiteral("INSERT INTO Categorie (Id, Categorie) VALUES (3, 'Spuitwerk')"));
+    db.sql().exec(QStringLiteral("INSERT INTO Tijdreg (Nummer, Klantnaam) VALUES ('P3', 'Bakkerij')"));
+    db.sql().exec(QStringLiteral("INSERT INTO Tijdreglijn (Ordernummer, CatID, UserID, Usernaam, Start, Stop, Tijd, Tijd2) "
+                                 "SELECT 'P1', 1, 1, 'Jan', '2026-03-02 08:00:00' + INTERVAL seq DAY, "
+                                 "'2026-03-02 09:00:00' + INTERVAL seq DAY, 3600, 1 FROM seq_1_to_250"));
+    // Piet works now, on P2 in category 2; Jan stopped, and his record still names P3
+    // and category 3, as a stop leaves the category.
+    db.sql().exec(QStringLiteral("UPDATE Users SET Status = 'True', Start = '2026-03-02 08:00:00', Projectnummer = 'P2', CatId = 2 "
+                                 "WHERE Naam = 'Piet'"));
+    db.sql().exec(QStringLiteral("UPDATE Users SET Status = 'False', Projectnummer = 'P3', CatId = 3 WHERE Naam = 'Jan'"));
+    dm->TKopieCategorie.refresh();
+    dm->TTijdreg.refresh();
+
+    const struct {
+        const char *tab;
+        const char *navigator;
+        TableDataset *dataset;
+        const char *keyField;
+        QVariant key;
+        const char *refusal; // nullptr: asked, and deleted on Yes
+        const char *count;
+        int left;
+    } cases[] = {
+        {"TSProjecten", "DBNavigator6", &dm->TTijdreg, "Nummer", QStringLiteral("P1"),
+         "Project P1 kan niet verwijderd worden:\n250 tijdlijnen horen bij dit project.", "SELECT COUNT(*) FROM Tijdreg", 3},
+        {"TSProjecten", "DBNavigator6", &dm->TTijdreg, "Nummer", QStringLiteral("P2"),
+         "Project P2 kan niet verwijderd worden:\nPiet werkt nu aan dit project.", "SELECT COUNT(*) FROM Tijdreg", 3},
+        {"TSProjecten", "DBNavigator6", &dm->TTijdreg, "Nummer", QStringLiteral("P3"), nullptr, "SELECT COUNT(*) FROM Tijdreg", 2},
+        {"TSCategorie", "DBNavigator2", &dm->TKopieCategorie, "Id", 1,
+         "Categorie 1 (Montage) kan niet verwijderd worden:\n250 tijdlijnen horen bij deze categorie.", "SELECT COUNT(*) FROM Categorie", 3},
+        {"TSCategorie", "DBNavigator2", &dm->TKopieCategorie, "Id", 2,
+         "Categorie 2 (Onderhoud) kan niet verwijderd worden:\nPiet werkt nu in deze categorie.", "SELECT COUNT(*) FROM Categorie", 3},
+        {"TSCategorie", "DBNavigator2", &dm->TKopieCategorie, "Id", 3, nullptr, "SELECT COUNT(*) FROM Categorie", 2},
+        {"TabSheet1", "DBNavigator5", &dm->TDefault, "Id", dm->TDefault.currentKey(),
+         "De standaardgegevens kunnen niet verwijderd worden: het programma heeft ze nodig.", "SELECT COUNT(*) FROM `Default`", 1},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.key.toString().toStdString());
+        showTab(c.tab);
+        ASSERT_TRUE(c.dataset->locate(QString::fromLatin1(c.keyField), c.key));
+        const QStringList boxes = boxesDuring([&] { clickNavigator(c.navigator, NavButton::Delete); });
+        if (c.refusal)
+            EXPECT_EQ(boxes, QStringList{QString::fromUtf8(c.refusal)});
+        else
+            EXPECT_EQ(boxes, QStringList{QStringLiteral("Record verwijderen?")});
+        EXPECT_EQ(scalar(QString::fromLatin1(c.count)).toInt(), c.left);
+    }
+    // The project's lines read as before in its list.
+    openList(dm->QPrinten, listQuery(3, {.order = QStringLiteral("P1")}));
+    EXPECT_EQ(dm->QPrinten.rowCount(), 250);
+    EXPECT_EQ(dm->QPrinten.asInteger(QStringLiteral("CatID")), 1);
+}

@@ -22,6 +22,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 using namespace tavisko;
 using State = TableDataset::State;
@@ -199,6 +200,56 @@ TEST_F(BoundControlsTest, DeleteAsksAndOnlyYesDeletes)
         EXPECT_EQ(dm->TKopieCategorie.asString(QStringLiteral("Categorie")), QLatin1String(c.current));
     }
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM Categorie WHERE Id = 2")).toInt(), 0);
+}
+
+// A navigator asks its delete check before it deletes: a reason refuses, and so does a
+// reason found after the question, which may have been answered minutes later.
+TEST_F(BoundControlsTest, DeleteCheckRefusesWithItsReasonBeforeAndAfterTheQuestion)
+{
+    auto *navigator = add(new DbNavigator(dm->DsKopieCategorie, allButtons, true));
+    QList<int> inUse = {1};
+    navigator->setDeleteCheck([&](const QVariant &key) -> std::optional<QString> {
+        if (!inUse.contains(key.toInt()))
+            return std::nullopt;
+        return QStringLiteral("Categorie %1 is in gebruik.").arg(key.toInt());
+    });
+    showWindow();
+    const struct {
+        int row;
+        bool inUseByTheAnswer; // becomes in use while the question is open
+        QStringList boxes;
+        int left;
+    } cases[] = {
+        {0, false, {QStringLiteral("Categorie 1 is in gebruik.")}, 3},
+        {1, true, {QStringLiteral("Record verwijderen?"), QStringLiteral("Categorie 2 is in gebruik.")}, 3},
+        {2, false, {QStringLiteral("Record verwijderen?")}, 2},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.row);
+        dm->TKopieCategorie.setCurrentRow(c.row);
+        const int id = dm->TKopieCategorie.asInteger(QStringLiteral("Id"));
+        QStringList boxes;
+        QPointer<QTimer> watch;
+        std::function<void()> arm = [&] {
+            watch = whenModalOpens<QMessageBox>([&](QMessageBox *box) {
+                boxes << box->text();
+                arm();
+                if (QAbstractButton *yes = box->button(QMessageBox::Yes)) {
+                    if (c.inUseByTheAnswer)
+                        inUse << id;
+                    yes->click();
+                } else {
+                    box->accept();
+                }
+            });
+        };
+        arm();
+        click(navigator->button(NavButton::Delete));
+        delete watch;
+        showWindow();
+        EXPECT_EQ(boxes, c.boxes);
+        EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM Categorie")).toInt(), c.left);
+    }
 }
 
 TEST_F(BoundControlsTest, MovesAndRefreshSaveAPendingEdit)

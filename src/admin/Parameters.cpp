@@ -1,5 +1,6 @@
 #include "admin/Parameters.h"
 
+#include "admin/DeleteChecks.h"
 #include "admin/LegeWerkfiche.h"
 #include "admin/Overviews.h"
 #include "admin/PasswordGenerator.h"
@@ -168,6 +169,7 @@ QWidget *TFrmParameters::buildCategoriesTab()
     auto *column = new QVBoxLayout(tab);
     DBNavigator2 = new DbNavigator(m_dm.DsKopieCategorie, allButtons, true, tab);
     DBNavigator2->setObjectName(QStringLiteral("DBNavigator2"));
+    DBNavigator2->setDeleteCheck([this](const QVariant &id) { return categoryInUse(m_dm.mySQLDatabase1, id); });
     column->addWidget(DBNavigator2, 0, Qt::AlignLeft);
     DBGrid2 = new DbGrid(m_dm.DsKopieCategorie,
                          {QStringLiteral("Id"), QStringLiteral("Categorie"), QStringLiteral("Kostprijs"), QStringLiteral("Verkprijs")}, tab);
@@ -186,6 +188,7 @@ QWidget *TFrmParameters::buildProjectsTab()
     // New projects come only from "Nieuw project ", which fills them as a work sheet.
     DBNavigator6 = new DbNavigator(m_dm.DsTijdreg, {First, Prior, Next, Last, Delete, Edit, Post, Cancel, Refresh}, true, tab);
     DBNavigator6->setObjectName(QStringLiteral("DBNavigator6"));
+    DBNavigator6->setDeleteCheck([this](const QVariant &id) { return projectInUse(m_dm.mySQLDatabase1, id); });
     top->addWidget(DBNavigator6);
     top->addStretch(1);
     Button1 = new QPushButton(QStringLiteral("Nieuw project "), tab);
@@ -243,6 +246,7 @@ QWidget *TFrmParameters::buildDefaultsTab()
     auto *left = new QVBoxLayout;
     DBNavigator5 = new DbNavigator(m_dm.DsDefault, allButtons, true, tab);
     DBNavigator5->setObjectName(QStringLiteral("DBNavigator5"));
+    DBNavigator5->setDeleteCheck([](const QVariant &) { return defaultsInUse(); });
     left->addWidget(DBNavigator5, 0, Qt::AlignLeft);
     auto *form = new QGridLayout;
     const DataSource &source = m_dm.DsDefault;
