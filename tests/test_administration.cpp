@@ -533,3 +533,62 @@ TEST_F(ParametersTest, WhatIsStillInUseAndTheDefaultsAreNotDeleted)
     EXPECT_EQ(dm->QPrinten.rowCount(), 250);
     EXPECT_EQ(dm->QPrinten.asInteger(QStringLiteral("CatID")), 1);
 }
+
+TEST_F(ParametersTest, ExportWithoutAListSaysSoAndAFileNameGetsItsCsvSuffix)
+{
+    showTab("TSPrinten");
+    QPointer<QTimer> noDialog = whenModalOpens<QFileDialog>([](QFileDialog *dialog) {
+        ADD_FAILURE() << "a file was asked for without a list";
+        dialog->reject();
+    });
+    EXPECT_EQ(boxesDuring([this] { click("BtnExporteren"); }),
+              QStringList{QStringLiteral("Er is nog geen lijst gemaakt om te exporteren.")});
+    delete noDialog;
+
+    db.sql().exec(QStringLiteral("INSERT INTO Tijdreglijn (Ordernummer, UserID, Usernaam, Start, Tijd) "
+                                 "VALUES ('P1', 1, 'Jan', '2026-03-01 08:00:00', 1800)"));
+    child<QLineEdit>(window.get(), "EditZoekOrder")->setText(QStringLiteral("P1"));
+    click("BtnZoekProject");
+    QTemporaryDir folder;
+    const QString typed = folder.filePath(QStringLiteral("lijst"));
+    const QString saved = typed + QStringLiteral(".csv");
+    const auto exportAs = [&] {
+        whenModalOpens<QFileDialog>([&](QFileDialog *dialog) {
+            auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+            ASSERT_TRUE(name);
+            name->setText(typed);
+            QTest::keyClick(name, Qt::Key_Return);
+        });
+        return boxesDuring([this] { click("BtnExporteren"); });
+    };
+    EXPECT_EQ(exportAs(), QStringList());
+    EXPECT_FALSE(QFile::exists(typed));
+    QFile file(saved);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.readAll().contains("P1;Jan;2026-03-01 08:00:00"));
+    file.close();
+
+    // The name that got its suffix is asked about as any other that is taken.
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("eigen");
+    file.close();
+    whenModalOpens<QFileDialog>([&](QFileDialog *dialog) {
+        auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        name->setText(typed);
+        QTest::keyClick(name, Qt::Key_Return);
+    });
+    QStringList asked;
+    QPointer<QTimer> answer = whenModalOpens<QMessageBox>([&](QMessageBox *box) {
+        asked << box->text();
+        box->button(QMessageBox::No)->click();
+    });
+    click("BtnExporteren");
+    delete answer;
+    EXPECT_EQ(asked, QStringList{QStringLiteral("Het bestand %1 bestaat al. Wilt u het vervangen?").arg(saved)});
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), QByteArray("eigen"));
+    EXPECT_EQ(exportAs(), QStringList{QStringLiteral("Het bestand %1 bestaat al. Wilt u het vervangen?").arg(saved)});
+    file.close();
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.readAll().contains("P1;Jan;"));
+}

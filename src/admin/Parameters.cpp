@@ -26,6 +26,7 @@
 #include <QKeyEvent>
 #include <QDateEdit>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QGuiApplication>
@@ -777,9 +778,22 @@ void TFrmParameters::Button4Click()
 
 void TFrmParameters::BtnExporterenClick()
 {
-    const QString fileName = QFileDialog::getSaveFileName(this, QStringLiteral("Lijst bewaren als CSV-bestand"), QString(),
-                                                          QStringLiteral("CSV-bestanden (*.csv)"));
-    if (fileName.isEmpty())
+    if (const std::optional<QString> noList = exportGuard(m_dm.QPrinten)) {
+        QMessageBox::information(this, windowTitle(), *noList);
+        return;
+    }
+    // The name is asked about here, once it has its suffix: the dialog would ask about
+    // the name as typed.
+    const QString typed = QFileDialog::getSaveFileName(this, QStringLiteral("Lijst bewaren als CSV-bestand"), QString(),
+                                                       QStringLiteral("CSV-bestanden (*.csv)"), nullptr,
+                                                       QFileDialog::DontConfirmOverwrite);
+    if (typed.isEmpty())
+        return;
+    const QString fileName = csvFileName(typed);
+    if (QFileInfo::exists(fileName)
+        && QMessageBox::question(this, windowTitle(), QStringLiteral("Het bestand %1 bestaat al. Wilt u het vervangen?").arg(fileName),
+                                 QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+            != QMessageBox::Yes)
         return;
     const BusyPointer busy;
     if (const std::optional<QString> failed = exportCsv(m_dm.QPrinten, fileName))
