@@ -534,6 +534,42 @@ TEST_F(ParametersTest, WhatIsStillInUseAndTheDefaultsAreNotDeleted)
     EXPECT_EQ(dm->QPrinten.asInteger(QStringLiteral("CatID")), 1);
 }
 
+// The calendar's own typing of dates reads this locale's dates wrongly: typed digits are
+// ignored, Enter takes the date the calendar shows, and no Enter in a period picker
+// closes the window.
+TEST_F(ParametersTest, DateTypedIntoAnOpenPeriodCalendarIsIgnoredAndEnterKeepsTheWindowOpen)
+{
+    showTab("TSPrinten");
+    const struct {
+        const char *picker;
+        QDate shown;
+        const char *bound;
+        const char *boundText;
+    } cases[] = {
+        {"DateTimePicker1", QDate(2026, 3, 5), "Edit1", "2026-03-05"},
+        {"DateTimePicker2", QDate(2026, 3, 9), "Edit2", "2026-03-09"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.picker);
+        auto *picker = child<QDateEdit>(window.get(), c.picker);
+        picker->setDate(c.shown);
+        // The calendar opens on a click on the picker's arrow, at its right end.
+        QTest::mouseClick(picker, Qt::LeftButton, {}, QPoint(picker->width() - 6, picker->height() / 2));
+        QWidget *calendar = picker->calendarWidget()->window();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(calendar));
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("15032026"));
+        press(Qt::Key_Return);
+        EXPECT_FALSE(calendar->isVisible());
+        EXPECT_EQ(picker->date(), c.shown);
+        EXPECT_EQ(child<QLineEdit>(window.get(), c.bound)->text(), QString::fromLatin1(c.boundText));
+        press(Qt::Key_Return);
+        EXPECT_TRUE(window->isVisible());
+        press(Qt::Key_Enter);
+        EXPECT_TRUE(window->isVisible());
+    }
+    EXPECT_EQ(child<QLineEdit>(window.get(), "Edit1")->text(), QStringLiteral("2026-03-05"));
+}
+
 TEST_F(ParametersTest, ExportWithoutAListSaysSoAndAFileNameGetsItsCsvSuffix)
 {
     showTab("TSPrinten");

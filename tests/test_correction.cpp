@@ -10,6 +10,7 @@
 
 #include <QAbstractItemView>
 #include <QAccessible>
+#include <QCalendarWidget>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLabel>
@@ -501,6 +502,28 @@ TEST_F(CorrectionTest, LineChangedMeanwhileIsNotOverwrittenAndTheListShowsItsNew
         click(w, "BitBtn1");
     });
     EXPECT_EQ(lines(), expected(0, {{CatID, 3}}));
+}
+
+// The calendar's own typing of dates reads this locale's dates wrongly (a typed date
+// became 14/09/1752): typed digits are ignored and Enter takes the date it shows.
+TEST_F(CorrectionTest, DateTypedIntoTheDialogsOpenCalendarIsIgnored)
+{
+    correct(0, [](QWidget *w) {
+        useDialog(w, "BtnGestopt", [](TTDForm *d) {
+            auto *date = child<QDateEdit>(d, "DateTimePicker1");
+            QTest::mouseClick(date, Qt::LeftButton, {}, QPoint(date->width() - 6, date->height() / 2));
+            QWidget *calendar = date->calendarWidget()->window();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(calendar));
+            QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("15032026"));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            EXPECT_FALSE(calendar->isVisible());
+            EXPECT_TRUE(d->isVisible());
+            EXPECT_EQ(date->date(), QDate(2026, 3, 2));
+            click(d, "BitBtn1");
+        });
+        EXPECT_EQ(child<QLineEdit>(w, "Edit2")->text(), QStringLiteral("2/03/2026 12:00:00"));
+        click(w, "BitBtn2");
+    });
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include "db/DbError.h"
 #include "widgets/BusyPointer.h"
 #include "widgets/CapitalsTyping.h"
+#include "widgets/DatePicker.h"
 #include "widgets/DbEdit.h"
 #include "widgets/DbGrid.h"
 #include "widgets/DbImage.h"
@@ -391,10 +392,8 @@ QLayout *TFrmParameters::buildPeriodRow(QWidget *tab)
 {
     auto *row = new QHBoxLayout;
     auto picker = [this, tab](const char *name) {
-        auto *edit = new QDateEdit(tab);
+        QDateEdit *edit = newDatePicker(tab);
         edit->setObjectName(QString::fromLatin1(name));
-        edit->setCalendarPopup(true);
-        edit->setDisplayFormat(QLocale::system().dateFormat(QLocale::ShortFormat));
         // The closing of the calendar, however it closes (a date picked, Esc, a tap
         // beside it), sets the period bound to the picker's date; a typed or
         // stepped date does not (see eventFilter).
@@ -563,6 +562,11 @@ void TFrmParameters::keyPressEvent(QKeyEvent *event)
     // The window has no cancel button, so Esc does not close it; only the close
     // button and the caption's close box do.
     if (event->matches(QKeySequence::Cancel))
+        return;
+    // Enter closes a period picker's calendar; pressed once more, in the picker, it
+    // must not close the window by its default button.
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && (focusWidget() == DateTimePicker1 || focusWidget() == DateTimePicker2))
         return;
     QDialog::keyPressEvent(event);
 }
