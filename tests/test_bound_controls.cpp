@@ -389,9 +389,13 @@ TEST_F(BoundControlsTest, EditReadsNumbersAndDatesInTheLocalesFormats)
         {&dm->DsTijdreg, "Datum", "2/03/2026", "4/05/2026", "SELECT Datum FROM Tijdreg WHERE Nummer = 'P1'", QDate(2026, 5, 4), ""},
         {&dm->DsTijdreg, "Datum", "4/05/2026", "", "SELECT Datum IS NULL FROM Tijdreg WHERE Nummer = 'P1'", 1, ""},
         {&dm->DsKopieCategorie, "Kostprijs", "30", "30,5", "SELECT Kostprijs FROM Categorie WHERE Id = 1", 30.5, ""},
-        {&dm->DsKopieCategorie, "Kostprijs", "30,5", "30.5", nullptr, {}, "'30.5' is not a valid floating point value"},
-        {&dm->DsTijdreg, "Klantnummer", "205", "12x", nullptr, {}, "'12x' is not a valid integer value"},
-        {&dm->DsTijdreg, "Datum", "", "31/02/2026", nullptr, {}, "'31/02/2026' is not a valid date"},
+        {&dm->DsKopieCategorie, "Kostprijs", "30,5", "30.5", nullptr, {}, "'30.5' is geen geldig getal"},
+        {&dm->DsTijdreg, "Klantnummer", "205", "12x", nullptr, {}, "'12x' is geen geldig geheel getal"},
+        {&dm->DsTijdreg, "Datum", "", "31/02/2026", nullptr, {}, "'31/02/2026' is geen geldige datum"},
+        {&dm->DsKopieCategorie, "Kostprijs", "30,5", "nan", nullptr, {}, "'nan' is geen geldig getal"},
+        {&dm->DsKopieCategorie, "Kostprijs", "30,5", "-inf", nullptr, {}, "'-inf' is geen geldig getal"},
+        // the category's key is required: an empty text is no null here
+        {&dm->DsKopieCategorie, "Id", "1", "", nullptr, {}, "Het veld 'Id' moet ingevuld zijn."},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.typed);
@@ -638,7 +642,8 @@ TEST_F(ArticleGridTest, FailedPostShowsTheErrorAndLeavesTheRowPending)
         const int added = model.currentRow();
         typeInto(added, 0, QStringLiteral("P00001"));
         const QString message = answeringBox(QMessageBox::Ok, w.post);
-        EXPECT_TRUE(message.contains(QStringLiteral("Duplicate entry 'P00001'"))) << message.toStdString();
+        EXPECT_TRUE(message.startsWith(QStringLiteral("Deze waarde bestaat al (dubbele sleutel). — Duplicate entry 'P00001'")))
+            << message.toStdString();
         EXPECT_EQ(dm->TArtikelen.state(), State::Insert);
         EXPECT_EQ(model.currentRow(), added);
         EXPECT_EQ(key(added), QStringLiteral("P00001"));
@@ -664,6 +669,53 @@ TEST_F(ArticleGridTest, FailedPostShowsTheErrorAndLeavesTheRowPending)
     EXPECT_EQ(model.rowCount(), rows);
     EXPECT_EQ(key(model.currentRow()), QStringLiteral("P00001"));
     EXPECT_EQ(articles(), 3000);
+}
+
+// An article's number is its key: a new article without one, or with blanks only, is
+// not saved and its row stays to be given one.
+TEST_F(ArticleGridTest, ArticleWithoutANumberIsNotSaved)
+{
+    DatasetTableModel &model = *grid->datasetModel();
+    click(navigator->button(NavButton::Insert));
+    const int added = model.currentRow();
+    typeInto(added, 1, QStringLiteral("Zonder nummer"));
+    const auto editNumber = [&] {
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(model.index(added, 0)).center());
+        press(Qt::Key_F2);
+    };
+    const struct { const char *how; std::function<void()> number; } ways[] = {
+        {"never typed", [] {}},
+        {"blanks", [&] {
+             editNumber();
+             type(QStringLiteral("   "));
+             press(Qt::Key_Return);
+         }},
+        {"typed and wiped", [&] {
+             editNumber();
+             type(QStringLiteral("P1"));
+             press(Qt::Key_Return);
+             editNumber();
+             press(Qt::Key_Delete);
+             press(Qt::Key_Return);
+         }},
+    };
+    for (const auto &w : ways) {
+        SCOPED_TRACE(w.how);
+        w.number();
+        EXPECT_EQ(answeringBox(QMessageBox::Ok, [&] { click(navigator->button(NavButton::Post)); }),
+                  QStringLiteral("Het veld 'nummer' moet ingevuld zijn."));
+        EXPECT_EQ(dm->TArtikelen.state(), State::Insert);
+        EXPECT_EQ(model.currentRow(), added);
+        EXPECT_EQ(articles(), 3000);
+    }
+
+    editNumber();
+    type(QStringLiteral("P00001C"));
+    press(Qt::Key_Return);
+    click(navigator->button(NavButton::Post));
+    EXPECT_EQ(dm->TArtikelen.state(), State::Browse);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT omschrijving FROM parts WHERE nummer = 'P00001C'")).toString(),
+              QStringLiteral("Zonder nummer"));
 }
 
 // The employees grid is disabled: it shows every row with the current one marked, and

@@ -188,6 +188,15 @@ TEST(Convert, ReadsTypedTextInTheLocalesFormats)
         {Float, "1.000,5", none}, // no thousands separator
         {Float, "x", none},
         {Float, "", none},
+        {Float, " ", none},
+        // no column can store these, and a sum or a price with them is no number
+        {Float, "nan", none},
+        {Float, "NaN", none},
+        {Float, "inf", none},
+        {Float, "-inf", none},
+        {Float, "+Inf", none},
+        {Float, "infinity", none},
+        {Float, "1E400", none},
         {Date, "2/03/2026", day},
         {Date, " 31/12/2026 ", QDate(2026, 12, 31)},
         {Date, "31/02/2026", none},
@@ -220,8 +229,8 @@ TEST(Convert, ReadsTypedTextInTheLocalesFormats)
 TEST(Convert, MessagesQuoteTheTextAsTyped)
 {
     const QString typed = QStringLiteral(" 12x");
-    EXPECT_EQ(notAnIntegerMessage(typed), QStringLiteral("' 12x' is not a valid integer value"));
-    EXPECT_EQ(notAFloatMessage(typed), QStringLiteral("' 12x' is not a valid floating point value"));
-    EXPECT_EQ(notADateMessage(typed), QStringLiteral("' 12x' is not a valid date"));
-    EXPECT_EQ(notADateTimeMessage(typed), QStringLiteral("' 12x' is not a valid date and time"));
+    EXPECT_EQ(notAnIntegerMessage(typed), QStringLiteral("' 12x' is geen geldig geheel getal"));
+    EXPECT_EQ(notAFloatMessage(typed), QStringLiteral("' 12x' is geen geldig getal"));
+    EXPECT_EQ(notADateMessage(typed), QStringLiteral("' 12x' is geen geldige datum"));
+    EXPECT_EQ(notADateTimeMessage(typed), QStringLiteral("' 12x' is geen geldige datum en tijd"));
 }

@@ -384,18 +384,19 @@ TEST_F(CorrectionTest, BadBoxOrFailingWriteChangesNothing)
         const char *stop;
         const char *start;
         const char *catId;
-        const char *message; // the server's message only has to name the column
+        const char *message; // from the server: how the message begins, naming the column
         bool fromServer;
     } cases[] = {
-        {"bad stop", "31/02/2026 10:00:00", "", "3", "'31/02/2026 10:00:00' is not a valid date and time", false},
+        {"bad stop", "31/02/2026 10:00:00", "", "3", "'31/02/2026 10:00:00' is geen geldige datum en tijd", false},
         {"bad start after a good stop", "2/03/2026 13:00:00", "gisteren", "3",
-         "'gisteren' is not a valid date and time", false},
-        {"the stop is read before the start", "25:00", "x", "", "'25:00' is not a valid date and time", false},
+         "'gisteren' is geen geldige datum en tijd", false},
+        {"the stop is read before the start", "25:00", "x", "", "'25:00' is geen geldige datum en tijd", false},
         {"category not a number", "2/03/2026 13:00:00", "2/03/2026 07:00:00", "drie",
-         "'drie' is not a valid integer value", false},
-        {"category with decimals", "", "2/03/2026 07:00:00", "2,5", "'2,5' is not a valid integer value", false},
-        {"a blank category", "2/03/2026 13:00:00", "", " ", "' ' is not a valid integer value", false},
-        {"category too large for its column", "2/03/2026 13:00:00", "2/03/2026 07:00:00", "70000", "CatID", true},
+         "'drie' is geen geldig geheel getal", false},
+        {"category with decimals", "", "2/03/2026 07:00:00", "2,5", "'2,5' is geen geldig geheel getal", false},
+        {"a blank category", "2/03/2026 13:00:00", "", " ", "' ' is geen geldig geheel getal", false},
+        {"category too large for its column", "2/03/2026 13:00:00", "2/03/2026 07:00:00", "70000",
+         "Deze waarde is te groot of te klein voor dit veld. — Out of range value for column 'CatID'", true},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -407,7 +408,7 @@ TEST_F(CorrectionTest, BadBoxOrFailingWriteChangesNothing)
             click(w, "BitBtn1");
         });
         if (c.fromServer)
-            EXPECT_TRUE(message.contains(QString::fromLatin1(c.message))) << qPrintable(message);
+            EXPECT_TRUE(message.startsWith(QString::fromUtf8(c.message))) << qPrintable(message);
         else
             EXPECT_EQ(message, QString::fromLatin1(c.message));
         EXPECT_EQ(lines(), before);

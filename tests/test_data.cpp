@@ -86,8 +86,9 @@ TEST_F(DbTest, SchemaChangesNothingThatExists)
 TEST_F(DbTest, AnOlderDatabaseIsRefusedUntilInitDbBringsItUpToDate)
 {
     db.sql().exec(QStringLiteral("DROP TABLE Schemaversie"));
-    db.sql().exec(QStringLiteral("ALTER TABLE Tijdreglijn DROP KEY Tijdreglijn_Werkbeurt, DROP COLUMN Werkbeurt"));
-    db.sql().exec(QStringLiteral("ALTER TABLE Users DROP COLUMN Werkbeurt"));
+    db.sql().exec(QStringLiteral("ALTER TABLE Tijdreglijn DROP KEY Tijdreglijn_Werkbeurt, DROP COLUMN Werkbeurt, "
+                                 "DROP COLUMN StartOffset, DROP COLUMN StopOffset"));
+    db.sql().exec(QStringLiteral("ALTER TABLE Users DROP COLUMN Werkbeurt, DROP COLUMN StartOffset"));
     db.sql().exec(QStringLiteral("INSERT INTO Users (Naam, Status, Start, Projectnummer) VALUES ('Jan', 'True', '2026-03-02 08:00:00', 'P1')"));
     db.sql().exec(QStringLiteral("INSERT INTO Tijdreglijn (UserID, Ordernummer, Tijd) VALUES (1, 'P1', 60), (1, 'P2', 90)"));
     ASSERT_EQ(storedSchemaVersion(db.sql()), 1);

@@ -365,8 +365,143 @@ TEST_F(DatasetTest, LostConnectionFailsOnceThenReopens)
         FAIL() << "a killed connection must fail the operation";
     } catch (const DbError &error) {
         EXPECT_TRUE(error.isConnectionLost()) << error.message().toStdString();
+        EXPECT_EQ(error.userText(), QStringLiteral("De verbinding met de databaseserver is verbroken. — ") + error.message());
     }
     EXPECT_EQ(conn.exec(QStringLiteral("SELECT 41 + 1")).rows.first().first().toInt(), 42);
+}
+
+// A caller that goes on after the loss inside a transaction gets no new connection,
+// which would run the rest outside the transaction; there is no server text to show.
+TEST_F(DatasetTest, ConnectionLostWithinATransactionIsNotReopenedForIt)
+{
+    const int id = conn.exec(QStringLiteral("SELECT CONNECTION_ID()")).rows.first().first().toInt();
+    try {
+        conn.transaction([&](int) {
+            db.sql().exec(QStringLiteral("KILL ?"), {id});
+            try {
+                conn.exec(QStringLiteral("SELECT 1"));
+            } catch (const DbError &) {
+            }
+            conn.exec(QStringLiteral("INSERT INTO Categorie (Id) VALUES (9)"));
+        });
+        FAIL() << "the insert ran without its transaction";
+    } catch (const DbError &error) {
+        EXPECT_TRUE(error.isConnectionLost());
+        EXPECT_EQ(error.userText(), QStringLiteral("De verbinding met de databaseserver is verbroken."));
+        EXPECT_EQ(error.message(), error.userText());
+    }
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM Categorie")).toInt(), 0);
+}
+
+// The refusals a user commonly meets read as a Dutch sentence of ours before the
+// server's own text, which names the value or the column; any other refusal reads as
+// the server gave it, and the program's own messages as they are.
+TEST_F(DatasetTest, ServerRefusalsReadInDutchBeforeTheServersText)
+{
+    db.sql().exec(QStringLiteral("INSERT INTO Categorie (Id) VALUES (1)"));
+    const QString duplicate = QStringLiteral("Deze waarde bestaat al (dubbele sleutel).");
+    const QString missing = QStringLiteral("Een verplichte waarde ontbreekt.");
+    const struct {
+        const char *sql;
+        QVariantList params;
+        int code;
+        QString sentence;
+        const char *named; // what the server's text names
+    } cases[] = {
+        {"INSERT INTO Categorie (Id) VALUES (1)", {}, 1062, duplicate, "Duplicate entry '1'"},
+        {"SIGNAL SQLSTATE '23000' SET MYSQL_ERRNO = 1586, MESSAGE_TEXT = 'Duplicate entry ''P1'' for key ''nummer'''",
+         {}, 1586, duplicate, "'P1'"},
+        {"INSERT INTO parts (nummer) VALUES (NULL)", {}, 1048, missing, "'nummer'"},
+        {"INSERT INTO parts (omschrijving) VALUES ('x')", {}, 1364, missing, "'nummer'"},
+        {"INSERT INTO Categorie (Id) VALUES (70000)", {}, 1264, QStringLiteral("Deze waarde is te groot of te klein voor dit veld."), "'Id'"},
+        {"INSERT INTO parts (nummer) VALUES (?)", {QString(21, u'x')}, 1406, QStringLiteral("Deze tekst is te lang voor dit veld."), "'nummer'"},
+        {"INSERT INTO Categorie (Id, Kostprijs) VALUES (2, 'veel')", {}, 1366, QStringLiteral("Deze waarde is ongeldig voor dit veld."), "Kostprijs"},
+        {"SIGNAL SQLSTATE '40001' SET MYSQL_ERRNO = 1213, MESSAGE_TEXT = 'Deadlock found'", {}, 1213,
+         QStringLiteral("Deze gegevens werden tegelijk elders gewijzigd. Probeer het opnieuw."), "Deadlock"},
+        {"SELECT * FROM Onbekend", {}, 1146, QString(), "Onbekend"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.sql);
+        try {
+            conn.exec(QString::fromLatin1(c.sql), c.params);
+            ADD_FAILURE() << "the server took it";
+        } catch (const DbError &error) {
+            EXPECT_EQ(error.code(), c.code) << error.message().toStdString();
+            EXPECT_TRUE(error.message().contains(QLatin1String(c.named))) << error.message().toStdString();
+            EXPECT_EQ(error.userText(), c.sentence.isEmpty() ? error.message() : c.sentence + QStringLiteral(" — ") + error.message());
+        }
+    }
+
+    // Another connection holds the row for longer than this one waits for it.
+    db.sql().exec(QStringLiteral("START TRANSACTION"));
+    db.sql().exec(QStringLiteral("SELECT * FROM Categorie WHERE Id = 1 FOR UPDATE"));
+    conn.exec(QStringLiteral("SET SESSION innodb_lock_wait_timeout = 1"));
+    try {
+        conn.exec(QStringLiteral("UPDATE Categorie SET Categorie = 'x' WHERE Id = 1"));
+        ADD_FAILURE() << "the row was not locked";
+    } catch (const DbError &error) {
+        EXPECT_EQ(error.code(), 1205) << error.message().toStdString();
+        EXPECT_EQ(error.userText(), QStringLiteral("Deze gegevens worden elders gewijzigd. Probeer het later opnieuw. — ") + error.message());
+    }
+    db.sql().exec(QStringLiteral("ROLLBACK"));
+
+    const DbError own(QStringLiteral("Deze lijn bestaat niet meer."));
+    EXPECT_EQ(own.userText(), own.message());
+}
+
+// A required value cannot be left out, nor a required text left empty or blank,
+// whatever the server's SQL mode would take; the change stays pending to be put right.
+TEST_F(DatasetTest, RequiredValuesMustBeGiven)
+{
+    addParts({QStringLiteral("A1")});
+    db.sql().exec(QStringLiteral("INSERT INTO Categorie (Id) VALUES (1)"));
+    TableDataset parts(conn, QStringLiteral("parts"), partsFields(), QStringLiteral("nummer"), Fetch::OnDemand);
+    TableDataset categories(conn, QStringLiteral("Categorie"), categorieFields(), QStringLiteral("Id"), Fetch::Whole);
+    parts.open();
+    categories.open();
+    const QString noNumber = QStringLiteral("Het veld 'nummer' moet ingevuld zijn.");
+    const QString noId = QStringLiteral("Het veld 'Id' moet ingevuld zijn.");
+    const struct {
+        const char *name;
+        TableDataset *table;
+        bool append;
+        const char *field;
+        QVariant value;
+        QString message;
+    } cases[] = {
+        {"new article without a number", &parts, true, "omschrijving", QStringLiteral("Nieuw"), noNumber},
+        {"new article with an empty number", &parts, true, "nummer", QStringLiteral(""), noNumber},
+        {"new article with a blank number", &parts, true, "nummer", QStringLiteral("   "), noNumber},
+        {"article's number wiped", &parts, false, "nummer", QStringLiteral(""), noNumber},
+        {"article's number set to null", &parts, false, "nummer", QVariant(), noNumber},
+        {"new category without a key", &categories, true, "Categorie", QStringLiteral("Nieuw"), noId},
+        {"category's key set to null", &categories, false, "Id", QVariant(), noId},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.append)
+            c.table->append();
+        else
+            c.table->edit();
+        c.table->setValue(QLatin1String(c.field), c.value);
+        try {
+            c.table->post();
+            ADD_FAILURE() << "saved";
+        } catch (const DbError &error) {
+            EXPECT_EQ(error.message(), c.message);
+        }
+        EXPECT_EQ(c.table->state(), c.append ? TableDataset::State::Insert : TableDataset::State::Edit);
+        c.table->cancel();
+    }
+    EXPECT_EQ(scalar(QStringLiteral("SELECT GROUP_CONCAT(nummer) FROM parts")).toString(), QStringLiteral("A1"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT GROUP_CONCAT(Id) FROM Categorie")).toString(), QStringLiteral("1"));
+
+    // Given after all, it saves.
+    parts.append();
+    parts.setValue(QStringLiteral("nummer"), QStringLiteral(" "));
+    parts.setValue(QStringLiteral("nummer"), QStringLiteral("B2"));
+    parts.post();
+    EXPECT_EQ(scalar(QStringLiteral("SELECT GROUP_CONCAT(nummer ORDER BY nummer) FROM parts")).toString(), QStringLiteral("A1,B2"));
 }
 
 TEST_F(DatasetTest, TransactionRetriesADeadlockAndRollsBackOtherFailures)
@@ -440,6 +575,16 @@ TEST(Connection, EveryServerOfTheListIsTriedBeforeTheConnectFails)
         for (const int port : ports)
             EXPECT_TRUE(error.message().contains(QStringLiteral("127.0.0.1:%1").arg(port))) << error.message().toStdString();
         EXPECT_FALSE(error.isServerLost());
+        EXPECT_EQ(error.userText(), QStringLiteral("Er antwoordt geen databaseserver. — ") + error.message());
     }
     EXPECT_TRUE(db.currentServer().isEmpty());
+
+    settings.host = QStringLiteral("127.0.0.1:%1").arg(ports.at(0));
+    Database one(settings);
+    try {
+        one.open();
+        FAIL() << "no server answers";
+    } catch (const DbError &error) {
+        EXPECT_EQ(error.userText(), QStringLiteral("Er antwoordt geen databaseserver. — ") + error.message());
+    }
 }

@@ -164,6 +164,10 @@ TEST_F(RaceTest, ABookingThatCanBePlacedNowhereSaysSoAndWritesNothing)
         {"the server refuses the write",
          "CREATE TRIGGER locked BEFORE UPDATE ON Users FOR EACH ROW SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'locked'",
          "Kan niet boeken: locked"},
+        {"another terminal holds the employee for too long",
+         "CREATE TRIGGER locked BEFORE UPDATE ON Users FOR EACH ROW "
+         "SIGNAL SQLSTATE 'HY000' SET MYSQL_ERRNO = 1205, MESSAGE_TEXT = 'Lock wait timeout exceeded'",
+         "Kan niet boeken: Deze gegevens worden elders gewijzigd. Probeer het later opnieuw. — Lock wait timeout exceeded"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);

@@ -66,6 +66,10 @@ TEST_F(RegistrationTest, TerminalRunsOnThroughAnOutageWithOneMessage)
 
     testServer().stop();
     ASSERT_TRUE(waitFor([&] { return boxes.size() == 1; }, 5000));
+    const QString said = boxes.last()->text();
+    EXPECT_TRUE(said.startsWith(QStringLiteral("De verbinding met de databaseserver is verbroken. — "))
+                || said.startsWith(QStringLiteral("Er antwoordt geen databaseserver. — ")))
+        << qPrintable(said);
     const QString shown = clock->text();
     EXPECT_TRUE(waitFor([&] { return clock->text() != shown; }, 2500)) << "the clock stopped under the box";
 

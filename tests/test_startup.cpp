@@ -1,5 +1,6 @@
 // The start-up rules that need no window and no server: options, where the
-// connection settings come from, where the local database lives.
+// connection settings come from, where the local database lives, what a failed
+// start says.
 #include "app/StartUp.h"
 #include "db/DbError.h"
 #include "support/QtPrinters.h"
@@ -7,9 +8,14 @@
 #include <QCommandLineParser>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 using namespace tavisko;
 
@@ -50,7 +56,38 @@ TEST(StartUp, OptionsOverrideTheEnvironmentWhichOverridesTheUsersFile)
     QCommandLineParser unreadable;
     addStartOptions(unreadable);
     ASSERT_TRUE(unreadable.parse({QStringLiteral("tavisko"), QStringLiteral("--password-file"), dir.filePath(QStringLiteral("none"))}));
-    EXPECT_THROW(installSettings(unreadable, env), DbError);
+    try {
+        installSettings(unreadable, env);
+        ADD_FAILURE() << "an unreadable password file was taken";
+    } catch (const DbError &error) {
+        EXPECT_EQ(error.userText(), QStringLiteral("Kan het paswoordbestand %1 niet lezen.").arg(dir.filePath(QStringLiteral("none"))));
+    }
+}
+
+// A start that cannot reach its server ends the program with the reason, in Dutch
+// before the server's own words.
+TEST(StartUp, AFailedStartSaysWhyInDutch)
+{
+    const int probe = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(probe, reinterpret_cast<sockaddr *>(&address), sizeof address);
+    socklen_t length = sizeof address;
+    ::getsockname(probe, reinterpret_cast<sockaddr *>(&address), &length);
+    ::close(probe); // nothing listens there now
+
+    QTemporaryDir dir;
+    QProcess tavisko;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir.path());
+    tavisko.setProcessEnvironment(env);
+    tavisko.start(QStringLiteral(TAVISKO_EXECUTABLE),
+                  {QStringLiteral("--init-db"), QStringLiteral("--host"), QStringLiteral("127.0.0.1:%1").arg(ntohs(address.sin_port))});
+    ASSERT_TRUE(tavisko.waitForFinished(60000));
+    EXPECT_EQ(tavisko.exitCode(), 1);
+    const QString said = QString::fromLocal8Bit(tavisko.readAllStandardError());
+    EXPECT_TRUE(said.startsWith(QStringLiteral("Er antwoordt geen databaseserver. — Can't connect"))) << qPrintable(said);
 }
 
 TEST(StartUp, NothingSetMeansTheLocalDatabaseInTheUsersDataFolder)

@@ -162,6 +162,16 @@ std::optional<int> selectedLineId(const QueryDataset &list)
     return list.asInteger(QStringLiteral("id"));
 }
 
+namespace {
+// The offset from UTC the line keeps for its start or stop, or, where it keeps none,
+// the one the time zone gives that wall-clock time.
+int storedOffset(const TableDataset &line, const char *which)
+{
+    const QString offset = QString::fromLatin1(which) + QStringLiteral("Offset");
+    return line.isNull(offset) ? wallClockOffset(line.asDateTime(QString::fromLatin1(which))) : line.asInteger(offset);
+}
+}
+
 std::optional<QString> berekentijd(TableDataset &kopieTijdreglijn, std::optional<int> lineId)
 {
     if (!lineId)
@@ -173,9 +183,10 @@ std::optional<QString> berekentijd(TableDataset &kopieTijdreglijn, std::optional
 
     kopieTijdreglijn.edit();
     try {
-        kopieTijdreglijn.setValue(QStringLiteral("Tijd"),
-                                  workedSeconds(toDayNumber(kopieTijdreglijn.asDateTime(QStringLiteral("Start"))),
-                                                toDayNumber(kopieTijdreglijn.asDateTime(QStringLiteral("Stop")))));
+        kopieTijdreglijn.setValue(QStringLiteral("Tijd"), workedSeconds(kopieTijdreglijn.asDateTime(QStringLiteral("Start")),
+                                                                        storedOffset(kopieTijdreglijn, "Start"),
+                                                                        kopieTijdreglijn.asDateTime(QStringLiteral("Stop")),
+                                                                        storedOffset(kopieTijdreglijn, "Stop")));
         kopieTijdreglijn.setValue(QStringLiteral("Tijd2"),
                                   workedHours(kopieTijdreglijn.asFloat(QStringLiteral("Tijd"))));
         kopieTijdreglijn.post();
@@ -264,7 +275,7 @@ void appendDigits(QString &out, int value, int width)
 void appendDateTime(QString &out, const QVariant &value)
 {
     const QDateTime dateTime = value.toDateTime();
-    if (value.isNull() || !dateTime.isValid())
+    if (value.isNull() || !holdsDateTime(dateTime))
         return;
     const QDate date = dateTime.date();
     const QTime time = dateTime.time();

@@ -44,7 +44,7 @@ InstallSettings installSettings(const QCommandLineParser &options, const QProces
     }
     const QString passwordFile = options.value(QStringLiteral("password-file"));
     if (options.isSet(QStringLiteral("password-file")) && !settings.readPasswordFile(passwordFile))
-        throw DbError(QStringLiteral("Cannot read the password file %1.").arg(passwordFile));
+        throw DbError(QStringLiteral("Kan het paswoordbestand %1 niet lezen.").arg(passwordFile));
     return settings;
 }
 

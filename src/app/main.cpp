@@ -42,9 +42,9 @@ int main(int argc, char *argv[])
 
     const auto fail = [windows](const DbError &error) {
         if (windows)
-            QMessageBox::critical(nullptr, QStringLiteral("Tavisko"), error.message());
+            QMessageBox::critical(nullptr, QStringLiteral("Tavisko"), error.userText());
         else
-            std::fprintf(stderr, "%s\n", qPrintable(error.message()));
+            std::fprintf(stderr, "%s\n", qPrintable(error.userText()));
         return 1;
     };
 

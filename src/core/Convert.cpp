@@ -4,6 +4,8 @@
 
 #include <QLocale>
 
+#include <cmath>
+
 namespace tavisko {
 
 namespace {
@@ -37,7 +39,8 @@ std::optional<double> textToFloat(const QString &text)
 {
     bool ok = false;
     const double value = numberLocale().toDouble(text.trimmed(), &ok);
-    return ok ? std::optional(value) : std::nullopt;
+    // The locale reads "nan" and "inf" too, which no column can store or sum.
+    return ok && std::isfinite(value) ? std::optional(value) : std::nullopt;
 }
 
 std::optional<QDate> textToDate(const QString &text)
@@ -69,22 +72,22 @@ std::optional<QDateTime> textToDateTime(const QString &text)
 
 QString notAnIntegerMessage(const QString &text)
 {
-    return QStringLiteral("'%1' is not a valid integer value").arg(text);
+    return QStringLiteral("'%1' is geen geldig geheel getal").arg(text);
 }
 
 QString notAFloatMessage(const QString &text)
 {
-    return QStringLiteral("'%1' is not a valid floating point value").arg(text);
+    return QStringLiteral("'%1' is geen geldig getal").arg(text);
 }
 
 QString notADateMessage(const QString &text)
 {
-    return QStringLiteral("'%1' is not a valid date").arg(text);
+    return QStringLiteral("'%1' is geen geldige datum").arg(text);
 }
 
 QString notADateTimeMessage(const QString &text)
 {
-    return QStringLiteral("'%1' is not a valid date and time").arg(text);
+    return QStringLiteral("'%1' is geen geldige datum en tijd").arg(text);
 }
 
 } // namespace tavisko

@@ -18,8 +18,9 @@ namespace tavisko {
 std::optional<int> textToInteger(const QString &text);
 
 // The locale's decimal separator ("2,5" in nl_BE), an optional exponent ("1,5E20");
-// no thousands separators: numbers are shown without them, so a typed one is more
-// likely the decimal point of another locale and must not be read as a separator.
+// a finite number only (no "nan", no "inf"); no thousands separators: numbers are
+// shown without them, so a typed one is more likely the decimal point of another
+// locale and must not be read as a separator.
 std::optional<double> textToFloat(const QString &text);
 
 // The locale's short date ("2/03/2026" in nl_BE) or fullYearDateFormat.
@@ -31,9 +32,9 @@ std::optional<QDate> textToDate(const QString &text);
 std::optional<QDateTime> textToDateTime(const QString &text);
 
 // What a failed reading tells the user, the text quoted as it was typed.
-QString notAnIntegerMessage(const QString &text);  // "'x' is not a valid integer value"
-QString notAFloatMessage(const QString &text);     // "'x' is not a valid floating point value"
-QString notADateMessage(const QString &text);      // "'x' is not a valid date"
-QString notADateTimeMessage(const QString &text);  // "'x' is not a valid date and time"
+QString notAnIntegerMessage(const QString &text);  // "'x' is geen geldig geheel getal"
+QString notAFloatMessage(const QString &text);     // "'x' is geen geldig getal"
+QString notADateMessage(const QString &text);      // "'x' is geen geldige datum"
+QString notADateTimeMessage(const QString &text);  // "'x' is geen geldige datum en tijd"
 
 } // namespace tavisko

@@ -1,5 +1,7 @@
 #include "core/DayNumber.h"
 
+#include <QTimeZone>
+
 #include <cmath>
 
 namespace tavisko {
@@ -11,7 +13,7 @@ constexpr double msecsPerDay = 86400000.0;
 
 double toDayNumber(const QDateTime &dateTime)
 {
-    if (!dateTime.isValid())
+    if (!holdsDateTime(dateTime))
         return 0.0;
     const double days = double(dateTime.date().toJulianDay() - epochJulianDay);
     return days + dateTime.time().msecsSinceStartOfDay() / msecsPerDay;
@@ -31,10 +33,47 @@ QDateTime fromDayNumber(double dayNumber)
 
 QDateTime toWholeSecond(const QDateTime &dateTime)
 {
-    if (!dateTime.isValid())
+    if (!holdsDateTime(dateTime))
         return dateTime;
     const QTime t = dateTime.time();
     return QDateTime(dateTime.date(), QTime(t.hour(), t.minute(), t.second()));
+}
+
+bool holdsDateTime(const QDateTime &dateTime)
+{
+    return dateTime.date().isValid() && dateTime.time().isValid();
+}
+
+bool sameWallClock(const QDateTime &a, const QDateTime &b)
+{
+    return a.date() == b.date() && a.time() == b.time();
+}
+
+bool skippedByClock(const QDateTime &dateTime)
+{
+    return holdsDateTime(dateTime) && !dateTime.isValid();
+}
+
+int clockOffset(const QDateTime &reading)
+{
+    return reading.isValid() ? reading.offsetFromUtc() : wallClockOffset(reading);
+}
+
+int wallClockOffset(const QDateTime &wallClock)
+{
+    // The offset that maps the wall-clock time onto an instant at which the zone has
+    // that very offset; standard time is tried first, then the offsets of the days
+    // before and after, which are the two sides of any change that night. Qt's own
+    // reading of a local time in the repeated hour depends on what the C library
+    // computed before, so it is not asked.
+    const QTimeZone zone = QTimeZone::systemTimeZone();
+    const QDateTime asUtc(wallClock.date(), wallClock.time(), Qt::UTC);
+    const int before = zone.offsetFromUtc(asUtc.addDays(-1));
+    for (const int offset : {zone.standardTimeOffset(asUtc), before, zone.offsetFromUtc(asUtc.addDays(1))}) {
+        if (zone.offsetFromUtc(asUtc.addSecs(-offset)) == offset)
+            return offset;
+    }
+    return before;
 }
 
 } // namespace tavisko

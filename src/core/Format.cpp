@@ -10,7 +10,7 @@ namespace tavisko {
 
 QString formatDateTime(const QDateTime &dateTime)
 {
-    if (!dateTime.isValid() || dateTime == fromDayNumber(0.0))
+    if (!holdsDateTime(dateTime) || toDayNumber(dateTime) == 0.0)
         return QString();
     const QLocale locale = QLocale::system();
     const QString date = locale.toString(dateTime.date(), QLocale::ShortFormat);

@@ -1,5 +1,9 @@
 #include "core/WorkedTime.h"
 
+#include "core/DayNumber.h"
+
+#include <QDateTime>
+
 #include <cfenv>
 #include <cfloat>
 #include <cmath>
@@ -26,6 +30,13 @@ double workedSeconds(double startDay, double endDay)
     const volatile long double difference = static_cast<long double>(endDay) - static_cast<long double>(startDay);
     const volatile long double seconds = difference * 86400.0L;
     return static_cast<double>(roundTiesToEven(seconds));
+}
+
+double workedSeconds(const QDateTime &start, int startOffset, const QDateTime &end, int endOffset)
+{
+    // The offsets differ by whole seconds, so taking their difference after the
+    // rounding keeps the wall clock's arithmetic exactly as it was.
+    return workedSeconds(toDayNumber(start), toDayNumber(end)) - double(endOffset - startOffset);
 }
 
 double workedHours(double seconds)

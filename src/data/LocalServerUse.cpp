@@ -33,10 +33,10 @@ LocalServerUse::LocalServerUse(const QString &folder)
     // with it our lock, and keep itself alive after this program has gone.
     m_lockFile = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     if (m_lockFile < 0)
-        throw DbError(QStringLiteral("Cannot open %1: %2").arg(path, QString::fromLocal8Bit(std::strerror(errno))));
+        throw DbError(QStringLiteral("Kan %1 niet openen: %2").arg(path, QString::fromLocal8Bit(std::strerror(errno))));
     try {
         if (lockFile(m_lockFile, LOCK_SH) != 0)
-            throw DbError(QStringLiteral("Cannot lock %1: %2").arg(path, QString::fromLocal8Bit(std::strerror(errno))));
+            throw DbError(QStringLiteral("Kan %1 niet vergrendelen: %2").arg(path, QString::fromLocal8Bit(std::strerror(errno))));
         m_server.start();
     } catch (...) {
         ::close(m_lockFile);

@@ -30,7 +30,7 @@ QString findProgram(const QStringList &names)
         if (!path.isEmpty())
             return path;
     }
-    throw DbError(QStringLiteral("%1 is not installed (scripts/setup installs it).").arg(names.first()));
+    throw DbError(QStringLiteral("%1 is niet geïnstalleerd (scripts/setup installeert het).").arg(names.first()));
 }
 
 QString osUser()
@@ -114,7 +114,7 @@ void PrivateServer::start()
         init.start(findProgram({QStringLiteral("mariadb-install-db"), QStringLiteral("mysql_install_db")}), args);
         if (!init.waitForFinished(120000) || init.exitCode() != 0) {
             QDir(dataDir).removeRecursively();
-            throw DbError(QStringLiteral("Could not create the database folder %1:\n%2")
+            throw DbError(QStringLiteral("Kon de map van de database %1 niet maken:\n%2")
                               .arg(dataDir, QString::fromLocal8Bit(init.readAll().right(2000))));
         }
     }
@@ -134,7 +134,7 @@ void PrivateServer::start()
         args << QStringLiteral("--user=root");
     args << m_extraOptions;
     if (!QProcess::startDetached(findProgram({QStringLiteral("mariadbd"), QStringLiteral("mysqld")}), args, m_folder))
-        throw DbError(QStringLiteral("Could not start the database server."));
+        throw DbError(QStringLiteral("Kon de databaseserver niet starten."));
 
     QDeadlineTimer deadline(60000);
     while (!deadline.hasExpired()) {
@@ -142,7 +142,7 @@ void PrivateServer::start()
             return;
         QThread::msleep(50);
     }
-    throw DbError(QStringLiteral("The database server in %1 did not start:\n%2").arg(m_folder, logTail()));
+    throw DbError(QStringLiteral("De databaseserver in %1 is niet gestart:\n%2").arg(m_folder, logTail()));
 }
 
 void PrivateServer::stop()

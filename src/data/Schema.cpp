@@ -19,7 +19,7 @@ void createTables(Database &db)
 {
     QFile file(QStringLiteral(":/tavisko/schema.sql"));
     if (!file.open(QIODevice::ReadOnly))
-        throw DbError(QStringLiteral("The schema is missing from the program."));
+        throw DbError(QStringLiteral("Het schema van de tabellen ontbreekt in het programma."));
     QString sql = QString::fromUtf8(file.readAll());
     sql.remove(QRegularExpression(QStringLiteral("^--[^\n]*\n"), QRegularExpression::MultilineOption));
     for (const QString &statement : sql.split(QStringLiteral(";\n"), Qt::SkipEmptyParts)) {
@@ -83,6 +83,14 @@ const QList<Version> &laterVersions()
           {"Tijdreglijn", "Werkbeurt", nullptr, "ALTER TABLE `Tijdreglijn` ADD COLUMN `Werkbeurt` VARCHAR(36) NULL"},
           {"Tijdreglijn", nullptr, "Tijdreglijn_Werkbeurt",
            "ALTER TABLE `Tijdreglijn` ADD UNIQUE KEY `Tijdreglijn_Werkbeurt` (`UserID`, `Werkbeurt`)"}}},
+        // Beside each stored wall-clock start and stop, its offset from UTC in seconds
+        // as the clock that read it knew it: which of the autumn night's two 02:30 was
+        // meant, and how long a stint over a change of summer time really lasted. Empty
+        // where no clock said (older rows, other tools): the time zone's rule decides.
+        {3,
+         {{"Users", "StartOffset", nullptr, "ALTER TABLE `Users` ADD COLUMN `StartOffset` INT NULL"},
+          {"Tijdreglijn", "StartOffset", nullptr, "ALTER TABLE `Tijdreglijn` ADD COLUMN `StartOffset` INT NULL"},
+          {"Tijdreglijn", "StopOffset", nullptr, "ALTER TABLE `Tijdreglijn` ADD COLUMN `StopOffset` INT NULL"}}},
     };
     return versions;
 }

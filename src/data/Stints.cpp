@@ -52,7 +52,8 @@ bool EmployeeState::runs(const StintRef &ref) const
         return false;
     // A restart keeps the stint's identity and moves its start; only a stint without
     // an identity is known by its start.
-    return !werkbeurt.isEmpty() || start == ref.start;
+    return !werkbeurt.isEmpty()
+        || (start.isNull() == ref.start.isNull() && sameWallClock(start.toDateTime(), ref.start.toDateTime()));
 }
 
 QString Stints::newWerkbeurt()
@@ -73,23 +74,24 @@ std::optional<EmployeeState> Stints::read(int userId)
 std::optional<EmployeeState> Stints::employee(int userId, bool locked)
 {
     const QString sql = QStringLiteral("SELECT `Id`, `Naam`, `Status`, `Start`, `Projectnummer`, `Projectnaam`, `Omschrijving`, "
-                                       "`CatId`, `Artikelnummer`, `Werkbeurt` FROM `Users` WHERE `Id` = ?");
+                                       "`CatId`, `Artikelnummer`, `Werkbeurt`, `StartOffset` FROM `Users` WHERE `Id` = ?");
     const SqlResult found = locked ? m_db.exec(sql + QStringLiteral(" FOR UPDATE"), {userId}) : m_db.read(sql, {userId});
     if (found.rows.isEmpty())
         return std::nullopt;
     const QVariantList &row = found.rows.first();
     return EmployeeState{row.at(0).toInt(), row.at(1).toString(), row.at(2).toString(), row.at(3),
                          row.at(4).toString(), row.at(5).toString(), row.at(6).toString(), row.at(7),
-                         row.at(8).toString(), row.at(9).toString()};
+                         row.at(8).toString(), row.at(9).toString(), row.at(10)};
 }
 
 qint64 Stints::writeStart(int userId, const NewStint &stint, const QString &guard, const QVariantList &guardParams)
 {
-    return m_db.exec(QStringLiteral("UPDATE `Users` SET `Start` = ?, `Status` = ?, `Projectnummer` = ?, `Projectnaam` = ?, "
-                                    "`Omschrijving` = ?, `CatId` = ?, `Werkbeurt` = ? WHERE `Id` = ?") + guard,
-                     QVariantList{forUsers("Start", stint.start), statusWorking, forUsers("Projectnummer", stint.projectnummer),
-                                  forUsers("Projectnaam", stint.projectnaam), forUsers("Omschrijving", stint.omschrijving),
-                                  stint.catId, identity(stint.werkbeurt), userId} + guardParams)
+    return m_db.exec(QStringLiteral("UPDATE `Users` SET `Start` = ?, `StartOffset` = ?, `Status` = ?, `Projectnummer` = ?, "
+                                    "`Projectnaam` = ?, `Omschrijving` = ?, `CatId` = ?, `Werkbeurt` = ? WHERE `Id` = ?") + guard,
+                     QVariantList{forUsers("Start", stint.start), clockOffset(stint.start), statusWorking,
+                                  forUsers("Projectnummer", stint.projectnummer), forUsers("Projectnaam", stint.projectnaam),
+                                  forUsers("Omschrijving", stint.omschrijving), stint.catId, identity(stint.werkbeurt), userId}
+                         + guardParams)
         .rowsAffected;
 }
 
@@ -109,7 +111,7 @@ qint64 Stints::reset(int userId, const QString &guard, const QVariantList &guard
     // Every column of the running stint is written, also those that look empty
     // already: the reset must not depend on any copy of what the record held.
     return m_db.exec(QStringLiteral("UPDATE `Users` SET `Status` = ?, `Start` = NULL, `Projectnummer` = '', `Artikelnummer` = '', "
-                                    "`Projectnaam` = '', `Omschrijving` = '', `Werkbeurt` = NULL WHERE `Id` = ?") + guard,
+                                    "`Projectnaam` = '', `Omschrijving` = '', `Werkbeurt` = NULL, `StartOffset` = NULL WHERE `Id` = ?") + guard,
                      QVariantList{statusStopped, userId} + guardParams)
         .rowsAffected;
 }
@@ -117,17 +119,21 @@ qint64 Stints::reset(int userId, const QString &guard, const QVariantList &guard
 void Stints::writeLine(const EmployeeState &employee, const Clock &clock)
 {
     const QDateTime now = clock();
+    const int stopOffset = clockOffset(now);
+    const QDateTime start = employee.start.toDateTime();
+    const QVariant startOffset = employee.start.isNull() ? QVariant()
+        : employee.startOffset.isNull() ? QVariant(wallClockOffset(start)) : employee.startOffset;
     // A stint stored without a start (written by hand or by another program) has no
     // measurable length: counting from day 0 would pay 127 years.
-    const double tijd = employee.start.isNull()
-        ? 0.0 : workedSeconds(toDayNumber(employee.start.toDateTime()), toDayNumber(now));
+    const double tijd = employee.start.isNull() ? 0.0 : workedSeconds(start, startOffset.toInt(), now, stopOffset);
     m_db.exec(QStringLiteral("INSERT INTO `Tijdreglijn` (`Stop`, `Ordernummer`, `CatID`, `UserID`, `Usernaam`, `Start`, "
-                             "`Klantnaam`, `Chassisnummer`, `Artikelnummer`, `Tijd`, `Tijd2`, `Werkbeurt`) "
-                             "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                             "`Klantnaam`, `Chassisnummer`, `Artikelnummer`, `Tijd`, `Tijd2`, `Werkbeurt`, `StartOffset`, "
+                             "`StopOffset`) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
               {forLines("Stop", now), forLines("Ordernummer", employee.projectnummer), forLines("CatID", employee.catId),
                employee.id, forLines("Usernaam", employee.naam), forLines("Start", employee.start),
                forLines("Klantnaam", employee.projectnaam), forLines("Chassisnummer", employee.omschrijving),
-               forLines("Artikelnummer", employee.artikelnummer), tijd, workedHours(tijd), identity(employee.werkbeurt)});
+               forLines("Artikelnummer", employee.artikelnummer), tijd, workedHours(tijd), identity(employee.werkbeurt),
+               startOffset, stopOffset});
 }
 
 void Stints::stop(const EmployeeState &employee, const Clock &clock)
@@ -141,8 +147,9 @@ bool Stints::stopIfUnchanged(const EmployeeState &asRead, const Clock &clock)
     // Every column the time line takes from the record, compared as stored: texts
     // exactly (the server's own comparison ignores letter case), NULL as the empty
     // text the program reads it as.
-    QString guard = QStringLiteral(" AND BINARY `Status` = ? AND `Start` <=> ? AND `CatId` <=> ?");
-    QVariantList params = {statusWorking, forUsers("Start", asRead.start), forUsers("CatId", asRead.catId)};
+    QString guard = QStringLiteral(" AND BINARY `Status` = ? AND `Start` <=> ? AND `StartOffset` <=> ? AND `CatId` <=> ?");
+    QVariantList params = {statusWorking, forUsers("Start", asRead.start), forUsers("StartOffset", asRead.startOffset),
+                           forUsers("CatId", asRead.catId)};
     const std::pair<const char *, const QString *> texts[] = {
         {"Naam", &asRead.naam}, {"Projectnummer", &asRead.projectnummer}, {"Projectnaam", &asRead.projectnaam},
         {"Omschrijving", &asRead.omschrijving}, {"Artikelnummer", &asRead.artikelnummer}, {"Werkbeurt", &asRead.werkbeurt}};

@@ -37,6 +37,7 @@ struct EmployeeState {
     QVariant catId;
     QString artikelnummer;
     QString werkbeurt;
+    QVariant startOffset; // the start's offset from UTC in seconds; null when no clock said
 
     // Only the exact text "True" is working.
     bool working() const;

@@ -19,7 +19,8 @@ FieldList usersFields()
     return {autoInc("Id"), text("Naam", 25), text("Aanwezig", 5), text("Paswoord", 10),
             smallInt("CatId"), text("Status", 5), dateTime("Start"), dateTime("Stop"),
             memo("Artikelnummer"), text("Projectnummer", 25), text("Projectnaam", 50),
-            blob("Foto"), integer("proj_groep_id"), text("Omschrijving", 50), text("Werkbeurt", 36)};
+            blob("Foto"), integer("proj_groep_id"), text("Omschrijving", 50), text("Werkbeurt", 36),
+            integer("StartOffset")};
 }
 
 FieldList tijdregFields()
@@ -36,7 +37,7 @@ FieldList tijdreglijnFields()
     return {autoInc("id"), text("Ordernummer", 15), smallInt("CatID"), integer("UserID"),
             text("Usernaam", 30), text("Klantnaam", 50), text("Chassisnummer", 50),
             dateTime("Start"), dateTime("Stop"), memo("Artikelnummer"), floating("Tijd"),
-            floating("Tijd2"), text("Werkbeurt", 36)};
+            floating("Tijd2"), text("Werkbeurt", 36), integer("StartOffset"), integer("StopOffset")};
 }
 
 FieldList categorieFields()

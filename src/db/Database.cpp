@@ -92,8 +92,9 @@ void Database::ensureOpen()
     if (isOpen())
         return;
     // Reopening inside a transaction would run its remaining statements outside it.
+    // The sentence for a lost connection says all there is to say.
     if (m_inTransaction)
-        throw DbError(QStringLiteral("The connection to the database server was lost."), 2013);
+        throw DbError(QString(), 2013);
     connectToFirstAnswering();
 }
 
@@ -122,8 +123,8 @@ void Database::connectToFirstAnswering()
             QStringList names;
             for (const ServerAddress &server : m_servers)
                 names << server.toString();
-            throw DbError(QStringLiteral("No database server answers (%1): %2").arg(names.join(QStringLiteral(", ")), error.message()),
-                          error.code());
+            // Every server was tried: the user reads which, after what the last one said.
+            throw DbError(QStringLiteral("%1: %2").arg(names.join(QStringLiteral(", ")), error.message()), error.code());
         }
     }
 }
@@ -133,7 +134,7 @@ void Database::connectTo(const ServerAddress &server, int timeoutSeconds)
     QSqlDatabase db = QSqlDatabase::contains(m_name) ? QSqlDatabase::database(m_name, false)
                                                      : QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), m_name);
     if (!db.isValid())
-        throw DbError(QStringLiteral("The MySQL database driver (QMYSQL) is not available."));
+        throw DbError(QStringLiteral("Het stuurprogramma voor MySQL-databases (QMYSQL) is niet geïnstalleerd."));
     db.setDatabaseName(m_settings.database);
     db.setUserName(m_settings.user);
     db.setPassword(m_settings.password);
@@ -201,7 +202,7 @@ void Database::fail(const QString &what, const QSqlError &error)
 QSqlQuery Database::run(const QString &sql, const QVariantList &params)
 {
     if (!m_wanted)
-        throw DbError(QStringLiteral("The database connection is not open."));
+        throw DbError(QStringLiteral("De verbinding met de database is niet geopend."));
     ensureOpen();
     QSqlQuery query(QSqlDatabase::database(m_name, false));
     query.setForwardOnly(true);

@@ -16,7 +16,7 @@ int Dataset::fieldIndex(const QString &name) const
         if (m_fields.at(i).name.compare(name, Qt::CaseInsensitive) == 0)
             return i;
     }
-    throw DbError(QStringLiteral("Field '%1' not found").arg(name));
+    throw DbError(QStringLiteral("Veld '%1' niet gevonden").arg(name));
 }
 
 QVariant Dataset::value(const QString &name) const
@@ -57,7 +57,7 @@ QDateTime Dataset::asDateTime(const QString &name) const
     if (v.typeId() == QMetaType::QDate)
         return QDateTime(v.toDate(), QTime(0, 0));
     const QDateTime dt = v.toDateTime();
-    return dt.isValid() ? dt : fromDayNumber(0.0);
+    return holdsDateTime(dt) ? dt : fromDayNumber(0.0);
 }
 
 void Dataset::disableControls()

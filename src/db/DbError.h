@@ -7,14 +7,22 @@
 namespace tavisko {
 
 // A failed database operation: the server's (or the driver's) message, and the
-// server's error number where there is one (0 otherwise).
+// server's error number where there is one (0 otherwise), or the program's own
+// message. An empty message stands for the sentence that userText() has for the code.
 class DbError : public std::runtime_error {
 public:
-    DbError(const QString &message, int code = 0)
-        : std::runtime_error(message.toStdString()), m_message(message), m_code(code) {}
+    DbError(const QString &message, int code = 0);
 
+    // As the server or the program gave it: what a log or a test reads.
     QString message() const { return m_message; }
     int code() const { return m_code; }
+
+    // What a user reads. The server's texts are English and name the value, the key or
+    // the column, which a user may need to put it right; for the refusals a server
+    // commonly gives they come after a Dutch sentence of our own ("Deze waarde bestaat
+    // al (dubbele sleutel). — Duplicate entry 'P1' for key 'PRIMARY'"). The program's
+    // own messages are Dutch and stand as they are.
+    QString userText() const;
 
     // Client errors that mean the connection is gone (server gone away, lost during query).
     bool isConnectionLost() const { return m_code == 2006 || m_code == 2013; }

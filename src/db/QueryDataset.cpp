@@ -487,7 +487,7 @@ QStringList QueryDataset::paramNames() const
 void QueryDataset::setParam(int position, const QVariant &value)
 {
     if (position < 0 || position >= m_params.size())
-        throw DbError(QStringLiteral("Parameter %1 out of range").arg(position));
+        throw DbError(QStringLiteral("Parameter %1 bestaat niet").arg(position));
     m_params[position] = value;
 }
 
@@ -502,7 +502,7 @@ void QueryDataset::setParam(const QString &name, const QVariant &value)
         }
     }
     if (!found)
-        throw DbError(QStringLiteral("Parameter '%1' not found").arg(name));
+        throw DbError(QStringLiteral("Parameter '%1' niet gevonden").arg(name));
 }
 
 void QueryDataset::open()

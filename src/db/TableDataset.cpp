@@ -7,6 +7,25 @@
 
 namespace tavisko {
 
+namespace {
+// The server numbers an auto-increment key itself.
+bool needsValue(const Field &field)
+{
+    return field.required && field.kind != FieldKind::AutoInc;
+}
+
+bool isMissing(const Field &field, const QVariant &value)
+{
+    const bool textual = field.kind == FieldKind::Text || field.kind == FieldKind::Memo;
+    return value.isNull() || (textual && value.toString().trimmed().isEmpty());
+}
+
+QString missingValueMessage(const Field &field)
+{
+    return QStringLiteral("Het veld '%1' moet ingevuld zijn.").arg(field.name);
+}
+}
+
 TableDataset::TableDataset(Database &db, QString table, FieldList fields, QString keyField,
                            Fetch fetch, QObject *parent)
     : Dataset(std::move(fields), parent), m_db(db), m_table(std::move(table)),
@@ -93,7 +112,7 @@ QVariant TableDataset::currentKey() const
 void TableDataset::requireState(State state, const char *operation) const
 {
     if (m_state != state)
-        throw DbError(QStringLiteral("%1: cannot %2 in this state").arg(m_table, QLatin1String(operation)));
+        throw DbError(QStringLiteral("%1: kan in deze toestand niet %2").arg(m_table, QLatin1String(operation)));
 }
 
 bool TableDataset::fetchOne(const QString &where, const QVariantList &params, bool descending)
@@ -107,7 +126,7 @@ bool TableDataset::fetchOne(const QString &where, const QVariantList &params, bo
 
 void TableDataset::first()
 {
-    requireState(State::Browse, "move");
+    requireState(State::Browse, "naar een ander record gaan");
     if (m_fetch == Fetch::Whole) {
         if (m_rows.isEmpty()) {
             clearCurrent();
@@ -125,7 +144,7 @@ void TableDataset::first()
 
 void TableDataset::last()
 {
-    requireState(State::Browse, "move");
+    requireState(State::Browse, "naar een ander record gaan");
     if (m_fetch == Fetch::Whole) {
         if (m_rows.isEmpty()) {
             clearCurrent();
@@ -143,7 +162,7 @@ void TableDataset::last()
 
 void TableDataset::next()
 {
-    requireState(State::Browse, "move");
+    requireState(State::Browse, "naar een ander record gaan");
     if (!m_hasCurrent)
         return;
     bool moved;
@@ -162,7 +181,7 @@ void TableDataset::next()
 
 void TableDataset::prior()
 {
-    requireState(State::Browse, "move");
+    requireState(State::Browse, "naar een ander record gaan");
     if (!m_hasCurrent)
         return;
     bool moved;
@@ -181,7 +200,7 @@ void TableDataset::prior()
 
 void TableDataset::setCurrentRow(int row)
 {
-    requireState(State::Browse, "move");
+    requireState(State::Browse, "naar een ander record gaan");
     if (m_fetch != Fetch::Whole || row < 0 || row >= m_rows.size() || row == m_index)
         return;
     m_index = row;
@@ -201,7 +220,7 @@ int TableDataset::indexOfKey(const QVariant &key) const
 
 bool TableDataset::locate(const QString &fieldName, const QVariant &value)
 {
-    requireState(State::Browse, "move");
+    requireState(State::Browse, "naar een ander record gaan");
     const int column = fieldIndex(fieldName);
     if (m_fetch == Fetch::Whole) {
         for (int i = 0; i < m_rows.size(); ++i) {
@@ -227,7 +246,7 @@ bool TableDataset::locate(const QString &fieldName, const QVariant &value)
 
 void TableDataset::findNearest(const QVariant &key)
 {
-    requireState(State::Browse, "move");
+    requireState(State::Browse, "naar een ander record gaan");
     // Every key is >= nothing; the server would compare with NULL and find none.
     if (key.isNull()) {
         first();
@@ -254,7 +273,7 @@ void TableDataset::findNearest(const QVariant &key)
 
 void TableDataset::refresh()
 {
-    requireState(State::Browse, "refresh");
+    requireState(State::Browse, "vernieuwen");
     const QVariant key = currentKey();
     if (m_fetch == Fetch::OnDemand) {
         if (!m_hasCurrent || !fetchOne(QStringLiteral("%1 >= ?").arg(quoteName(m_keyField)), {key}, false)) {
@@ -303,9 +322,9 @@ void TableDataset::refresh()
 
 void TableDataset::edit()
 {
-    requireState(State::Browse, "edit");
+    requireState(State::Browse, "wijzigen");
     if (!m_hasCurrent)
-        throw DbError(QStringLiteral("%1: no current record to edit").arg(m_table));
+        throw DbError(QStringLiteral("%1: er is geen record om te wijzigen").arg(m_table));
     m_buffer = m_current;
     m_invalid.clear();
     m_state = State::Edit;
@@ -314,9 +333,14 @@ void TableDataset::edit()
 
 void TableDataset::append()
 {
-    requireState(State::Browse, "append");
+    requireState(State::Browse, "toevoegen");
     m_buffer = QVariantList(m_fields.size());
     m_invalid.clear();
+    // A new record has none of its required values until they are set.
+    for (int i = 0; i < m_fields.size(); ++i) {
+        if (needsValue(m_fields.at(i)))
+            m_invalid.insert(i, missingValueMessage(m_fields.at(i)));
+    }
     m_state = State::Insert;
     notifyPendingChanged();
 }
@@ -324,24 +348,30 @@ void TableDataset::append()
 void TableDataset::setValue(const QString &name, const QVariant &value)
 {
     if (m_state != State::Edit && m_state != State::Insert)
-        throw DbError(QStringLiteral("%1: not in edit or insert mode").arg(m_table));
+        throw DbError(QStringLiteral("%1: er wordt geen record gewijzigd of toegevoegd").arg(m_table));
     const int i = fieldIndex(name);
-    m_buffer[i] = valueForWrite(m_fields.at(i), value);
-    m_invalid.remove(i);
+    const Field &field = m_fields.at(i);
+    m_buffer[i] = valueForWrite(field, value);
+    // The server takes an empty or blank text in a NOT NULL column, and a server
+    // without a strict SQL mode even a null: a required value is checked here.
+    if (needsValue(field) && isMissing(field, m_buffer.at(i)))
+        m_invalid.insert(i, missingValueMessage(field));
+    else
+        m_invalid.remove(i);
     notifyPendingChanged();
 }
 
 void TableDataset::setInvalid(const QString &name, const QString &message)
 {
     if (m_state != State::Edit && m_state != State::Insert)
-        throw DbError(QStringLiteral("%1: not in edit or insert mode").arg(m_table));
+        throw DbError(QStringLiteral("%1: er wordt geen record gewijzigd of toegevoegd").arg(m_table));
     m_invalid.insert(fieldIndex(name), message);
 }
 
 bool TableDataset::post(const Expectations &expect)
 {
     if (m_state != State::Edit)
-        requireState(State::Insert, "post");
+        requireState(State::Insert, "opslaan");
     if (!m_invalid.isEmpty())
         throw DbError(m_invalid.first());
     if (m_state == State::Edit) {
@@ -489,9 +519,9 @@ void TableDataset::cancel()
 
 void TableDataset::remove()
 {
-    requireState(State::Browse, "delete");
+    requireState(State::Browse, "verwijderen");
     if (!m_hasCurrent)
-        throw DbError(QStringLiteral("%1: no current record to delete").arg(m_table));
+        throw DbError(QStringLiteral("%1: er is geen record om te verwijderen").arg(m_table));
     const QVariant key = currentKey();
     m_db.exec(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(quoteName(m_table), quoteName(m_keyField)), {key});
     if (m_fetch == Fetch::Whole) {

@@ -54,7 +54,11 @@ public:
     void refresh();
 
     void edit();
+    // A new record to set the values of; post fails until every required field
+    // (other than an auto-increment key) has one.
     void append();
+    // A required field set to null, or a required text set to an empty or blank one,
+    // makes post fail until it is set again or the change is cancelled.
     void setValue(const QString &name, const QVariant &value);
     // Marks the pending value of a field as typed text that is not of the field's kind:
     // post fails with `message` until the field is set again or the change is cancelled.
@@ -129,7 +133,7 @@ private:
     QVariantList m_current;     // the current record's values
     bool m_hasCurrent = false;
     QVariantList m_buffer;      // pending values while editing or appending
-    QMap<int, QString> m_invalid; // field index -> why its typed text is no value
+    QMap<int, QString> m_invalid; // field index -> why its pending value cannot be saved
 };
 
 } // namespace tavisko

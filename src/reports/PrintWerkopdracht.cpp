@@ -89,7 +89,7 @@ bool TFrmWerkopdracht::BitBtn2Click(QWidget *parent)
     try {
         m_dm.TTijdreg.postPending();
     } catch (const DbError &error) {
-        QMessageBox::critical(parent, QApplication::applicationDisplayName(), error.message());
+        QMessageBox::critical(parent, QApplication::applicationDisplayName(), error.userText());
         return false;
     }
     ListRowSource rows = currentProject(m_dm);

@@ -421,7 +421,7 @@ void TFrmMain::Timer1Timer()
         if (m_outage)
             return;
         m_outage = true;
-        auto *box = new QMessageBox(QMessageBox::Critical, windowTitle(), error.message(), QMessageBox::Ok, this);
+        auto *box = new QMessageBox(QMessageBox::Critical, windowTitle(), error.userText(), QMessageBox::Ok, this);
         box->setAttribute(Qt::WA_DeleteOnClose);
         box->open();
     }

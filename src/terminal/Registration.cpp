@@ -31,7 +31,7 @@ EmployeeState Registration::shownEmployee() const
     const auto text = [&users](const char *column) { return users.asString(QString::fromLatin1(column)); };
     return {users.asInteger(QStringLiteral("Id")), text("Naam"), text("Status"), users.value(QStringLiteral("Start")),
             text("Projectnummer"), text("Projectnaam"), text("Omschrijving"), users.value(QStringLiteral("CatId")),
-            text("Artikelnummer"), text("Werkbeurt")};
+            text("Artikelnummer"), text("Werkbeurt"), users.value(QStringLiteral("StartOffset"))};
 }
 
 void Registration::startRequest()
@@ -69,7 +69,7 @@ void Registration::startRequest()
                 stint.werkbeurt.clear();
                 const std::optional<EmployeeState> stored = m_stints.lock(userId);
                 if (!stored)
-                    throw DbError(QStringLiteral("The employee is no longer in the database."));
+                    throw DbError(QStringLiteral("Deze werknemer bestaat niet meer."));
                 if (stored->working() && stored->projectnummer == stint.projectnummer) {
                     // A restart: the stint goes on under its identity, with the
                     // articles booked so far, from a new start.
@@ -94,7 +94,7 @@ void Registration::startRequest()
             try {
                 const std::optional<EmployeeState> stored = m_stints.read(userId);
                 return stored && stored->working() && stored->werkbeurt == stint.werkbeurt
-                    && stored->start.toDateTime() == toWholeSecond(stint.start);
+                    && sameWallClock(stored->start.toDateTime(), toWholeSecond(stint.start));
             } catch (const DbError &) {
                 return false;
             }
@@ -264,7 +264,7 @@ bool Registration::boeken(const EmployeeState &searchOpened, const QString &book
         }();
         if (landed)
             return true;
-        m_ui.showMessage(QStringLiteral("Kan niet boeken: %1").arg(error.message()));
+        m_ui.showMessage(QStringLiteral("Kan niet boeken: %1").arg(error.userText()));
         return false;
     }
     if (place == Place::Nowhere) {

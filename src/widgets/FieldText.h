@@ -14,8 +14,8 @@ QString fieldText(const Field &field, const QVariant &value);
 // Writes text typed for a field into the pending change of the table's current record
 // (which must be in edit or insert state). An empty text is null for numbers and
 // dates. A text that is no value of the field's kind does not change the value: the
-// field keeps the platform's message for it ("'x' is not a valid integer value") and
-// the post fails with that message until the text is corrected.
+// field keeps the message for it ("'x' is geen geldig geheel getal") and the post
+// fails with that message until the text is corrected.
 void setFieldText(TableDataset &table, const QString &fieldName, const QString &text);
 
 } // namespace tavisko

@@ -13,7 +13,7 @@ bool guarded(QWidget *parent, const std::function<void()> &action)
         action();
         return true;
     } catch (const DbError &error) {
-        QMessageBox::critical(parent, QApplication::applicationDisplayName(), error.message());
+        QMessageBox::critical(parent, QApplication::applicationDisplayName(), error.userText());
     } catch (const std::exception &error) {
         QMessageBox::critical(parent, QApplication::applicationDisplayName(), QString::fromLocal8Bit(error.what()));
     }

@@ -1,0 +1,121 @@
+// The two nights a year when the clock on the wall jumps, in Brussels (the test runs
+// with TZ=Europe/Brussels): on 29 March 2026 from 02:00 to 03:00, on 25 October 2026
+// from 03:00 back to 02:00. Worked time is the time worked, and a wall-clock time the
+// spring night skips is shown and counted as it is stored.
+#include "admin/Overviews.h"
+#include "core/DayNumber.h"
+#include "core/Format.h"
+#include "core/WorkedTime.h"
+#include "support/RegistrationFixture.h"
+
+using namespace tavisko;
+
+namespace {
+const QDate spring(2026, 3, 29);
+const QDate autumn(2026, 10, 25);
+
+// A clock reading at an instant given in UTC, as a terminal's clock makes it.
+QDateTime clockAt(const QDate &date, int hourUtc, int minuteUtc)
+{
+    return QDateTime(date, QTime(hourUtc, minuteUtc), Qt::UTC).toLocalTime();
+}
+}
+
+TEST(SummerTime, WallClockTimesKnowTheirOffset)
+{
+    const struct {
+        const char *what;
+        QDateTime time;
+        bool skipped;
+        int offset;
+        QString shown;
+    } cases[] = {
+        {"spring, before the jump", QDateTime(spring, QTime(1, 30)), false, 3600, QStringLiteral("29/03/2026 01:30:00")},
+        {"spring, the skipped hour", QDateTime(spring, QTime(2, 30)), true, 3600, QStringLiteral("29/03/2026 02:30:00")},
+        {"spring, after the jump", QDateTime(spring, QTime(3, 30)), false, 7200, QStringLiteral("29/03/2026 03:30:00")},
+        {"autumn, the first 02:30 as a clock reads it", clockAt(autumn, 0, 30), false, 7200, QStringLiteral("25/10/2026 02:30:00")},
+        {"autumn, the second 02:30 as a clock reads it", clockAt(autumn, 1, 30), false, 3600, QStringLiteral("25/10/2026 02:30:00")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_TRUE(holdsDateTime(c.time));
+        EXPECT_EQ(skippedByClock(c.time), c.skipped);
+        EXPECT_EQ(clockOffset(c.time), c.offset);
+        EXPECT_EQ(formatDateTime(c.time), c.shown);
+    }
+    // A stored time carries no offset: the zone's rule gives one, the same every time.
+    const struct {
+        QDateTime wallClock;
+        int offset;
+    } stored[] = {{QDateTime(spring, QTime(1, 30)), 3600}, {QDateTime(spring, QTime(2, 30)), 3600},
+                  {QDateTime(spring, QTime(3, 30)), 7200}, {QDateTime(autumn, QTime(1, 30)), 7200},
+                  {QDateTime(autumn, QTime(2, 30)), 3600}, {QDateTime(autumn, QTime(3, 30)), 3600},
+                  {QDateTime(QDate(2026, 7, 1), QTime(12, 0)), 7200}, {QDateTime(QDate(2026, 1, 1), QTime(12, 0)), 3600}};
+    for (const auto &s : stored) {
+        (void)clockAt(autumn, 0, 30).offsetFromUtc(); // Qt's own reading of the repeated hour shifts with what came before
+        EXPECT_EQ(wallClockOffset(s.wallClock), s.offset) << qPrintable(s.wallClock.toString(Qt::ISODate));
+    }
+    EXPECT_FALSE(holdsDateTime(QDateTime()));
+    EXPECT_EQ(formatDateTime(QDateTime()), QString());
+}
+
+// Stints over the two nights, started and stopped by a terminal whose clock reads
+// the instants given in UTC.
+TEST_F(RegistrationTest, AStintOverAChangeOfSummerTimeIsPaidTheTimeWorked)
+{
+    const struct {
+        const char *what;
+        QDateTime start;
+        QDateTime stop;
+        double tijd;
+        double tijd2;
+        const char *stored; // start and stop as the wall clock showed them
+    } cases[] = {
+        {"spring: 01:30 to 03:30 is one hour", clockAt(spring, 0, 30), clockAt(spring, 1, 30), 3600, 1.00,
+         "2026-03-29 01:30:00 2026-03-29 03:30:00"},
+        {"autumn: 01:30 to 03:30 is three hours", clockAt(autumn.addDays(-1), 23, 30), clockAt(autumn, 2, 30), 10800, 3.00,
+         "2026-10-25 01:30:00 2026-10-25 03:30:00"},
+        {"autumn: from the first 02:30 to the second 02:45", clockAt(autumn, 0, 30), clockAt(autumn, 1, 45), 4500, 1.25,
+         "2026-10-25 02:30:00 2026-10-25 02:45:00"},
+        {"an ordinary night", QDateTime(QDate(2026, 3, 2), QTime(22, 0)), QDateTime(QDate(2026, 3, 3), QTime(6, 0)), 28800, 8.00,
+         "2026-03-02 22:00:00 2026-03-03 06:00:00"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        db.sql().exec(QStringLiteral("DELETE FROM Tijdreglijn"));
+        chooseEmployee(QStringLiteral("Jan"));
+        now = c.start;
+        core->startRequest();
+        now = c.stop;
+        core->stoppen();
+        const SqlResult line = db.sql().exec(QStringLiteral("SELECT CONCAT(Start, ' ', Stop), Tijd, Tijd2 FROM Tijdreglijn"));
+        ASSERT_EQ(line.rows.size(), 1);
+        EXPECT_EQ(line.rows.first(), (QVariantList{QString::fromLatin1(c.stored), c.tijd, c.tijd2}));
+        EXPECT_TRUE(messages.isEmpty()) << qPrintable(messages.join(u'\n'));
+
+        // Recomputed in the office from what the line stores, the hours stay.
+        db.sql().exec(QStringLiteral("UPDATE Tijdreglijn SET Tijd = 0, Tijd2 = 0"));
+        const int id = scalar(QStringLiteral("SELECT id FROM Tijdreglijn")).toInt();
+        dm->TKopieTijdreglijn.refresh();
+        EXPECT_EQ(berekentijd(dm->TKopieTijdreglijn, id), std::nullopt);
+        EXPECT_EQ(scalar(QStringLiteral("SELECT CONCAT(Tijd, ' ', Tijd2) FROM Tijdreglijn")).toString(),
+                  QStringLiteral("%1 %2").arg(c.tijd).arg(c.tijd2));
+    }
+}
+
+// A line written by another tool, or by a terminal whose clock runs in UTC, may hold a
+// time the spring night skips: it is shown as stored and its hours are counted as if
+// the clock had not yet moved on, never as no time at all.
+TEST_F(RegistrationTest, ALineInTheSkippedHourIsShownAndCountedAsStored)
+{
+    db.sql().exec(QStringLiteral("INSERT INTO Tijdreglijn (Ordernummer, UserID, Start, Stop, Tijd, Tijd2) "
+                                 "VALUES ('P1', 1, '2026-03-29 02:30:00', '2026-03-29 04:00:00', 0, 0)"));
+    const int id = scalar(QStringLiteral("SELECT id FROM Tijdreglijn")).toInt();
+    dm->TKopieTijdreglijn.refresh();
+    ASSERT_TRUE(dm->TKopieTijdreglijn.locate(QStringLiteral("id"), id));
+    EXPECT_EQ(formatDateTime(dm->TKopieTijdreglijn.asDateTime(QStringLiteral("Start"))), QStringLiteral("29/03/2026 02:30:00"));
+    EXPECT_FALSE(dm->TKopieTijdreglijn.isNull(QStringLiteral("Start")));
+
+    EXPECT_EQ(berekentijd(dm->TKopieTijdreglijn, id), std::nullopt);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT CONCAT(Tijd, ' ', Tijd2) FROM Tijdreglijn")).toString(), QStringLiteral("1800 0.5"));
+}
