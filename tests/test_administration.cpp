@@ -8,11 +8,15 @@
 #include "reports/ReportPages.h"
 #include "terminal/Main.h"
 #include "terminal/Paswoord.h"
+#include "admin/Overviews.h"
 #include "widgets/DbGrid.h"
+#include "widgets/DbNavigator.h"
 
 #include <QAbstractButton>
 #include <QCalendarWidget>
 #include <QDateEdit>
+#include <QFileDialog>
+#include <QTemporaryDir>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -174,6 +178,47 @@ protected:
         box->setFocus();
         box->selectAll();
         QTest::keyClicks(box, text);
+    }
+    // Each key goes where the focus is then: the first typed into a grid opens a cell's
+    // editor, which takes the keys after it.
+    static void typeKeys(const QString &text)
+    {
+        for (const QChar c : text) {
+            QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
+            QCoreApplication::processEvents();
+        }
+    }
+    static void press(Qt::Key key)
+    {
+        QTest::keyClick(QApplication::focusWidget(), key);
+        QCoreApplication::processEvents();
+    }
+    // Runs act and returns the text of every message box it opens, each answered with
+    // Yes where it asks, else with its OK.
+    static QStringList boxesDuring(const std::function<void()> &act)
+    {
+        QStringList texts;
+        QPointer<QTimer> watch;
+        std::function<void()> arm = [&] {
+            watch = whenModalOpens<QMessageBox>([&](QMessageBox *box) {
+                texts << box->text();
+                arm();
+                if (QAbstractButton *yes = box->button(QMessageBox::Yes))
+                    yes->click();
+                else
+                    box->accept();
+            });
+        };
+        arm();
+        act();
+        delete watch;
+        return texts;
+    }
+    void clickNavigator(const char *navigator, NavButton button)
+    {
+        QAbstractButton *b = child<DbNavigator>(window.get(), navigator)->button(button);
+        ASSERT_TRUE(b && b->isEnabled()) << navigator;
+        QTest::mouseClick(b, Qt::LeftButton);
     }
 
     std::unique_ptr<ReportPages> reports;
@@ -382,4 +427,204 @@ TEST_F(ParametersTest, OverviewsListAPeriodWithItsTotalOnlyAfterACalendarClosed)
     click("BtnBereken");
     delete answer;
     EXPECT_EQ(messages, QStringList{QStringLiteral("Geen lijnen om te berekenen. ")});
+}
+
+// Another office PC deletes the record this one is changing: the save says so and the
+// screen shows what is stored, for a category changed in its grid, a project in its
+// form and the defaults' settings.
+TEST_F(ParametersTest, SavingARecordAnotherPcDeletedSaysSoAndShowsWhatIsStored)
+{
+    showTab("TSCategorie");
+    auto *grid = child<DbGrid>(window.get(), "DBGrid2");
+    QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(0, 1)).center());
+    typeKeys(QStringLiteral("Spuitwerk"));
+    press(Qt::Key_Return);
+    db.sql().exec(QStringLiteral("DELETE FROM Categorie WHERE Id = 1"));
+    EXPECT_EQ(boxesDuring([] { press(Qt::Key_Down); }), QStringList{QStringLiteral("Dit record bestaat niet meer.")});
+    EXPECT_EQ(dm->TKopieCategorie.state(), TableDataset::State::Browse);
+    ASSERT_EQ(grid->model()->rowCount(), 1);
+    EXPECT_EQ(grid->model()->index(0, 1).data().toString(), QStringLiteral("Onderhoud"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM Categorie")).toInt(), 1);
+
+    showTab("TSProjecten");
+    retype("DBEdit9", QStringLiteral("Garage Claes"));
+    db.sql().exec(QStringLiteral("DELETE FROM Tijdreg WHERE Nummer = 'P1'"));
+    EXPECT_EQ(boxesDuring([this] { clickNavigator("DBNavigator6", NavButton::Post); }),
+              QStringList{QStringLiteral("Dit record bestaat niet meer.")});
+    EXPECT_EQ(dm->TTijdreg.state(), TableDataset::State::Browse);
+    EXPECT_EQ(child<QLineEdit>(window.get(), "DBEdit7")->text(), QStringLiteral("P2"));
+    EXPECT_EQ(child<QLineEdit>(window.get(), "DBEdit9")->text(), QStringLiteral("Taxi Élise"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM Tijdreg WHERE Klantnaam = 'Garage Claes'")).toInt(), 0);
+
+    // The settings' own saves, which let other failures pass in silence.
+    showTab("TabSheet1");
+    const struct {
+        const char *name;
+        std::function<void()> save;
+    } settings[] = {
+        {"password check", [this] { click("UpDown2Down"); click("Button5"); }},
+        {"who may close a project", [this] { click("RbUser"); }},
+    };
+    for (const auto &setting : settings) {
+        SCOPED_TRACE(setting.name);
+        db.sql().exec(QStringLiteral("INSERT INTO `Default` (Naam, Paswoordcheck, ProjectKlaar) VALUES ('Garage Peeters', 1, 'admin')"));
+        dm->TDefault.refresh();
+        dm->TDefault.last();
+        db.sql().exec(QStringLiteral("DELETE FROM `Default` WHERE Id = ?"), {dm->TDefault.currentKey()});
+        EXPECT_EQ(boxesDuring(setting.save), QStringList{QStringLiteral("Dit record bestaat niet meer.")});
+        EXPECT_EQ(dm->TDefault.state(), TableDataset::State::Browse);
+        EXPECT_EQ(dm->TDefault.rowCount(), 1);
+    }
+}
+
+// A project or category that time lines or a working employee use, and the defaults
+// record, stay; what nothing uses goes after the question.
+TEST_F(ParametersTest, WhatIsStillInUseAndTheDefaultsAreNotDeleted)
+{
+    db.sql().exec(QStringLiteral("INSERT INTO Categorie (Id, Categorie) VALUES (3, 'Spuitwerk')"));
+    db.sql().exec(QStringLiteral("INSERT INTO Tijdreg (Nummer, Klantnaam) VALUES ('P3', 'Bakkerij')"));
+    db.sql().exec(QStringLiteral("INSERT INTO Tijdreglijn (Ordernummer, CatID, UserID, Usernaam, Start, Stop, Tijd, Tijd2) "
+                                 "SELECT 'P1', 1, 1, 'Jan', '2026-03-02 08:00:00' + INTERVAL seq DAY, "
+                                 "'2026-03-02 09:00:00' + INTERVAL seq DAY, 3600, 1 FROM seq_1_to_250"));
+    // Piet works now, on P2 in category 2; Jan stopped, and his record still names P3
+    // and category 3, as a stop leaves the category.
+    db.sql().exec(QStringLiteral("UPDATE Users SET Status = 'True', Start = '2026-03-02 08:00:00', Projectnummer = 'P2', CatId = 2 "
+                                 "WHERE Naam = 'Piet'"));
+    db.sql().exec(QStringLiteral("UPDATE Users SET Status = 'False', Projectnummer = 'P3', CatId = 3 WHERE Naam = 'Jan'"));
+    dm->TKopieCategorie.refresh();
+    dm->TTijdreg.refresh();
+
+    const struct {
+        const char *tab;
+        const char *navigator;
+        TableDataset *dataset;
+        const char *keyField;
+        QVariant key;
+        const char *refusal; // nullptr: asked, and deleted on Yes
+        const char *count;
+        int left;
+    } cases[] = {
+        {"TSProjecten", "DBNavigator6", &dm->TTijdreg, "Nummer", QStringLiteral("P1"),
+         "Project P1 kan niet verwijderd worden:\n250 tijdlijnen horen bij dit project.", "SELECT COUNT(*) FROM Tijdreg", 3},
+        {"TSProjecten", "DBNavigator6", &dm->TTijdreg, "Nummer", QStringLiteral("P2"),
+         "Project P2 kan niet verwijderd worden:\nPiet werkt nu aan dit project.", "SELECT COUNT(*) FROM Tijdreg", 3},
+        {"TSProjecten", "DBNavigator6", &dm->TTijdreg, "Nummer", QStringLiteral("P3"), nullptr, "SELECT COUNT(*) FROM Tijdreg", 2},
+        {"TSCategorie", "DBNavigator2", &dm->TKopieCategorie, "Id", 1,
+         "Categorie 1 (Montage) kan niet verwijderd worden:\n250 tijdlijnen horen bij deze categorie.", "SELECT COUNT(*) FROM Categorie", 3},
+        {"TSCategorie", "DBNavigator2", &dm->TKopieCategorie, "Id", 2,
+         "Categorie 2 (Onderhoud) kan niet verwijderd worden:\nPiet werkt nu in deze categorie.", "SELECT COUNT(*) FROM Categorie", 3},
+        {"TSCategorie", "DBNavigator2", &dm->TKopieCategorie, "Id", 3, nullptr, "SELECT COUNT(*) FROM Categorie", 2},
+        {"TabSheet1", "DBNavigator5", &dm->TDefault, "Id", dm->TDefault.currentKey(),
+         "De standaardgegevens kunnen niet verwijderd worden: het programma heeft ze nodig.", "SELECT COUNT(*) FROM `Default`", 1},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.key.toString().toStdString());
+        showTab(c.tab);
+        ASSERT_TRUE(c.dataset->locate(QString::fromLatin1(c.keyField), c.key));
+        const QStringList boxes = boxesDuring([&] { clickNavigator(c.navigator, NavButton::Delete); });
+        if (c.refusal)
+            EXPECT_EQ(boxes, QStringList{QString::fromUtf8(c.refusal)});
+        else
+            EXPECT_EQ(boxes, QStringList{QStringLiteral("Record verwijderen?")});
+        EXPECT_EQ(scalar(QString::fromLatin1(c.count)).toInt(), c.left);
+    }
+    // The project's lines read as before in its list.
+    openList(dm->QPrinten, listQuery(3, {.order = QStringLiteral("P1")}));
+    EXPECT_EQ(dm->QPrinten.rowCount(), 250);
+    EXPECT_EQ(dm->QPrinten.asInteger(QStringLiteral("CatID")), 1);
+}
+
+// The calendar's own typing of dates reads this locale's dates wrongly: typed digits are
+// ignored, Enter takes the date the calendar shows, and no Enter in a period picker
+// closes the window.
+TEST_F(ParametersTest, DateTypedIntoAnOpenPeriodCalendarIsIgnoredAndEnterKeepsTheWindowOpen)
+{
+    showTab("TSPrinten");
+    const struct {
+        const char *picker;
+        QDate shown;
+        const char *bound;
+        const char *boundText;
+    } cases[] = {
+        {"DateTimePicker1", QDate(2026, 3, 5), "Edit1", "2026-03-05"},
+        {"DateTimePicker2", QDate(2026, 3, 9), "Edit2", "2026-03-09"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.picker);
+        auto *picker = child<QDateEdit>(window.get(), c.picker);
+        picker->setDate(c.shown);
+        // The calendar opens on a click on the picker's arrow, at its right end.
+        QTest::mouseClick(picker, Qt::LeftButton, {}, QPoint(picker->width() - 6, picker->height() / 2));
+        QWidget *calendar = picker->calendarWidget()->window();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(calendar));
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("15032026"));
+        press(Qt::Key_Return);
+        EXPECT_FALSE(calendar->isVisible());
+        EXPECT_EQ(picker->date(), c.shown);
+        EXPECT_EQ(child<QLineEdit>(window.get(), c.bound)->text(), QString::fromLatin1(c.boundText));
+        press(Qt::Key_Return);
+        EXPECT_TRUE(window->isVisible());
+        press(Qt::Key_Enter);
+        EXPECT_TRUE(window->isVisible());
+    }
+    EXPECT_EQ(child<QLineEdit>(window.get(), "Edit1")->text(), QStringLiteral("2026-03-05"));
+}
+
+TEST_F(ParametersTest, ExportWithoutAListSaysSoAndAFileNameGetsItsCsvSuffix)
+{
+    showTab("TSPrinten");
+    QPointer<QTimer> noDialog = whenModalOpens<QFileDialog>([](QFileDialog *dialog) {
+        ADD_FAILURE() << "a file was asked for without a list";
+        dialog->reject();
+    });
+    EXPECT_EQ(boxesDuring([this] { click("BtnExporteren"); }),
+              QStringList{QStringLiteral("Er is nog geen lijst gemaakt om te exporteren.")});
+    delete noDialog;
+
+    db.sql().exec(QStringLiteral("INSERT INTO Tijdreglijn (Ordernummer, UserID, Usernaam, Start, Tijd) "
+                                 "VALUES ('P1', 1, 'Jan', '2026-03-01 08:00:00', 1800)"));
+    child<QLineEdit>(window.get(), "EditZoekOrder")->setText(QStringLiteral("P1"));
+    click("BtnZoekProject");
+    QTemporaryDir folder;
+    const QString typed = folder.filePath(QStringLiteral("lijst"));
+    const QString saved = typed + QStringLiteral(".csv");
+    const auto exportAs = [&] {
+        whenModalOpens<QFileDialog>([&](QFileDialog *dialog) {
+            auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+            ASSERT_TRUE(name);
+            name->setText(typed);
+            QTest::keyClick(name, Qt::Key_Return);
+        });
+        return boxesDuring([this] { click("BtnExporteren"); });
+    };
+    EXPECT_EQ(exportAs(), QStringList());
+    EXPECT_FALSE(QFile::exists(typed));
+    QFile file(saved);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.readAll().contains("P1;Jan;2026-03-01 08:00:00"));
+    file.close();
+
+    // The name that got its suffix is asked about as any other that is taken.
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("eigen");
+    file.close();
+    whenModalOpens<QFileDialog>([&](QFileDialog *dialog) {
+        auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        name->setText(typed);
+        QTest::keyClick(name, Qt::Key_Return);
+    });
+    QStringList asked;
+    QPointer<QTimer> answer = whenModalOpens<QMessageBox>([&](QMessageBox *box) {
+        asked << box->text();
+        box->button(QMessageBox::No)->click();
+    });
+    click("BtnExporteren");
+    delete answer;
+    EXPECT_EQ(asked, QStringList{QStringLiteral("Het bestand %1 bestaat al. Wilt u het vervangen?").arg(saved)});
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), QByteArray("eigen"));
+    EXPECT_EQ(exportAs(), QStringList{QStringLiteral("Het bestand %1 bestaat al. Wilt u het vervangen?").arg(saved)});
+    file.close();
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.readAll().contains("P1;Jan;"));
 }

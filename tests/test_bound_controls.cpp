@@ -14,6 +14,7 @@
 #include <QAbstractButton>
 #include <QAbstractItemModelTester>
 #include <QAbstractItemView>
+#include <QClipboard>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -22,6 +23,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 using namespace tavisko;
 using State = TableDataset::State;
@@ -201,6 +203,111 @@ TEST_F(BoundControlsTest, DeleteAsksAndOnlyYesDeletes)
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM Categorie WHERE Id = 2")).toInt(), 0);
 }
 
+// A navigator asks its delete check before it deletes: a reason refuses, and so does a
+// reason found after the question, which may have been answered minutes later.
+TEST_F(BoundControlsTest, DeleteCheckRefusesWithItsReasonBeforeAndAfterTheQuestion)
+{
+    auto *navigator = add(new DbNavigator(dm->DsKopieCategorie, allButtons, true));
+    QList<int> inUse = {1};
+    navigator->setDeleteCheck([&](const QVariant &key) -> std::optional<QString> {
+        if (!inUse.contains(key.toInt()))
+            return std::nullopt;
+        return QStringLiteral("Categorie %1 is in gebruik.").arg(key.toInt());
+    });
+    showWindow();
+    const struct {
+        int row;
+        bool inUseByTheAnswer; // becomes in use while the question is open
+        QStringList boxes;
+        int left;
+    } cases[] = {
+        {0, false, {QStringLiteral("Categorie 1 is in gebruik.")}, 3},
+        {1, true, {QStringLiteral("Record verwijderen?"), QStringLiteral("Categorie 2 is in gebruik.")}, 3},
+        {2, false, {QStringLiteral("Record verwijderen?")}, 2},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.row);
+        dm->TKopieCategorie.setCurrentRow(c.row);
+        const int id = dm->TKopieCategorie.asInteger(QStringLiteral("Id"));
+        QStringList boxes;
+        QPointer<QTimer> watch;
+        std::function<void()> arm = [&] {
+            watch = whenModalOpens<QMessageBox>([&](QMessageBox *box) {
+                boxes << box->text();
+                arm();
+                if (QAbstractButton *yes = box->button(QMessageBox::Yes)) {
+                    if (c.inUseByTheAnswer)
+                        inUse << id;
+                    yes->click();
+                } else {
+                    box->accept();
+                }
+            });
+        };
+        arm();
+        click(navigator->button(NavButton::Delete));
+        delete watch;
+        showWindow();
+        EXPECT_EQ(boxes, c.boxes);
+        EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM Categorie")).toInt(), c.left);
+    }
+}
+
+// The server counts a text's size in characters; an emoji is one, though two UTF-16
+// units in the editors. A bound edit and a grid's cell take the field's size in
+// characters, and never half an emoji.
+TEST_F(BoundControlsTest, EditsTakeTheFieldsSizeInCharactersNeverHalfAnEmoji)
+{
+    const QString emoji = QString::fromUtf8("\U0001F600");
+    const auto typeEmoji = [&] {
+        QTest::sendKeyEvent(QTest::Click, QApplication::focusWidget(), Qt::Key_unknown, emoji, Qt::NoModifier);
+        QCoreApplication::processEvents();
+    };
+    auto *edit = add(new DbEdit(dm->DsTijdreg, QStringLiteral("Nummer")));
+    auto *navigator = add(new DbNavigator(dm->DsTijdreg, allButtons, true));
+    showWindow();
+
+    // Typed up to the size of Nummer, 15.
+    focusAndSelectAll(edit);
+    type(QString(14, u'x'));
+    typeEmoji();
+    typeEmoji();
+    EXPECT_EQ(edit->text(), QString(14, u'x') + emoji);
+    click(navigator->button(NavButton::Post));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT Nummer FROM Tijdreg WHERE Klantnaam = 'Janssens'")).toString(), QString(14, u'x') + emoji);
+
+    // Pasted across the size: cut between characters.
+    focusAndSelectAll(edit);
+    type(QString(13, u'x'));
+    QApplication::clipboard()->setText(emoji + emoji + emoji);
+    press(Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(edit->text(), QString(13, u'x') + emoji + emoji);
+    click(navigator->button(NavButton::Post));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT Nummer FROM Tijdreg WHERE Klantnaam = 'Janssens'")).toString(), QString(13, u'x') + emoji + emoji);
+
+    // Fifteen emoji stored show whole.
+    QString fifteen;
+    for (int i = 0; i < 15; ++i)
+        fifteen += emoji;
+    db.sql().exec(QStringLiteral("UPDATE Tijdreg SET Nummer = ? WHERE Klantnaam = 'Peeters'"), {fifteen});
+    dm->TTijdreg.refresh();
+    dm->TTijdreg.next();
+    EXPECT_EQ(edit->text(), fifteen);
+
+    // A category's name in its grid cell, 30 characters.
+    auto *grid = add(new DbGrid(dm->DsKopieCategorie, {QStringLiteral("Id"), QStringLiteral("Categorie")}));
+    grid->setEditable(true);
+    showWindow();
+    QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->datasetModel()->index(0, 1)).center());
+    press(Qt::Key_A, Qt::ControlModifier);
+    type(QString(29, u'c'));
+    typeEmoji();
+    typeEmoji();
+    press(Qt::Key_Return);
+    press(Qt::Key_Down);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT Categorie FROM Categorie WHERE Id = 1")).toString(), QString(29, u'c') + emoji);
+}
+
 TEST_F(BoundControlsTest, MovesAndRefreshSaveAPendingEdit)
 {
     auto *edit = add(new DbEdit(dm->DsTijdreg, QStringLiteral("Klantnaam")));
@@ -231,7 +338,6 @@ TEST_F(BoundControlsTest, EditShowsTheFieldAndTypingThenPostStoresOrCancelRestor
     auto *navigator = add(new DbNavigator(dm->DsTijdreg, allButtons, true));
     showWindow();
     EXPECT_EQ(edit->text(), QStringLiteral("Janssens"));
-    EXPECT_EQ(edit->maxLength(), 50);
     dm->TTijdreg.next();
     EXPECT_EQ(edit->text(), QStringLiteral("Peeters"));
     EXPECT_EQ(dm->TTijdreg.state(), State::Browse); // showing a record is no edit

@@ -74,6 +74,9 @@ TEST(Text, CutToCharsCountsCodePoints)
     const QString emoji = QString::fromUtf8("a\U0001F600b");
     EXPECT_EQ(cutToChars(emoji, 2), QString::fromUtf8("a\U0001F600"));
     EXPECT_EQ(cutToChars(emoji, 1), QStringLiteral("a"));
+    EXPECT_EQ(countChars(emoji), 3);
+    EXPECT_EQ(countChars(QStringLiteral("Zoë")), 3);
+    EXPECT_EQ(countChars(emoji.left(2)), 2); // half a pair is a character of its own
 }
 
 TEST(BookingText, QuotesLinesWithSpacesCommasAndQuotes)

@@ -10,6 +10,7 @@
 
 #include <QAbstractItemView>
 #include <QAccessible>
+#include <QCalendarWidget>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLabel>
@@ -451,6 +452,79 @@ TEST_F(CorrectionTest, LineThatIsGoneChangesNothingAndSaysSo)
     delete window;
     EXPECT_EQ(empty, QStringLiteral("Er is geen lijn gekozen."));
     EXPECT_EQ(lines(), before);
+}
+
+} // namespace
+
+namespace {
+
+// Another office PC corrects the line while this window shows it: OK writes nothing
+// over the newer values, says so, and the list shows them.
+TEST_F(CorrectionTest, LineChangedMeanwhileIsNotOverwrittenAndTheListShowsItsNewValues)
+{
+    const struct {
+        const char *name;
+        const char *otherPc; // what another office PC writes into the first line meanwhile
+        std::function<void(QWidget *)> change;
+        Column column;
+        const char *field;
+        QVariant stored;
+        QVariant listed;
+    } cases[] = {
+        {"a stop kept by a cancelled date dialog", "UPDATE Tijdreglijn SET Stop = '2026-03-02 17:45:00' WHERE id = 1",
+         [](QWidget *w) { useDialog(w, "BtnGestopt", [](TTDForm *d) { click(d, "BitBtn2"); }); }, Stop, "Stop",
+         QStringLiteral("2026-03-02 17:45:00"), QDateTime(QDate(2026, 3, 2), QTime(17, 45))},
+        {"a category the window does not write", "UPDATE Tijdreglijn SET CatID = 2 WHERE id = 1",
+         [](QWidget *w) { type(w, "Edit1", QStringLiteral("2/03/2026 07:00:00")); }, CatID, "CatID", 2, 2},
+        {"the employee", "UPDATE Tijdreglijn SET Usernaam = 'Jan Peeters' WHERE id = 1",
+         [](QWidget *w) { type(w, "EditCatId", QStringLiteral("3")); }, Usernaam, "Usernaam",
+         QStringLiteral("Jan Peeters"),
+         QStringLiteral("Jan Peeters")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        before = lines();
+        const QString message = correct(0, [this, &c](QWidget *w) {
+            db.sql().exec(QString::fromLatin1(c.otherPc));
+            c.change(w);
+            click(w, "BitBtn1");
+        });
+        EXPECT_EQ(message, QStringLiteral("Deze lijn werd intussen gewijzigd; er is niets bewaard. De lijst toont ze nu zoals ze is."));
+        EXPECT_EQ(lines(), expected(0, {{c.column, c.stored}}));
+        EXPECT_EQ(dm->QPrinten.asInteger(QStringLiteral("id")), 1);
+        EXPECT_EQ(dm->QPrinten.value(QString::fromLatin1(c.field)), c.listed);
+    }
+
+    // Corrected again over what it now shows, the line takes the change.
+    before = lines();
+    correct(0, [](QWidget *w) {
+        useDialog(w, "BtnGestopt", [](TTDForm *d) { click(d, "BitBtn2"); });
+        type(w, "EditCatId", QStringLiteral("3"));
+        click(w, "BitBtn1");
+    });
+    EXPECT_EQ(lines(), expected(0, {{CatID, 3}}));
+}
+
+// The calendar's own typing of dates reads this locale's dates wrongly (a typed date
+// became 14/09/1752): typed digits are ignored and Enter takes the date it shows.
+TEST_F(CorrectionTest, DateTypedIntoTheDialogsOpenCalendarIsIgnored)
+{
+    correct(0, [](QWidget *w) {
+        useDialog(w, "BtnGestopt", [](TTDForm *d) {
+            auto *date = child<QDateEdit>(d, "DateTimePicker1");
+            QTest::mouseClick(date, Qt::LeftButton, {}, QPoint(date->width() - 6, date->height() / 2));
+            QWidget *calendar = date->calendarWidget()->window();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(calendar));
+            QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("15032026"));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            EXPECT_FALSE(calendar->isVisible());
+            EXPECT_TRUE(d->isVisible());
+            EXPECT_EQ(date->date(), QDate(2026, 3, 2));
+            click(d, "BitBtn1");
+        });
+        EXPECT_EQ(child<QLineEdit>(w, "Edit2")->text(), QStringLiteral("2/03/2026 12:00:00"));
+        click(w, "BitBtn2");
+    });
 }
 
 } // namespace

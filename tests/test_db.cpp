@@ -83,6 +83,64 @@ TEST_F(DatasetTest, ConditionalPostFailsWhenTheStoredValueMoved)
     EXPECT_EQ(scalar(QStringLiteral("SELECT Naam FROM Users")).toString(), QStringLiteral("Jan"));
 }
 
+// The server counts changed rows only: a save that changes none either found the record
+// gone (another office PC deleted it) or wrote what was stored already.
+TEST_F(DatasetTest, SaveOfARecordDeletedMeanwhileSaysSoAndShowsWhatIsStored)
+{
+    db.sql().exec(QStringLiteral("INSERT INTO Categorie (Id, Categorie) VALUES (1, 'Montage'), (2, 'Onderhoud')"));
+    db.sql().exec(QStringLiteral("INSERT INTO Tijdreg (Nummer, Klantnaam) VALUES ('P1', 'Garage De Smet'), ('P2', 'Taxi Élise')"));
+    db.sql().exec(QStringLiteral("INSERT INTO parts (nummer, omschrijving) VALUES ('A1', 'Bout'), ('A2', 'Moer')"));
+    db.sql().exec(QStringLiteral("INSERT INTO `Default` (Naam) VALUES ('Garage Peeters'), ('Tweede')"));
+    const struct {
+        const char *table;
+        FieldList fields;
+        const char *key;
+        Fetch fetch;
+        const char *field;   // the field edited
+        const char *shownAfter; // its value in the record shown once the first is gone
+    } cases[] = {
+        {"Categorie", categorieFields(), "Id", Fetch::Whole, "Categorie", "Onderhoud"},
+        {"Tijdreg", tijdregFields(), "id", Fetch::Whole, "Klantnaam", "Taxi Élise"},
+        {"parts", partsFields(), "nummer", Fetch::OnDemand, "omschrijving", "Moer"},
+        {"Default", defaultFields(), "Id", Fetch::Whole, "Naam", "Tweede"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.table);
+        const QString table = QString::fromLatin1(c.table);
+        const QString field = QString::fromLatin1(c.field);
+        TableDataset dataset(conn, table, c.fields, QString::fromLatin1(c.key), c.fetch);
+        dataset.open();
+        const QVariant key = dataset.currentKey();
+        const QString deleteFirst = QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(quoteName(table), quoteName(QString::fromLatin1(c.key)));
+
+        // Written meanwhile as this save writes it: saved, nothing to say.
+        db.sql().exec(QStringLiteral("UPDATE %1 SET %2 = 'Zelfde' WHERE %3 = ?")
+                          .arg(quoteName(table), quoteName(field), quoteName(QString::fromLatin1(c.key))),
+                      {key});
+        dataset.edit();
+        dataset.setValue(field, QStringLiteral("Zelfde"));
+        EXPECT_TRUE(dataset.post());
+        EXPECT_EQ(dataset.asString(field), QStringLiteral("Zelfde"));
+
+        db.sql().exec(deleteFirst, {key});
+        dataset.edit();
+        dataset.setValue(field, QStringLiteral("Nieuw"));
+        try {
+            dataset.post();
+            ADD_FAILURE() << "the save of a deleted record looks saved";
+        } catch (const DbError &error) {
+            EXPECT_EQ(error.message(), QStringLiteral("Dit record bestaat niet meer."));
+        }
+        EXPECT_EQ(dataset.state(), TableDataset::State::Browse);
+        EXPECT_EQ(dataset.asString(field), QString::fromUtf8(c.shownAfter));
+        if (c.fetch == Fetch::Whole) {
+            EXPECT_EQ(dataset.rowCount(), 1);
+        }
+        EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(quoteName(table))).toInt(), 1);
+        EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = 'Nieuw'").arg(quoteName(table), quoteName(field))).toInt(), 0);
+    }
+}
+
 // The same moves on a whole table and on an on-demand one.
 TEST_F(DatasetTest, NavigationIsTheSameWholeAndOnDemand)
 {

@@ -364,9 +364,81 @@ TEST_F(OverviewTest, CsvIntoARefusedFolderSaysSoAndLeavesNoFile)
     // A path through a plain file is refused even to root, who may write anywhere else.
     const QString fileName = notAFolder.fileName() + QStringLiteral("/lijst.csv");
 
+    list(3, {.order = QStringLiteral("P1")});
     const std::optional<QString> message = exportCsv(dm->QPrinten, fileName);
     ASSERT_TRUE(message);
     EXPECT_TRUE(message->startsWith(QStringLiteral("Het bestand ") + fileName + QStringLiteral(" kon niet bewaard worden: ")))
         << message->toStdString();
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList{QStringLiteral("bestand")});
+}
+
+// A cell that begins as a formula would be run by the spreadsheet that opens the file:
+// it is written as text, with a quote before it inside its quoted field.
+TEST_F(OverviewTest, CsvWritesCellsASpreadsheetWouldRunAsText)
+{
+    const struct {
+        const char *stored;
+        const char *read;  // the field as a CSV reader gets it
+        const char *bytes; // the field as written
+    } cells[] = {
+        {"=HYPERLINK(\"http://x\")", "'=HYPERLINK(\"http://x\")", "\"'=HYPERLINK(\"\"http://x\"\")\""},
+        {"+32 475 12 34 56", "'+32 475 12 34 56", "\"'+32 475 12 34 56\""},
+        {"-2+3", "'-2+3", "\"'-2+3\""},
+        {"@SUM(A1)", "'@SUM(A1)", "\"'@SUM(A1)\""},
+        {"\tTab", "'\tTab", "\"'\tTab\""},
+        {"\rCR", "'\rCR", "\"'\rCR\""},
+        {"Garage = De Smet", "Garage = De Smet", ";Garage = De Smet;"},
+        {"'al tekst", "'al tekst", ";'al tekst;"},
+    };
+    for (int i = 0; i < int(std::size(cells)); ++i) {
+        const int id = addLine(QStringLiteral("F"), 1, 1, QStringLiteral("2026-03-01 08:00:00"));
+        db.sql().exec(QStringLiteral("UPDATE Tijdreglijn SET Klantnaam = ?, Chassisnummer = ? WHERE id = ?"),
+                      {QString::fromLatin1(cells[i].stored), QString::number(i), id});
+    }
+    list(3, {.order = QStringLiteral("F")});
+    QTemporaryDir folder;
+    const QString fileName = folder.filePath(QStringLiteral("lijst.csv"));
+    ASSERT_EQ(exportCsv(dm->QPrinten, fileName), std::nullopt);
+    QFile file(fileName);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    QList<QStringList> rows = parseCsv(QString::fromUtf8(bytes.mid(3)));
+    ASSERT_EQ(rows.size(), int(std::size(cells)) + 2);
+    for (const QStringList &row : rows.mid(1, std::size(cells))) {
+        const auto &c = cells[row.at(7).toInt()];
+        EXPECT_EQ(row.at(6), QString::fromLatin1(c.read)) << c.stored;
+        EXPECT_TRUE(bytes.contains(c.bytes)) << c.stored;
+    }
+}
+
+TEST_F(OverviewTest, CsvOfNoListSaysSoAndWritesNoFile)
+{
+    QTemporaryDir folder;
+    const QString fileName = folder.filePath(QStringLiteral("lijst.csv"));
+    const QString noList = QStringLiteral("Er is nog geen lijst gemaakt om te exporteren.");
+    EXPECT_EQ(exportGuard(dm->QPrinten), noList);
+    EXPECT_EQ(exportCsv(dm->QPrinten, fileName), noList);
+    EXPECT_FALSE(QFile::exists(fileName));
+
+    // An empty list is a list: its file holds the titles and the total.
+    list(3, {.order = QStringLiteral("GEEN")});
+    EXPECT_EQ(exportGuard(dm->QPrinten), std::nullopt);
+    EXPECT_EQ(exportCsv(dm->QPrinten, fileName), std::nullopt);
+    EXPECT_TRUE(QFile::exists(fileName));
+}
+
+TEST(CsvFileName, ANameWithoutCsvGetsIt)
+{
+    const struct {
+        const char *typed;
+        const char *saved;
+    } cases[] = {
+        {"/tmp/lijst", "/tmp/lijst.csv"},
+        {"/tmp/lijst.csv", "/tmp/lijst.csv"},
+        {"/tmp/Lijst.CSV", "/tmp/Lijst.CSV"},
+        {"/tmp/maart.2026", "/tmp/maart.2026.csv"},
+        {"/tmp/lijst.csv.txt", "/tmp/lijst.csv.txt.csv"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(csvFileName(QString::fromLatin1(c.typed)), QString::fromLatin1(c.saved));
 }

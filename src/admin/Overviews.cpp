@@ -226,14 +226,32 @@ constexpr int tijd2Column = 5;
 // characters: one conversion and one write per piece, whatever the row count.
 constexpr qsizetype csvPiece = 1 << 16;
 
+// A cell a spreadsheet would take for a formula: one that begins with a formula's sign,
+// or with a tab or carriage return that may hide one.
+bool startsAsFormula(QStringView text)
+{
+    if (text.isEmpty())
+        return false;
+    switch (text.front().unicode()) {
+    case u'=': case u'+': case u'-': case u'@': case u'\t': case u'\r':
+        return true;
+    default:
+        return false;
+    }
+}
+
 void appendField(QString &out, QStringView text)
 {
-    const bool quoted = text.contains(u';') || text.contains(u'"') || text.contains(u'\r') || text.contains(u'\n');
+    const bool formula = startsAsFormula(text);
+    const bool quoted = formula || text.contains(u';') || text.contains(u'"') || text.contains(u'\r') || text.contains(u'\n');
     if (!quoted) {
         out += text;
         return;
     }
     out += u'"';
+    // The quote makes the spreadsheet take the cell as text.
+    if (formula)
+        out += u'\'';
     for (const QChar c : text) {
         if (c == u'"')
             out += u'"';
@@ -300,8 +318,22 @@ QString failed(const QString &fileName, const QString &reason)
 }
 }
 
+std::optional<QString> exportGuard(const QueryDataset &list)
+{
+    if (list.isOpen())
+        return std::nullopt;
+    return QStringLiteral("Er is nog geen lijst gemaakt om te exporteren.");
+}
+
+QString csvFileName(const QString &typed)
+{
+    return typed.endsWith(QStringLiteral(".csv"), Qt::CaseInsensitive) ? typed : typed + QStringLiteral(".csv");
+}
+
 std::optional<QString> exportCsv(const QueryDataset &list, const QString &fileName)
 {
+    if (const std::optional<QString> noList = exportGuard(list))
+        return noList;
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly))
         return failed(fileName, file.errorString());

@@ -106,9 +106,20 @@ std::optional<int> selectedLineId(const QueryDataset &list);
 // DbError with the copy cursor back in browse state.
 std::optional<QString> berekentijd(TableDataset &kopieTijdreglijn, std::optional<int> lineId);
 
+// Why "E&xporteren" has nothing to write (no list made yet), or nullopt. An empty list
+// is a list.
+std::optional<QString> exportGuard(const QueryDataset &list);
+
+// The name a typed file name is saved under: with ".csv" added unless it ends so (in
+// any letter case).
+QString csvFileName(const QString &typed);
+
 // Writes the rows the list holds to `fileName` as CSV for a spreadsheet: UTF-8 with a
 // byte-order mark, ';' between fields, a header row, one row per line and a last row
-// with the total of bereken. The file is replaced whole or not at all; on failure the
+// with the total of bereken. A text that a spreadsheet would take for a formula (one
+// beginning with '=', '+', '-', '@', a tab or a carriage return) is written quoted with
+// a single quote before it, so that it shows as text and is never run. The file is
+// replaced whole or not at all; on failure, and without a list (exportGuard), the
 // answer says why and any earlier file of that name is left as it was.
 std::optional<QString> exportCsv(const QueryDataset &list, const QString &fileName);
 

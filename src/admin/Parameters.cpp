@@ -1,5 +1,6 @@
 #include "admin/Parameters.h"
 
+#include "admin/DeleteChecks.h"
 #include "admin/LegeWerkfiche.h"
 #include "admin/Overviews.h"
 #include "admin/PasswordGenerator.h"
@@ -11,6 +12,7 @@
 #include "db/DbError.h"
 #include "widgets/BusyPointer.h"
 #include "widgets/CapitalsTyping.h"
+#include "widgets/DatePicker.h"
 #include "widgets/DbEdit.h"
 #include "widgets/DbGrid.h"
 #include "widgets/DbImage.h"
@@ -25,6 +27,7 @@
 #include <QKeyEvent>
 #include <QDateEdit>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QGuiApplication>
@@ -168,6 +171,7 @@ QWidget *TFrmParameters::buildCategoriesTab()
     auto *column = new QVBoxLayout(tab);
     DBNavigator2 = new DbNavigator(m_dm.DsKopieCategorie, allButtons, true, tab);
     DBNavigator2->setObjectName(QStringLiteral("DBNavigator2"));
+    DBNavigator2->setDeleteCheck([this](const QVariant &id) { return categoryInUse(m_dm.mySQLDatabase1, id); });
     column->addWidget(DBNavigator2, 0, Qt::AlignLeft);
     DBGrid2 = new DbGrid(m_dm.DsKopieCategorie,
                          {QStringLiteral("Id"), QStringLiteral("Categorie"), QStringLiteral("Kostprijs"), QStringLiteral("Verkprijs")}, tab);
@@ -186,6 +190,7 @@ QWidget *TFrmParameters::buildProjectsTab()
     // New projects come only from "Nieuw project ", which fills them as a work sheet.
     DBNavigator6 = new DbNavigator(m_dm.DsTijdreg, {First, Prior, Next, Last, Delete, Edit, Post, Cancel, Refresh}, true, tab);
     DBNavigator6->setObjectName(QStringLiteral("DBNavigator6"));
+    DBNavigator6->setDeleteCheck([this](const QVariant &id) { return projectInUse(m_dm.mySQLDatabase1, id); });
     top->addWidget(DBNavigator6);
     top->addStretch(1);
     Button1 = new QPushButton(QStringLiteral("Nieuw project "), tab);
@@ -243,6 +248,7 @@ QWidget *TFrmParameters::buildDefaultsTab()
     auto *left = new QVBoxLayout;
     DBNavigator5 = new DbNavigator(m_dm.DsDefault, allButtons, true, tab);
     DBNavigator5->setObjectName(QStringLiteral("DBNavigator5"));
+    DBNavigator5->setDeleteCheck([](const QVariant &) { return defaultsInUse(); });
     left->addWidget(DBNavigator5, 0, Qt::AlignLeft);
     auto *form = new QGridLayout;
     const DataSource &source = m_dm.DsDefault;
@@ -301,7 +307,7 @@ QWidget *TFrmParameters::buildDefaultsTab()
     connect(UpDown2, &UpDown::clicked, this, &TFrmParameters::UpDown2Click);
     Button5 = new QPushButton(QStringLiteral("Opslaan"), tab);
     Button5->setObjectName(QStringLiteral("Button5"));
-    connect(Button5, &QPushButton::clicked, this, &TFrmParameters::Button5Click);
+    connect(Button5, &QPushButton::clicked, this, [this] { guarded(this, [this] { Button5Click(); }); });
     settings->addWidget(checkLabel);
     QHBoxLayout *checkRow = settingRow(Edit4, UpDown2);
     checkRow->insertWidget(2, Button5);
@@ -314,7 +320,7 @@ QWidget *TFrmParameters::buildDefaultsTab()
     RbUser = new QRadioButton(QStringLiteral("Gebruiker"), tab);
     RbUser->setObjectName(QStringLiteral("RbUser"));
     for (QRadioButton *button : {RbAdmin, RbUser}) {
-        connect(button, &QRadioButton::clicked, this, &TFrmParameters::RbClick);
+        connect(button, &QRadioButton::clicked, this, [this] { guarded(this, [this] { RbClick(); }); });
         settings->addWidget(button, 0, Qt::AlignLeft);
     }
     settings->addStretch(1);
@@ -386,10 +392,8 @@ QLayout *TFrmParameters::buildPeriodRow(QWidget *tab)
 {
     auto *row = new QHBoxLayout;
     auto picker = [this, tab](const char *name) {
-        auto *edit = new QDateEdit(tab);
+        QDateEdit *edit = newDatePicker(tab);
         edit->setObjectName(QString::fromLatin1(name));
-        edit->setCalendarPopup(true);
-        edit->setDisplayFormat(QLocale::system().dateFormat(QLocale::ShortFormat));
         // The closing of the calendar, however it closes (a date picked, Esc, a tap
         // beside it), sets the period bound to the picker's date; a typed or
         // stepped date does not (see eventFilter).
@@ -559,6 +563,11 @@ void TFrmParameters::keyPressEvent(QKeyEvent *event)
     // button and the caption's close box do.
     if (event->matches(QKeySequence::Cancel))
         return;
+    // Enter closes a period picker's calendar; pressed once more, in the picker, it
+    // must not close the window by its default button.
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && (focusWidget() == DateTimePicker1 || focusWidget() == DateTimePicker2))
+        return;
     QDialog::keyPressEvent(event);
 }
 
@@ -638,6 +647,9 @@ void TFrmParameters::Button5Click()
         defaults.setValue(QStringLiteral("Paswoordcheck"), *check);
         defaults.post();
         defaults.refresh();
+    } catch (const RecordGone &) {
+        // Not a failure to pass over: the setting was not stored, and the user must know.
+        throw;
     } catch (const DbError &) {
         defaults.cancel();
     }
@@ -650,6 +662,8 @@ void TFrmParameters::RbClick()
         defaults.edit();
         defaults.setValue(QStringLiteral("ProjectKlaar"), RbUser->isChecked() ? QStringLiteral("user") : QStringLiteral("admin"));
         defaults.post();
+    } catch (const RecordGone &) {
+        throw;
     } catch (const DbError &) {
         defaults.cancel();
     }
@@ -768,9 +782,22 @@ void TFrmParameters::Button4Click()
 
 void TFrmParameters::BtnExporterenClick()
 {
-    const QString fileName = QFileDialog::getSaveFileName(this, QStringLiteral("Lijst bewaren als CSV-bestand"), QString(),
-                                                          QStringLiteral("CSV-bestanden (*.csv)"));
-    if (fileName.isEmpty())
+    if (const std::optional<QString> noList = exportGuard(m_dm.QPrinten)) {
+        QMessageBox::information(this, windowTitle(), *noList);
+        return;
+    }
+    // The name is asked about here, once it has its suffix: the dialog would ask about
+    // the name as typed.
+    const QString typed = QFileDialog::getSaveFileName(this, QStringLiteral("Lijst bewaren als CSV-bestand"), QString(),
+                                                       QStringLiteral("CSV-bestanden (*.csv)"), nullptr,
+                                                       QFileDialog::DontConfirmOverwrite);
+    if (typed.isEmpty())
+        return;
+    const QString fileName = csvFileName(typed);
+    if (QFileInfo::exists(fileName)
+        && QMessageBox::question(this, windowTitle(), QStringLiteral("Het bestand %1 bestaat al. Wilt u het vervangen?").arg(fileName),
+                                 QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+            != QMessageBox::Yes)
         return;
     const BusyPointer busy;
     if (const std::optional<QString> failed = exportCsv(m_dm.QPrinten, fileName))

@@ -1,6 +1,7 @@
 #include "admin/TijdSelekt.h"
 
 #include "core/Format.h"
+#include "widgets/DatePicker.h"
 #include "widgets/Pictures.h"
 
 #include <QDateEdit>
@@ -47,10 +48,8 @@ TTDForm::TTDForm(QWidget *parent)
     auto *pickers = new QGridLayout;
     Label2 = new QLabel(QStringLiteral("Datum"), this);
     Label2->setObjectName(QStringLiteral("Label2"));
-    DateTimePicker1 = new QDateEdit(this);
+    DateTimePicker1 = newDatePicker(this);
     DateTimePicker1->setObjectName(QStringLiteral("DateTimePicker1"));
-    DateTimePicker1->setDisplayFormat(QLocale::system().dateFormat(QLocale::ShortFormat));
-    DateTimePicker1->setCalendarPopup(true);
     Label2->setBuddy(DateTimePicker1);
     pickers->addWidget(Label2, 0, 0);
     pickers->addWidget(DateTimePicker1, 0, 1);

@@ -102,6 +102,12 @@ TFrmWijzigen::TFrmWijzigen(TDm1 &dm, QWidget *parent)
 
     column->addWidget(buildCurrent());
     column->addWidget(buildNew());
+
+    const QueryDataset &line = m_dm.QPrinten;
+    for (const char *field : {"id", "UserID", "Usernaam", "CatID", "Ordernummer", "Start", "Stop"}) {
+        const QString name = QString::fromLatin1(field);
+        m_shown.append({name, line.value(name)});
+    }
 }
 
 QFrame *TFrmWijzigen::buildCurrent()
@@ -254,7 +260,7 @@ void TFrmWijzigen::pickDateTime(const QString &fieldName, QLineEdit *box, const 
         box->setText(pickedDateTimeText(form.date(), form.time()));
 }
 
-CorrectionOutcome correctLine(TDm1 &dm, int id, const TimeLineChange &change)
+CorrectionOutcome correctLine(TDm1 &dm, int id, const TimeLineChange &change, const TableDataset::Expectations &asShown)
 {
     const std::optional<QDateTime> stop = readDateTimeBox(change.stop);
     const std::optional<QDateTime> start = readDateTimeBox(change.start);
@@ -268,10 +274,13 @@ CorrectionOutcome correctLine(TDm1 &dm, int id, const TimeLineChange &change)
     const std::optional<int> category = readIntegerBox(change.catId);
 
     TableDataset &line = dm.TTijdreglijn;
-    bool found = false;
+    // The key itself expected tells a line deleted since it was found from one whose
+    // values were already what is written.
+    const TableDataset::Expectations expected = TableDataset::Expectations{{QStringLiteral("id"), id}} + asShown;
+    CorrectionOutcome outcome = CorrectionOutcome::LineGone;
     dm.mySQLDatabase1.transaction([&](int) {
-        found = line.locate(QStringLiteral("id"), id);
-        if (!found)
+        outcome = CorrectionOutcome::LineGone;
+        if (!line.locate(QStringLiteral("id"), id))
             return;
         line.edit();
         try {
@@ -285,16 +294,17 @@ CorrectionOutcome correctLine(TDm1 &dm, int id, const TimeLineChange &change)
             }
             if (category)
                 line.setValue(QStringLiteral("CatID"), *category);
-            // Expecting the key itself tells a line deleted since it was found
-            // from one whose values were already what is written.
-            found = line.post({{QStringLiteral("id"), id}});
+            if (line.post(expected))
+                outcome = CorrectionOutcome::Written;
+            else if (line.locate(QStringLiteral("id"), id))
+                outcome = CorrectionOutcome::LineChanged;
         } catch (...) {
             // A retried or failed transaction finds the dataset browsing again.
             line.cancel();
             throw;
         }
     });
-    return found ? CorrectionOutcome::Written : CorrectionOutcome::LineGone;
+    return outcome;
 }
 
 void correctTimeLine(TDm1 &dm, QWidget *parent)
@@ -311,13 +321,29 @@ void correctTimeLine(TDm1 &dm, QWidget *parent)
         return;
     guarded(parent, [&] {
         list.gotoBookmark(bookmark);
-        if (correctLine(dm, list.asInteger(QStringLiteral("id")), form.change()) == CorrectionOutcome::LineGone) {
+        const int id = list.asInteger(QStringLiteral("id"));
+        switch (correctLine(dm, id, form.change(), form.shown())) {
+        case CorrectionOutcome::LineGone:
             QMessageBox::information(parent, title, QStringLiteral("Deze lijn bestaat niet meer."));
             return;
+        case CorrectionOutcome::LineChanged:
+            list.close();
+            list.open();
+            // The line's place in the list may have moved with its new values.
+            for (int row = 0, idField = list.fieldIndex(QStringLiteral("id")); row < list.rowCount(); ++row) {
+                if (list.rowValue(row, idField).toInt() == id)
+                    list.setCurrentRow(row);
+            }
+            QMessageBox::information(parent, title,
+                                     QStringLiteral("Deze lijn werd intussen gewijzigd; er is niets bewaard. "
+                                                    "De lijst toont ze nu zoals ze is."));
+            return;
+        case CorrectionOutcome::Written:
+            list.close();
+            list.open();
+            list.gotoBookmark(bookmark);
+            return;
         }
-        list.close();
-        list.open();
-        list.gotoBookmark(bookmark);
     });
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "db/TableDataset.h"
+
 #include <QDialog>
 
 class QFrame;
@@ -27,13 +29,15 @@ struct TimeLineChange {
 // the shared copies TKopieUsers and TKopieCategorie (picking moves their current
 // records) and the date-and-time dialog for start and stop. Cancel is the default
 // button, so Enter in a box closes without a change. Created per use; writes nothing
-// itself, the caller reads change() after OK. Borrows the data module.
+// itself, the caller reads change() and shown() after OK. Borrows the data module.
 class TFrmWijzigen : public QDialog {
     Q_OBJECT
 public:
     explicit TFrmWijzigen(TDm1 &dm, QWidget *parent = nullptr);
 
     TimeLineChange change() const;
+    // The line as the window shows it: each column it shows, by name, with its value.
+    const TableDataset::Expectations &shown() const { return m_shown; }
 
     // Handlers, by the control and event they serve.
     void DBLookupComboBox1CloseUp();
@@ -48,6 +52,7 @@ private:
     void pickDateTime(const QString &fieldName, QLineEdit *box, const QString &heading);
 
     TDm1 &m_dm;
+    TableDataset::Expectations m_shown;
 
     QPushButton *BitBtn2;
     QPushButton *BitBtn1;
@@ -82,23 +87,27 @@ private:
     QPushButton *BtnGestopt;
 };
 
-enum class CorrectionOutcome { Written, LineGone };
+enum class CorrectionOutcome { Written, LineGone, LineChanged };
 
 // Writes `change` to the time line `id` through dm.TTijdreglijn: the stop, the start,
 // the employee (Id and Naam of the current record of dm.TKopieUsers, whatever number
 // the box holds) and the category number, each only when its text is not empty; no
-// other column, so the worked time keeps its stored value. Every text is read before
-// anything is written and the whole change is one transaction, so that the line is
-// either corrected or left exactly as it was. Throws DbError with
-// "'x' is not a valid date and time", "'x' is not a valid integer value" (the first
-// bad box in the order stop, start, category) or the server's message; returns
-// LineGone, having written nothing, when no line has that id.
-CorrectionOutcome correctLine(TDm1 &dm, int id, const TimeLineChange &change);
+// other column, so the worked time keeps its stored value. Writes only over the line
+// as the window showed it: every column of `asShown` must still hold its value there.
+// Every text is read before anything is written and the whole change is one
+// transaction, so that the line is either corrected or left exactly as it was. Throws
+// DbError with "'x' is not a valid date and time", "'x' is not a valid integer value"
+// (the first bad box in the order stop, start, category) or the server's message;
+// returns LineGone when no line has that id, and LineChanged when the line no longer
+// holds what was shown (another office PC corrected it meanwhile), having written
+// nothing.
+CorrectionOutcome correctLine(TDm1 &dm, int id, const TimeLineChange &change, const TableDataset::Expectations &asShown);
 
 // The administration's "&Wijzigen" on the list of time lines: opens the correction
 // window for the current row of dm.QPrinten and on OK writes the change with
 // correctLine, then runs the list again and returns to the same row. Failures,
-// a line that is gone and an empty list end in a message box and change nothing;
+// a line that is gone and an empty list end in a message box and change nothing; a
+// line changed meanwhile too, after the list is run again to show it as it is now;
 // nothing is thrown.
 void correctTimeLine(TDm1 &dm, QWidget *parent);
 

@@ -17,6 +17,16 @@ QString DelTekens(const QString &text)
     return result;
 }
 
+qsizetype countChars(QStringView text)
+{
+    qsizetype count = text.size();
+    for (qsizetype i = 1; i < text.size(); ++i) {
+        if (text.at(i).isLowSurrogate() && text.at(i - 1).isHighSurrogate())
+            --count;
+    }
+    return count;
+}
+
 QString cutToChars(const QString &text, int maxChars)
 {
     if (text.size() <= maxChars)

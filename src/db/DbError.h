@@ -41,4 +41,11 @@ private:
     int m_code;
 };
 
+// A save by key found no record: another program or office PC deleted it since it was
+// read. Said in the words the office reads.
+class RecordGone : public DbError {
+public:
+    RecordGone() : DbError(QStringLiteral("Dit record bestaat niet meer.")) {}
+};
+
 } // namespace tavisko

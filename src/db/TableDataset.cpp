@@ -422,9 +422,14 @@ bool TableDataset::postEdit(const Expectations &expect)
                                            params + whereParams);
         // The server counts changed rows only: a row that met the expectations but
         // already held every value written is told apart by looking for it.
-        if (!expect.isEmpty() && result.rowsAffected == 0 && !rowExists(where, whereParams)) {
+        if (result.rowsAffected == 0 && !rowExists(where, whereParams)) {
             cancel();
-            return false;
+            if (!expect.isEmpty())
+                return false;
+            // Gone by its key: the change has nothing to be saved to, and the screen
+            // must not go on showing a record that is no longer there.
+            refresh();
+            throw RecordGone();
         }
     } else if (!expect.isEmpty() && !rowExists(where, whereParams)) {
         cancel();

@@ -67,6 +67,8 @@ public:
     // append inserts and reads back an auto-increment key. `expect` makes an edit
     // conditional on the stored values of other columns (the optimistic check of a
     // stop); when no row matched, the edit is cancelled and post returns false.
+    // Without expectations, an edit whose record is gone (deleted by another PC since
+    // it was read) is cancelled, the records are read again, and RecordGone is thrown.
     bool post(const Expectations &expect = {});
     // Saves a pending edit or append, as every move away from a record does in the
     // controls; nothing in Browse state.

@@ -1,6 +1,7 @@
 #include "widgets/DbEdit.h"
 
 #include "db/Field.h"
+#include "widgets/CharLimit.h"
 #include "widgets/FieldLink.h"
 
 namespace tavisko {
@@ -10,7 +11,7 @@ DbEdit::DbEdit(const DataSource &source, const QString &fieldName, QWidget *pare
 {
     const Field &field = m_link->field();
     if (field.kind == FieldKind::Text && field.size > 0)
-        setMaxLength(field.size);
+        setValidator(new CharLimit(field.size, this));
     connect(m_link, &FieldLink::changed, this, &DbEdit::showField);
     // textEdited, unlike textChanged, comes from the user only.
     connect(this, &QLineEdit::textEdited, m_link, &FieldLink::write);

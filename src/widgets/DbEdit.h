@@ -13,7 +13,7 @@ struct DataSource;
 // types goes into the record's pending change at once (the dataset goes into edit at
 // the first keystroke), so that a navigator's Post or the dataset's post saves it; a
 // number or date that does not read as one makes that post fail with the platform's
-// message. Takes at most the field's declared number of characters. Read-only while
+// message. Takes at most the field's declared number of characters (CharLimit). Read-only while
 // there is no record to edit. Borrows the data source's dataset.
 class DbEdit : public QLineEdit {
     Q_OBJECT

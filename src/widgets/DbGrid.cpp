@@ -2,6 +2,7 @@
 
 #include "db/DataSource.h"
 #include "db/TableDataset.h"
+#include "widgets/CharLimit.h"
 #include "widgets/DatasetTableModel.h"
 #include "widgets/Guard.h"
 
@@ -28,7 +29,7 @@ public:
         editor->setFrame(false);
         editor->setAlignment(index.data(Qt::TextAlignmentRole).value<Qt::Alignment>());
         if (const int size = m_model->fieldSize(index.column()); size > 0)
-            editor->setMaxLength(size);
+            editor->setValidator(new CharLimit(size, editor));
         auto *self = const_cast<CellDelegate *>(this);
         connect(editor, &QLineEdit::textEdited, self, [self, editor] { emit self->commitData(editor); });
         return editor;

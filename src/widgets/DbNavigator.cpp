@@ -69,10 +69,20 @@ QAbstractButton *DbNavigator::button(NavButton which) const
     return m_buttons[int(which)];
 }
 
+void DbNavigator::setDeleteCheck(DeleteCheck check)
+{
+    m_deleteCheck = std::move(check);
+}
+
 void DbNavigator::act(NavButton which)
 {
-    if (!m_table || (which == NavButton::Delete && !confirmDelete()))
+    if (!m_table)
         return;
+    if (which == NavButton::Delete) {
+        deleteCurrent();
+        updateButtons();
+        return;
+    }
     guarded(this, [this, which] {
         const BusyPointer busy;
         switch (which) {
@@ -96,15 +106,8 @@ void DbNavigator::act(NavButton which)
             m_table->postPending();
             m_table->append();
             break;
-        case NavButton::Delete: {
-            // Deleting a record being appended is dropping it; a pending edit goes
-            // with the record it was for.
-            const bool appending = m_table->state() == TableDataset::State::Insert;
-            m_table->cancel();
-            if (!appending)
-                m_table->remove();
+        case NavButton::Delete: // asks first, in deleteCurrent
             break;
-        }
         case NavButton::Edit:
             m_table->edit();
             break;
@@ -122,6 +125,43 @@ void DbNavigator::act(NavButton which)
     });
     // A move that finds no record beyond sets bof or eof without announcing a move.
     updateButtons();
+}
+
+void DbNavigator::deleteCurrent()
+{
+    // Deleting a record being appended is dropping it: nothing stored can use it.
+    const bool appending = m_table->state() == TableDataset::State::Insert;
+    // The check reads what is stored under the key, never a change still pending.
+    const QVariant key = m_table->currentKey();
+    if (!appending && refused(key))
+        return;
+    // The answer may come minutes after the question, when what the check found no
+    // longer holds.
+    if (!confirmDelete() || (!appending && refused(key)))
+        return;
+    guarded(this, [this, appending] {
+        const BusyPointer busy;
+        // A pending edit goes with the record it was for.
+        m_table->cancel();
+        if (!appending)
+            m_table->remove();
+    });
+}
+
+bool DbNavigator::refused(const QVariant &key)
+{
+    if (!m_deleteCheck)
+        return false;
+    std::optional<QString> reason;
+    if (!guarded(this, [&] {
+            const BusyPointer busy;
+            reason = m_deleteCheck(key);
+        }))
+        return true;
+    if (!reason)
+        return false;
+    QMessageBox::information(this, QApplication::applicationDisplayName(), *reason);
+    return true;
 }
 
 bool DbNavigator::confirmDelete()
