@@ -3,9 +3,12 @@
 // from 03:00 back to 02:00. Worked time is the time worked, and a wall-clock time the
 // spring night skips is shown and counted as it is stored.
 #include "admin/Overviews.h"
+#include "admin/TijdWijzigen.h"
+#include "core/Convert.h"
 #include "core/DayNumber.h"
 #include "core/Format.h"
 #include "core/WorkedTime.h"
+#include "db/DbError.h"
 #include "support/RegistrationFixture.h"
 
 using namespace tavisko;
@@ -118,4 +121,50 @@ TEST_F(RegistrationTest, ALineInTheSkippedHourIsShownAndCountedAsStored)
 
     EXPECT_EQ(berekentijd(dm->TKopieTijdreglijn, id), std::nullopt);
     EXPECT_EQ(scalar(QStringLiteral("SELECT CONCAT(Tijd, ' ', Tijd2) FROM Tijdreglijn")).toString(), QStringLiteral("1800 0.5"));
+}
+
+// A correction of a line: a start or stop typed into the skipped hour is refused with
+// nothing written; a line that another tool stored in that hour can still be corrected
+// in its other boxes; a start that moves gets the zone's offset, one that stays keeps
+// the offset its clock knew.
+TEST_F(RegistrationTest, ACorrectionNeverWritesATimeNoClockShowed)
+{
+    db.sql().exec(QStringLiteral("INSERT INTO Tijdreglijn (Ordernummer, CatID, UserID, Usernaam, Start, Stop, StartOffset, StopOffset) VALUES "
+                                 "('P1', 1, 1, 'Jan', '2026-03-29 01:30:00', '2026-03-29 03:30:00', 3600, 7200), "
+                                 "('P2', 1, 1, 'Jan', '2026-03-29 02:30:00', '2026-03-29 04:00:00', NULL, NULL)"));
+    const auto shownOf = [&](int id) {
+        TableDataset::Expectations shown;
+        const SqlResult row = db.sql().exec(QStringLiteral("SELECT id, UserID, Usernaam, CatID, Ordernummer, Start, Stop FROM Tijdreglijn "
+                                                           "WHERE id = ?"), {id});
+        for (int i = 0; i < row.columns.size(); ++i)
+            shown.append({row.columns.at(i), row.rows.first().at(i)});
+        return shown;
+    };
+    const auto stored = [&](int id) {
+        return scalar(QStringLiteral("SELECT CONCAT_WS(' ', CatID, Start, Stop, COALESCE(StartOffset, '-'), COALESCE(StopOffset, '-')) "
+                                     "FROM Tijdreglijn WHERE id = ?"), {id}).toString();
+    };
+    const int first = scalar(QStringLiteral("SELECT id FROM Tijdreglijn WHERE Ordernummer = 'P1'")).toInt();
+    const int second = scalar(QStringLiteral("SELECT id FROM Tijdreglijn WHERE Ordernummer = 'P2'")).toInt();
+
+    for (const QString &typed : {QStringLiteral("29/03/2026 02:15:00"), QStringLiteral("29/03/2026 02:00:00")}) {
+        try {
+            correctLine(*dm, first, {typed, QString(), QString(), QString()}, shownOf(first));
+            ADD_FAILURE() << "a start no clock showed was taken: " << qPrintable(typed);
+        } catch (const DbError &error) {
+            EXPECT_EQ(error.message(), skippedTimeMessage(typed));
+        }
+    }
+    EXPECT_EQ(stored(first), QStringLiteral("1 2026-03-29 01:30:00 2026-03-29 03:30:00 3600 7200"));
+
+    // The boxes hold the stored times, as after a cancelled date dialog.
+    EXPECT_EQ(correctLine(*dm, second, {QStringLiteral("29/03/2026 02:30:00"), QStringLiteral("29/03/2026 04:00:00"), QString(),
+                                        QStringLiteral("2")}, shownOf(second)),
+              CorrectionOutcome::Written);
+    EXPECT_EQ(stored(second), QStringLiteral("2 2026-03-29 02:30:00 2026-03-29 04:00:00 - -"));
+
+    EXPECT_EQ(correctLine(*dm, first, {QStringLiteral("29/03/2026 01:00:00"), QStringLiteral("29/03/2026 03:30:00"), QString(),
+                                       QString()}, shownOf(first)),
+              CorrectionOutcome::Written);
+    EXPECT_EQ(stored(first), QStringLiteral("1 2026-03-29 01:00:00 2026-03-29 03:30:00 - 7200"));
 }

@@ -2,6 +2,7 @@
 
 #include "admin/TijdSelekt.h"
 #include "core/Convert.h"
+#include "core/DayNumber.h"
 #include "core/Format.h"
 #include "data/Dm.h"
 #include "db/DbError.h"
@@ -273,6 +274,26 @@ CorrectionOutcome correctLine(TDm1 &dm, int id, const TimeLineChange &change, co
         employee = Employee{dm.TKopieUsers.asInteger(QStringLiteral("Id")), dm.TKopieUsers.asString(QStringLiteral("Naam"))};
     const std::optional<int> category = readIntegerBox(change.catId);
 
+    // A start or stop that moves gets the time zone's offset for its new wall-clock
+    // time; one typed into the hour the spring night skips is refused, since no clock
+    // showed it. A time that stays as shown keeps its offset, also when another tool
+    // stored it in that hour.
+    const auto moves = [&asShown](const char *field, const std::optional<QDateTime> &typed) {
+        if (!typed)
+            return false;
+        for (const auto &[name, value] : asShown) {
+            if (name == QLatin1String(field) && holdsDateTime(value.toDateTime()))
+                return !sameWallClock(value.toDateTime(), *typed);
+        }
+        return true;
+    };
+    const bool stopMoves = moves("Stop", stop);
+    const bool startMoves = moves("Start", start);
+    if (stopMoves && skippedByClock(*stop))
+        throw DbError(skippedTimeMessage(change.stop));
+    if (startMoves && skippedByClock(*start))
+        throw DbError(skippedTimeMessage(change.start));
+
     TableDataset &line = dm.TTijdreglijn;
     // The key itself expected tells a line deleted since it was found from one whose
     // values were already what is written.
@@ -286,8 +307,12 @@ CorrectionOutcome correctLine(TDm1 &dm, int id, const TimeLineChange &change, co
         try {
             if (stop)
                 line.setValue(QStringLiteral("Stop"), *stop);
+            if (stopMoves)
+                line.setValue(QStringLiteral("StopOffset"), QVariant());
             if (start)
                 line.setValue(QStringLiteral("Start"), *start);
+            if (startMoves)
+                line.setValue(QStringLiteral("StartOffset"), QVariant());
             if (employee) {
                 line.setValue(QStringLiteral("UserID"), employee->id);
                 line.setValue(QStringLiteral("Usernaam"), employee->naam);

@@ -90,4 +90,9 @@ QString notADateTimeMessage(const QString &text)
     return QStringLiteral("'%1' is geen geldige datum en tijd").arg(text);
 }
 
+QString skippedTimeMessage(const QString &text)
+{
+    return QStringLiteral("'%1' bestaat niet: de klok sloeg dat uur over bij de overgang naar de zomertijd.").arg(text);
+}
+
 } // namespace tavisko

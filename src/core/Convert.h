@@ -36,5 +36,7 @@ QString notAnIntegerMessage(const QString &text);  // "'x' is geen geldig geheel
 QString notAFloatMessage(const QString &text);     // "'x' is geen geldig getal"
 QString notADateMessage(const QString &text);      // "'x' is geen geldige datum"
 QString notADateTimeMessage(const QString &text);  // "'x' is geen geldige datum en tijd"
+// A wall-clock time that the change to summer time skips: no clock ever showed it.
+QString skippedTimeMessage(const QString &text);
 
 } // namespace tavisko

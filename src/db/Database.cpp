@@ -1,5 +1,6 @@
 #include "db/Database.h"
 
+#include "core/DayNumber.h"
 #include "db/DbError.h"
 
 #include <QAtomicInteger>
@@ -39,6 +40,20 @@ void limitUnacknowledgedTime(const QSqlDatabase &db)
     const unsigned int timeout = unacknowledgedTimeoutMs;
     if (mysql)
         ::setsockopt(int(mysql_get_socket(mysql)), IPPROTO_TCP, TCP_USER_TIMEOUT, &timeout, sizeof timeout);
+}
+}
+
+namespace {
+// Qt's driver sends a date-time that Qt calls invalid as NULL, and Qt calls invalid
+// a wall-clock time of the hour the spring night skips. Such a time, stored by
+// another tool, must be written and compared as what it is: it goes as its text.
+QVariant forDriver(const QVariant &value)
+{
+    if (value.typeId() == QMetaType::QDateTime && skippedByClock(value.toDateTime())) {
+        const QDateTime wallClock = value.toDateTime();
+        return wallClock.date().toString(Qt::ISODate) + u' ' + wallClock.time().toString(QStringLiteral("HH:mm:ss"));
+    }
+    return value;
 }
 }
 
@@ -213,7 +228,7 @@ QSqlQuery Database::run(const QString &sql, const QVariantList &params)
         ok = query.prepare(sql);
         if (ok) {
             for (const QVariant &p : params)
-                query.addBindValue(p);
+                query.addBindValue(forDriver(p));
             ok = query.exec();
         }
     }
