@@ -102,6 +102,27 @@ protected:
 
     QString pdf(const QString &name) const { return dir.filePath(name + QStringLiteral(".pdf")); }
 
+    // Presses a print button (`press`), saves the preview it opens as the PDF `name`
+    // and closes it; whether it opened, and the texts of any message boxes on the way.
+    std::pair<bool, QStringList> saveShown(const QString &name, const std::function<void()> &press)
+    {
+        QStringList messages;
+        QPointer<QTimer> messageWatch = whenModalOpens<QMessageBox>([&messages](QMessageBox *box) {
+            messages << box->text();
+            box->accept();
+        });
+        bool previewed = false;
+        QPointer<QTimer> previewWatch = whenModalOpens<ReportPreview>([this, &previewed, &name](ReportPreview *preview) {
+            previewed = true;
+            preview->saveAsPdf(pdf(name));
+            preview->reject();
+        });
+        press();
+        delete messageWatch;
+        delete previewWatch;
+        return {previewed, messages};
+    }
+
     QTemporaryDir dir;
     std::unique_ptr<TDm1> dm;
 };
@@ -279,20 +300,7 @@ TEST_F(SheetsTest, WorkOrderPrintsItsTextsAsStoredAndANoteWhereASymbolCannotBe)
                     {QStringLiteral("Chassisnummer"), QString::fromUtf8(c.chassis)},
                     {QStringLiteral("Omschrijving"), QStringLiteral("Remmen vóór: € 125 – dringend")}});
         openData();
-        QStringList messages;
-        QPointer<QTimer> messageWatch = whenModalOpens<QMessageBox>([&messages](QMessageBox *box) {
-            messages << box->text();
-            box->accept();
-        });
-        bool previewed = false;
-        QPointer<QTimer> previewWatch = whenModalOpens<ReportPreview>([this, &previewed](ReportPreview *preview) {
-            previewed = true;
-            preview->saveAsPdf(pdf(QStringLiteral("order")));
-            preview->reject();
-        });
-        EXPECT_TRUE(TFrmWerkopdracht(*dm).BitBtn2Click(nullptr));
-        delete messageWatch;
-        delete previewWatch;
+        const auto [previewed, messages] = saveShown(QStringLiteral("order"), [this] { EXPECT_TRUE(TFrmWerkopdracht(*dm).BitBtn2Click(nullptr)); });
         EXPECT_TRUE(messages.isEmpty()) << messages.join(u'\n').toStdString();
         ASSERT_TRUE(previewed);
 
@@ -317,20 +325,7 @@ TEST_F(SheetsTest, NameCardsPrintEveryCardWhenAPasswordCannotBeASymbol)
     addEmployee(QStringLiteral("Piet"), QStringLiteral("K7€2Q9XA"));
     addEmployee(QStringLiteral("Mia"), QStringLiteral("ZZ00YY11"));
     openData();
-    QStringList messages;
-    QPointer<QTimer> messageWatch = whenModalOpens<QMessageBox>([&messages](QMessageBox *box) {
-        messages << box->text();
-        box->accept();
-    });
-    bool previewed = false;
-    QPointer<QTimer> previewWatch = whenModalOpens<ReportPreview>([this, &previewed](ReportPreview *preview) {
-        previewed = true;
-        preview->saveAsPdf(pdf(QStringLiteral("cards")));
-        preview->reject();
-    });
-    NameCards(*dm).BitBtn4Click(nullptr);
-    delete messageWatch;
-    delete previewWatch;
+    const auto [previewed, messages] = saveShown(QStringLiteral("cards"), [this] { NameCards(*dm).BitBtn4Click(nullptr); });
     EXPECT_TRUE(messages.isEmpty()) << messages.join(u'\n').toStdString();
     ASSERT_TRUE(previewed);
 
