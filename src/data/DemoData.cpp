@@ -4,6 +4,7 @@
 #include "core/Text.h"
 #include "core/WorkedTime.h"
 #include "data/Schema.h"
+#include "data/Stints.h"
 #include "db/Database.h"
 
 #include <QRandomGenerator>
@@ -140,16 +141,21 @@ void loadDemoData(Database &db, const QDateTime &now)
                 password += alphabet.at(random.bounded(int(alphabet.size())));
             const bool working = i % 3 == 0;
             const QVariantList &project = projects.at((i * 7) % projects.size());
+            // The running stints are as a terminal's start leaves them: with an
+            // identity and the clock's offset from UTC.
+            const QDateTime start = now.addSecs(-3600 - i * 300);
             users.append({names.at(i), password, demoPhoto(i), 1 + i % 3,
                           working ? QStringLiteral("True") : QStringLiteral("False"),
-                          working ? QVariant(toWholeSecond(now.addSecs(-3600 - i * 300))) : QVariant(),
+                          working ? QVariant(toWholeSecond(start)) : QVariant(),
                           QString(), working ? project.at(0) : QString(), working ? project.at(5) : QString(),
-                          working ? project.at(3) : QString()});
+                          working ? project.at(3) : QString(), working ? QVariant(Stints::newWerkbeurt()) : QVariant(),
+                          working ? QVariant(clockOffset(start)) : QVariant()});
         }
         insertRows(db, QStringLiteral("Users"),
                    {QStringLiteral("Naam"), QStringLiteral("Paswoord"), QStringLiteral("Foto"), QStringLiteral("CatId"), QStringLiteral("Status"),
                     QStringLiteral("Start"), QStringLiteral("Artikelnummer"), QStringLiteral("Projectnummer"),
-                    QStringLiteral("Projectnaam"), QStringLiteral("Omschrijving")},
+                    QStringLiteral("Projectnaam"), QStringLiteral("Omschrijving"), QStringLiteral("Werkbeurt"),
+                    QStringLiteral("StartOffset")},
                    users);
 
         QList<QVariantList> lines;
