@@ -87,7 +87,7 @@ TEST_F(DbTest, AnOlderDatabaseIsRefusedUntilInitDbBringsItUpToDate)
 {
     db.sql().exec(QStringLiteral("DROP TABLE Schemaversie"));
     db.sql().exec(QStringLiteral("ALTER TABLE Tijdreglijn DROP KEY Tijdreglijn_Werkbeurt, DROP COLUMN Werkbeurt, "
-                                 "DROP COLUMN StartOffset, DROP COLUMN StopOffset"));
+                                 "DROP COLUMN StartOffset, DROP COLUMN StopOffset, DROP KEY Tijdreglijn_CatID"));
     db.sql().exec(QStringLiteral("ALTER TABLE Users DROP COLUMN Werkbeurt, DROP COLUMN StartOffset"));
     db.sql().exec(QStringLiteral("INSERT INTO Users (Naam, Status, Start, Projectnummer) VALUES ('Jan', 'True', '2026-03-02 08:00:00', 'P1')"));
     db.sql().exec(QStringLiteral("INSERT INTO Tijdreglijn (UserID, Ordernummer, Tijd) VALUES (1, 'P1', 60), (1, 'P2', 90)"));
@@ -107,6 +107,8 @@ TEST_F(DbTest, AnOlderDatabaseIsRefusedUntilInitDbBringsItUpToDate)
     EXPECT_EQ(scalar(QStringLiteral("SELECT CONCAT(Status, ' ', Start, ' ', Projectnummer, ' ', Werkbeurt IS NULL) FROM Users")).toString(),
               QStringLiteral("True 2026-03-02 08:00:00 P1 1"));
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM Tijdreglijn WHERE Werkbeurt IS NULL")).toInt(), 2);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM information_schema.STATISTICS WHERE TABLE_SCHEMA = DATABASE() "
+                                    "AND INDEX_NAME = 'Tijdreglijn_CatID'")).toInt(), 1);
     TDm1 dm(db.settings());
     EXPECT_EQ(dm.TUsers.asString(QStringLiteral("Naam")), QStringLiteral("Jan"));
 

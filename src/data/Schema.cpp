@@ -90,7 +90,9 @@ const QList<Version> &laterVersions()
         {3,
          {{"Users", "StartOffset", nullptr, "ALTER TABLE `Users` ADD COLUMN `StartOffset` INT NULL"},
           {"Tijdreglijn", "StartOffset", nullptr, "ALTER TABLE `Tijdreglijn` ADD COLUMN `StartOffset` INT NULL"},
-          {"Tijdreglijn", "StopOffset", nullptr, "ALTER TABLE `Tijdreglijn` ADD COLUMN `StopOffset` INT NULL"}}},
+          {"Tijdreglijn", "StopOffset", nullptr, "ALTER TABLE `Tijdreglijn` ADD COLUMN `StopOffset` INT NULL"},
+          // The office asks how many time lines a category has before it lets it go.
+          {"Tijdreglijn", nullptr, "Tijdreglijn_CatID", "ALTER TABLE `Tijdreglijn` ADD KEY `Tijdreglijn_CatID` (`CatID`)"}}},
     };
     return versions;
 }
