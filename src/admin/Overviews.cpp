@@ -162,16 +162,6 @@ std::optional<int> selectedLineId(const QueryDataset &list)
     return list.asInteger(QStringLiteral("id"));
 }
 
-namespace {
-// The offset from UTC the line keeps for its start or stop, or, where it keeps none,
-// the one the time zone gives that wall-clock time.
-int storedOffset(const TableDataset &line, const char *which)
-{
-    const QString offset = QString::fromLatin1(which) + QStringLiteral("Offset");
-    return line.isNull(offset) ? wallClockOffset(line.asDateTime(QString::fromLatin1(which))) : line.asInteger(offset);
-}
-}
-
 std::optional<QString> berekentijd(TableDataset &kopieTijdreglijn, std::optional<int> lineId)
 {
     if (!lineId)
@@ -183,10 +173,11 @@ std::optional<QString> berekentijd(TableDataset &kopieTijdreglijn, std::optional
 
     kopieTijdreglijn.edit();
     try {
-        kopieTijdreglijn.setValue(QStringLiteral("Tijd"), workedSeconds(kopieTijdreglijn.asDateTime(QStringLiteral("Start")),
-                                                                        storedOffset(kopieTijdreglijn, "Start"),
-                                                                        kopieTijdreglijn.asDateTime(QStringLiteral("Stop")),
-                                                                        storedOffset(kopieTijdreglijn, "Stop")));
+        const QDateTime start = kopieTijdreglijn.asDateTime(QStringLiteral("Start"));
+        const QDateTime stop = kopieTijdreglijn.asDateTime(QStringLiteral("Stop"));
+        kopieTijdreglijn.setValue(QStringLiteral("Tijd"),
+                                  workedSeconds(start, storedOffset(kopieTijdreglijn.value(QStringLiteral("StartOffset")), start),
+                                                stop, storedOffset(kopieTijdreglijn.value(QStringLiteral("StopOffset")), stop)));
         kopieTijdreglijn.setValue(QStringLiteral("Tijd2"),
                                   workedHours(kopieTijdreglijn.asFloat(QStringLiteral("Tijd"))));
         kopieTijdreglijn.post();

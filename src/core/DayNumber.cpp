@@ -76,4 +76,9 @@ int wallClockOffset(const QDateTime &wallClock)
     return before;
 }
 
+int storedOffset(const QVariant &kept, const QDateTime &wallClock)
+{
+    return kept.isNull() ? wallClockOffset(wallClock) : kept.toInt();
+}
+
 } // namespace tavisko

@@ -35,5 +35,8 @@ int clockOffset(const QDateTime &reading);
 // before the skip, as a clock that had not moved on would show it; of the autumn
 // night's hour that comes twice, the second (standard time) is taken.
 int wallClockOffset(const QDateTime &wallClock);
+// The offset a stored wall-clock time was kept with, or, where none was kept (a
+// null `kept`), the zone's by wallClockOffset.
+int storedOffset(const QVariant &kept, const QDateTime &wallClock);
 
 } // namespace tavisko

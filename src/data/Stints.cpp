@@ -121,8 +121,7 @@ void Stints::writeLine(const EmployeeState &employee, const Clock &clock)
     const QDateTime now = clock();
     const int stopOffset = clockOffset(now);
     const QDateTime start = employee.start.toDateTime();
-    const QVariant startOffset = employee.start.isNull() ? QVariant()
-        : employee.startOffset.isNull() ? QVariant(wallClockOffset(start)) : employee.startOffset;
+    const QVariant startOffset = employee.start.isNull() ? QVariant() : QVariant(storedOffset(employee.startOffset, start));
     // A stint stored without a start (written by hand or by another program) has no
     // measurable length: counting from day 0 would pay 127 years.
     const double tijd = employee.start.isNull() ? 0.0 : workedSeconds(start, startOffset.toInt(), now, stopOffset);
