@@ -3,6 +3,7 @@
 #include "db/DbError.h"
 #include "db/QueryDataset.h"
 #include "db/TableDataset.h"
+#include "support/LoopbackPort.h"
 #include "support/TestDatabase.h"
 
 #include <QElapsedTimer>
@@ -552,18 +553,7 @@ TEST(Connection, ServerThatNeverAnswersFailsWithinTheTimeOut)
 TEST(Connection, EveryServerOfTheListIsTriedBeforeTheConnectFails)
 {
     // Two loopback ports where nothing listens: both refuse at once.
-    QList<int> ports;
-    for (int i = 0; i < 2; ++i) {
-        const int probe = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ::bind(probe, reinterpret_cast<sockaddr *>(&address), sizeof address);
-        socklen_t length = sizeof address;
-        ::getsockname(probe, reinterpret_cast<sockaddr *>(&address), &length);
-        ports.append(ntohs(address.sin_port));
-        ::close(probe);
-    }
+    const QList<int> ports = {closedLoopbackPort(), closedLoopbackPort()};
     ConnectionSettings settings;
     settings.host = QStringLiteral("127.0.0.1:%1,127.0.0.1:%2").arg(ports.at(0)).arg(ports.at(1));
     settings.user = QStringLiteral("nobody");

@@ -102,6 +102,19 @@ protected:
 
     QString pdf(const QString &name) const { return dir.filePath(name + QStringLiteral(".pdf")); }
 
+    // Prints `document` on a printer of `dpi` dots an inch, whose dots are caught in the
+    // PDF "printer<dpi>"; false when the printer failed.
+    bool printAt(const Document &document, int dpi)
+    {
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf(QStringLiteral("printer%1").arg(dpi)));
+        printer.setFullPage(true);
+        printer.setResolution(dpi);
+        renderDocument(document, printer);
+        return printer.printerState() != QPrinter::Error;
+    }
+
     // Presses a print button (`press`), saves the preview it opens as the PDF `name`
     // and closes it; whether it opened, and the texts of any message boxes on the way.
     std::pair<bool, QStringList> saveShown(const QString &name, const std::function<void()> &press)
@@ -201,15 +214,8 @@ TEST_F(SheetsTest, WorkOrderSymbolsScanBackToTheStoredTexts)
         openData();
         const Document document = TFrmWerkopdracht(*dm).layout();
         renderToPdf(document, pdf(QStringLiteral("symbols")));
-        for (int dpi : {203, 300}) {
-            QPrinter printer(QPrinter::HighResolution);
-            printer.setOutputFormat(QPrinter::PdfFormat);
-            printer.setOutputFileName(pdf(QStringLiteral("printer%1").arg(dpi)));
-            printer.setFullPage(true);
-            printer.setResolution(dpi);
-            renderDocument(document, printer);
-            ASSERT_NE(printer.printerState(), QPrinter::Error);
-        }
+        for (int dpi : {203, 300})
+            ASSERT_TRUE(printAt(document, dpi));
         QStringList expected{QString::fromLatin1(c.nummer)};
         if (*c.chassis)
             expected.append(QString::fromLatin1(c.chassis));
@@ -446,15 +452,8 @@ TEST_F(SheetsTest, NameCardsSixToAPageEachWithItsOwnSymbol)
     // the cards printed straight to a 203- and a 300-dpi printer. Modules of 0.254 mm
     // are 6 dots of the saved PDF; a printer's are its own dots, 2 at 203 (0.250 mm)
     // and 3 at 300.
-    for (int dpi : {203, 300}) {
-        QPrinter printer(QPrinter::HighResolution);
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(pdf(QStringLiteral("printer%1").arg(dpi)));
-        printer.setFullPage(true);
-        printer.setResolution(dpi);
-        renderDocument(document, printer);
-        ASSERT_NE(printer.printerState(), QPrinter::Error);
-    }
+    for (int dpi : {203, 300})
+        ASSERT_TRUE(printAt(document, dpi));
     const struct { const char *file; int dpi; int moduleDots; } outputs[] = {
         {"cards", 600, 6}, {"cards", 300, 3}, {"cards", 203, 0}, {"printer203", 203, 2}, {"printer300", 300, 3},
     };

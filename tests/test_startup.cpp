@@ -3,6 +3,7 @@
 // start says.
 #include "app/StartUp.h"
 #include "db/DbError.h"
+#include "support/LoopbackPort.h"
 #include "support/QtPrinters.h"
 
 #include <QCommandLineParser>
@@ -12,10 +13,6 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
-
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 using namespace tavisko;
 
@@ -68,22 +65,13 @@ TEST(StartUp, OptionsOverrideTheEnvironmentWhichOverridesTheUsersFile)
 // before the server's own words.
 TEST(StartUp, AFailedStartSaysWhyInDutch)
 {
-    const int probe = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(probe, reinterpret_cast<sockaddr *>(&address), sizeof address);
-    socklen_t length = sizeof address;
-    ::getsockname(probe, reinterpret_cast<sockaddr *>(&address), &length);
-    ::close(probe); // nothing listens there now
-
     QTemporaryDir dir;
     QProcess tavisko;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir.path());
     tavisko.setProcessEnvironment(env);
     tavisko.start(QStringLiteral(TAVISKO_EXECUTABLE),
-                  {QStringLiteral("--init-db"), QStringLiteral("--host"), QStringLiteral("127.0.0.1:%1").arg(ntohs(address.sin_port))});
+                  {QStringLiteral("--init-db"), QStringLiteral("--host"), QStringLiteral("127.0.0.1:%1").arg(closedLoopbackPort())});
     ASSERT_TRUE(tavisko.waitForFinished(60000));
     EXPECT_EQ(tavisko.exitCode(), 1);
     const QString said = QString::fromLocal8Bit(tavisko.readAllStandardError());
