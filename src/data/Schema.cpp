@@ -104,7 +104,13 @@ void applySchema(Database &db)
     db.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS `Schemaversie` (`Versie` INT NOT NULL, `Aangebracht` DATETIME, "
                            "PRIMARY KEY (`Versie`)) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4"));
     db.exec(QStringLiteral("INSERT IGNORE INTO `Schemaversie` (`Versie`, `Aangebracht`) VALUES (1, NOW())"));
+    // A version is recorded only once all it adds is there, so a run that stopped
+    // halfway does the rest the next time; the local database, brought up to date at
+    // every start, asks nothing more of the server once it is current.
+    const int stored = storedSchemaVersion(db);
     for (const Version &version : laterVersions()) {
+        if (version.number <= stored)
+            continue;
         for (const Addition &addition : version.additions)
             add(db, addition);
         db.exec(QStringLiteral("INSERT IGNORE INTO `Schemaversie` (`Versie`, `Aangebracht`) VALUES (?, NOW())"), {version.number});
