@@ -40,16 +40,21 @@ bool indexExists(Database &db, const QString &table, const QString &index)
                                    "AND TABLE_NAME = ? AND INDEX_NAME = ?"), {table, index}).rows.isEmpty();
 }
 
-// One addition of a later version: a column or an index, and the statement that adds it.
+// One addition of a later version: a column, an index or a table, and the statement
+// that adds it.
 struct Addition {
     const char *table;
-    const char *column; // or nullptr for an index
-    const char *index;  // or nullptr for a column
-    const char *sql;
+    const char *column; // or nullptr for an index or a table
+    const char *index;  // or nullptr for a column or a table
+    const char *sql;    // a table's statement creates it only when it is absent
 };
 
 void add(Database &db, const Addition &a)
 {
+    if (!a.column && !a.index) {
+        db.exec(QString::fromLatin1(a.sql));
+        return;
+    }
     const QString table = QString::fromLatin1(a.table);
     const bool present = a.column ? columnExists(db, table, QString::fromLatin1(a.column))
                                   : indexExists(db, table, QString::fromLatin1(a.index));
@@ -93,6 +98,29 @@ const QList<Version> &laterVersions()
           {"Tijdreglijn", "StopOffset", nullptr, "ALTER TABLE `Tijdreglijn` ADD COLUMN `StopOffset` INT NULL"},
           // The office asks how many time lines a category has before it lets it go.
           {"Tijdreglijn", nullptr, "Tijdreglijn_CatID", "ALTER TABLE `Tijdreglijn` ADD KEY `Tijdreglijn_CatID` (`CatID`)"}}},
+        // Every punch of the floor (start, stop, stop all, booking) by its identity,
+        // written in the transaction that applies it: a punch sent again after its
+        // answer was lost, or replayed from a terminal's journal after a crash, finds
+        // itself here and is not applied twice. A punch that no longer made sense when
+        // it arrived is kept here as set aside, with the reason, for the office.
+        {4,
+         {{"Prikken", nullptr, nullptr,
+           "CREATE TABLE IF NOT EXISTS `Prikken` ("
+           "`Id` CHAR(36) NOT NULL, "
+           "`Soort` VARCHAR(10) NOT NULL, "
+           "`UserID` INT NULL, "
+           "`Usernaam` VARCHAR(30) NULL, "
+           "`Gedrukt` DATETIME NOT NULL, "
+           "`GedruktOffset` INT NULL, "
+           "`Projectnummer` VARCHAR(25) NULL, "
+           "`Artikelnummer` MEDIUMTEXT NULL, "
+           "`Uitkomst` VARCHAR(10) NOT NULL, "
+           "`Reden` VARCHAR(250) NULL, "
+           "`Verwerkt` DATETIME NOT NULL, "
+           "`Terminal` VARCHAR(64) NULL, "
+           "PRIMARY KEY (`Id`), "
+           "KEY `Prikken_Uitkomst` (`Uitkomst`, `Gedrukt`)"
+           ") ENGINE=InnoDB DEFAULT CHARSET=utf8mb4"}}},
     };
     return versions;
 }

@@ -35,6 +35,13 @@ public:
         return isConnectionLost() || m_code == 2055 || m_code == 1927 || m_code == 4031 || m_code == 1047;
     }
     bool isDeadlock() const { return m_code == 1213; }
+    // No server could be asked now, or the one asked could not answer in time: asking
+    // again later may succeed. Besides a lost server: none reachable (2002, 2003, an
+    // unknown host 2005) and a lock that another transaction held too long (1205).
+    bool isTransient() const
+    {
+        return isServerLost() || m_code == 2002 || m_code == 2003 || m_code == 2005 || m_code == 1205;
+    }
 
 private:
     QString m_message;

@@ -285,7 +285,22 @@ void TableDataset::refresh()
         return;
     }
 
-    QList<QVariantList> rows = select(QString(), {}, QStringLiteral("ASC"), 0);
+    load(select(QString(), {}, QStringLiteral("ASC"), 0));
+}
+
+void TableDataset::load(QList<QVariantList> rows)
+{
+    if (m_fetch != Fetch::Whole)
+        throw DbError(QStringLiteral("%1: alleen een volledig gelezen tabel krijgt zijn rijen van elders").arg(m_table));
+    if (m_state == State::Inactive) {
+        m_state = State::Browse;
+        m_rows = std::move(rows);
+        first();
+        notifyReset();
+        return;
+    }
+    requireState(State::Browse, "vernieuwen");
+    const QVariant key = currentKey();
     bool sameKeys = rows.size() == m_rows.size();
     for (int i = 0; sameKeys && i < rows.size(); ++i)
         sameKeys = rows.at(i).at(m_keyIndex) == m_rows.at(i).at(m_keyIndex);

@@ -52,6 +52,10 @@ public:
     // Reads the rows again from the server and keeps the current record by its key;
     // when that record is gone, the record after it (or the last) becomes current.
     void refresh();
+    // Whole datasets: takes `rows` (in key order, as the server would give them) as a
+    // refresh takes the server's; opens the dataset with them when it is closed. For a
+    // table read elsewhere (by another thread's connection, or kept on disk).
+    void load(QList<QVariantList> rows);
 
     void edit();
     // A new record to set the values of; post fails until every required field
