@@ -3,6 +3,7 @@
 #include "db/DbError.h"
 
 #include <QCommandLineParser>
+#include <QCryptographicHash>
 #include <QDir>
 
 namespace tavisko {
@@ -54,6 +55,16 @@ QString localServerFolder(const QProcessEnvironment &env)
     if (dataHome.isEmpty())
         dataHome = QDir::homePath() + QStringLiteral("/.local/share");
     return dataHome + QStringLiteral("/tavisko");
+}
+
+QString floorJournalPath(const QProcessEnvironment &env, const ConnectionSettings &settings)
+{
+    // One file per database: a terminal moved to another database must not apply
+    // there the punches it kept for the first.
+    const QByteArray where = QStringList{settings.host, QString::number(settings.port), settings.socket, settings.database}
+                                 .join(u'\n').toUtf8();
+    const QString key = QString::fromLatin1(QCryptographicHash::hash(where, QCryptographicHash::Sha256).toHex().left(16));
+    return localServerFolder(env) + QStringLiteral("/prikken-%1.sqlite").arg(key);
 }
 
 } // namespace tavisko

@@ -32,4 +32,7 @@ InstallSettings installSettings(const QCommandLineParser &options, const QProces
 // $XDG_DATA_HOME/tavisko, normally ~/.local/share/tavisko.
 QString localServerFolder(const QProcessEnvironment &env);
 
+// The terminal's file of punches for the database `settings` name, in that folder.
+QString floorJournalPath(const QProcessEnvironment &env, const ConnectionSettings &settings);
+
 } // namespace tavisko

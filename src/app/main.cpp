@@ -8,11 +8,14 @@
 #include "data/Schema.h"
 #include "reports/ReportPages.h"
 #include "db/DbError.h"
+#include "floor/Floor.h"
 #include "terminal/Main.h"
+#include "widgets/BusyPointer.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QMessageBox>
+#include <QSysInfo>
 
 #include <cstdio>
 #include <memory>
@@ -51,6 +54,7 @@ int main(int argc, char *argv[])
     // The local server stays up for as long as this program uses it.
     std::optional<LocalServerUse> localServer;
     std::unique_ptr<TDm1> dm;
+    std::unique_ptr<Floor> floor;
     try {
         const QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         const InstallSettings install = installSettings(options, env);
@@ -70,7 +74,16 @@ int main(int argc, char *argv[])
                         storedSchemaVersion(db));
             return 0;
         }
-        dm = std::make_unique<TDm1>(settings);
+        floor = std::make_unique<Floor>(settings, floorJournalPath(env, settings), QSysInfo::machineHostName());
+        try {
+            dm = std::make_unique<TDm1>(settings);
+        } catch (const DbError &error) {
+            // No server answers: the floor works on with what it kept, when it kept
+            // anything, and the office waits until a server answers.
+            if (!error.isTransient() || !floor->kept(QStringLiteral("Users")))
+                throw;
+            dm = std::make_unique<TDm1>(settings, TDm1::Unopened{});
+        }
     } catch (const DbError &error) {
         return fail(error);
     }
@@ -78,11 +91,16 @@ int main(int argc, char *argv[])
     const QuitOnSignal quitOnSignal;
     // The report pages come after the main screen and live until the end.
     std::optional<ReportPages> reports;
-    TFrmMain main(*dm, [&dm, &reports](QWidget *parent) {
+    TFrmMain main(*dm, *floor, [&dm, &reports](QWidget *parent) {
+        {
+            const BusyPointer busy;
+            dm->open();
+        }
         TFrmParameters administration(*dm, *reports, parent);
         administration.exec();
     });
     reports.emplace(*dm);
+    floor->start();
     main.show();
     main.activateWindow();
     return app->exec();

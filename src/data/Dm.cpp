@@ -25,7 +25,12 @@ FieldList overzichtFields()
 }
 }
 
-TDm1::TDm1(const ConnectionSettings &settings, QObject *parent)
+TDm1::TDm1(const ConnectionSettings &settings, QObject *parent) : TDm1(settings, Unopened{}, parent)
+{
+    open();
+}
+
+TDm1::TDm1(const ConnectionSettings &settings, Unopened, QObject *parent)
     : QObject(parent),
       mySQLDatabase1(settings),
       TTijdreg(mySQLDatabase1, QStringLiteral("Tijdreg"), tijdregFields(), QStringLiteral("id"), Fetch::Whole, this),
@@ -44,8 +49,14 @@ TDm1::TDm1(const ConnectionSettings &settings, QObject *parent)
                         QStringLiteral("Group by UserId,Usernaam")},
                        this)
 {
-    mySQLDatabase1.open();
-    requireSchema(mySQLDatabase1);
+}
+
+void TDm1::open()
+{
+    if (!mySQLDatabase1.isOpen()) {
+        mySQLDatabase1.open();
+        requireSchema(mySQLDatabase1);
+    }
     for (TableDataset *dataset : {&TTijdreg, &TTijdreglijn, &TKopieTijdreglijn, &TArtikelen, &TDefault,
                                   &TUsers, &TKopieUsers, &TCategorie, &TKopieCategorie})
         dataset->open();

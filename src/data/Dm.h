@@ -19,6 +19,14 @@ class TDm1 : public QObject {
     Q_OBJECT
 public:
     explicit TDm1(const ConnectionSettings &settings, QObject *parent = nullptr);
+    // Without a server: nothing is opened until open() (the floor fills its tables
+    // from what it kept).
+    struct Unopened {};
+    TDm1(const ConnectionSettings &settings, Unopened, QObject *parent = nullptr);
+
+    // Connects when not connected, checks the schema, and opens every dataset not
+    // open yet. Throws DbError as construction does.
+    void open();
 
     static QString DelTekens(const QString &text);
 

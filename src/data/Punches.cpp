@@ -14,8 +14,8 @@ namespace {
 // tried again this often in all.
 constexpr int attempts = 3;
 
-const QString applied = QStringLiteral("Verwerkt");
-const QString setAside = QStringLiteral("Opzij");
+const QString appliedText = QStringLiteral("Verwerkt");
+const QString setAsideText = QStringLiteral("Opzij");
 
 PunchResult aside(const QString &reason)
 {
@@ -43,6 +43,16 @@ Punches::Punches(Database &db, QString terminal) : m_db(db), m_stints(db), m_ter
 
 PunchResult Punches::apply(const Punch &punch)
 {
+    return once(punch, [&] { return decide(punch); });
+}
+
+PunchResult Punches::setAside(const Punch &punch, const QString &reason)
+{
+    return once(punch, [&] { return aside(reason); });
+}
+
+PunchResult Punches::once(const Punch &punch, const std::function<PunchResult()> &outcome)
+{
     PunchResult result;
     // A repeat on the next server is safe: the punch finds its own record when the
     // first server committed it before it was lost.
@@ -51,7 +61,7 @@ PunchResult Punches::apply(const Punch &punch)
             result = *earlier;
             return;
         }
-        result = decide(punch);
+        result = outcome();
         record(punch, result);
     }, attempts, Database::OnLostServer::Repeat);
     return result;
@@ -63,7 +73,7 @@ std::optional<PunchResult> Punches::recorded(const QString &punchId)
     if (found.rows.isEmpty())
         return std::nullopt;
     const QVariantList &row = found.rows.first();
-    return PunchResult{row.at(0).toString() == setAside ? PunchOutcome::SetAside : PunchOutcome::Applied, row.at(1).toString()};
+    return PunchResult{row.at(0).toString() == setAsideText ? PunchOutcome::SetAside : PunchOutcome::Applied, row.at(1).toString()};
 }
 
 PunchResult Punches::decide(const Punch &punch)
@@ -185,7 +195,7 @@ void Punches::record(const Punch &punch, const PunchResult &result)
                punch.userName.left(30), punch.pressed, clockOffset(punch.pressed),
                punch.projectnummer.isEmpty() ? QVariant() : QVariant(punch.projectnummer.left(25)),
                punch.articles.isEmpty() ? QVariant() : QVariant(punch.articles),
-               result.outcome == PunchOutcome::SetAside ? setAside : applied, result.reason.left(250), now,
+               result.outcome == PunchOutcome::SetAside ? setAsideText : appliedText, result.reason.left(250), now,
                m_terminal.left(64)});
 }
 

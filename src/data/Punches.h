@@ -3,6 +3,8 @@
 #include "data/Punch.h"
 #include "data/Stints.h"
 
+#include <functional>
+
 namespace tavisko {
 
 class Database;
@@ -33,11 +35,17 @@ public:
     // Throws DbError when the server could not decide; nothing was written then, or
     // everything was and the same punch applied again finds it so.
     PunchResult apply(const Punch &punch);
+    // Records the punch as set aside, for `reason`, unless it was recorded before (then
+    // its outcome stands); for a punch the server refuses to apply.
+    PunchResult setAside(const Punch &punch, const QString &reason);
 
     // The outcome stored for a punch, when it has been applied.
     std::optional<PunchResult> recorded(const QString &punchId);
 
 private:
+    // Runs `outcome` and records what it gives, in one transaction, unless the punch
+    // was recorded before.
+    PunchResult once(const Punch &punch, const std::function<PunchResult()> &outcome);
     PunchResult decide(const Punch &punch);
     PunchResult start(const Punch &punch);
     PunchResult stop(const Punch &punch);

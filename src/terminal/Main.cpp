@@ -5,7 +5,10 @@
 #include "data/Dm.h"
 #include "data/Tables.h"
 #include "db/DbError.h"
+#include "floor/Floor.h"
+#include "floor/PasswordDigest.h"
 #include "terminal/Paswoord.h"
+#include "terminal/Punching.h"
 #include "terminal/ZoekPartsUn.h"
 #include "terminal/keyboard.h"
 #include "widgets/BusyPointer.h"
@@ -36,6 +39,8 @@ constexpr int gridHeight = 515;
 
 const QColor projectTileColour(185, 200, 187);
 const QColor scanFieldColour(255, 255, 128);
+const QColor pendingColour(255, 224, 130);
+const QColor noticeColour(255, 236, 160);
 
 QToolButton *bigButton(const QString &caption, const QString &hint, const QIcon &picture, QWidget *parent)
 {
@@ -128,20 +133,12 @@ void drawTileLines(QPainter &painter, const QRect &area, const QStringList &line
 }
 }
 
-TFrmMain::TFrmMain(TDm1 &dm, OpenAdministration administration, Clock clock, QWidget *parent)
+TFrmMain::TFrmMain(TDm1 &dm, Floor &floor, OpenAdministration administration, Clock clock, QWidget *parent)
     : QMainWindow(parent),
       m_dm(dm),
+      m_floor(floor),
       m_administration(std::move(administration)),
-      m_clock(clock),
-      m_registration(dm, clock,
-                     RegistrationUi{[this](const QString &text) { QMessageBox::information(this, windowTitle(), text); },
-                                    [this] { visible(); },
-                                    [this](bool on) {
-                                        if (on)
-                                            m_busy.emplace();
-                                        else
-                                            m_busy.reset();
-                                    }})
+      m_clock(clock)
 {
     setWindowTitle(QStringLiteral("Tavisko "));
     resize(964, 695);
@@ -186,7 +183,40 @@ TFrmMain::TFrmMain(TDm1 &dm, OpenAdministration administration, Clock clock, QWi
     Timer1.setInterval(1000);
     connect(&Timer1, &QTimer::timeout, this, &TFrmMain::Timer1Timer);
 
+    followFloor();
     FormCreate();
+}
+
+void TFrmMain::followFloor()
+{
+    // The floor's tables come from the floor, which keeps them on disk too: a terminal
+    // started while no server answers shows the floor it last saw. The employees
+    // always do, so that the screen holds their passwords only as digests.
+    m_dm.TUsers.load(m_floor.kept(m_dm.TUsers.tableName()).value_or(QList<QVariantList>()));
+    for (TableDataset *dataset : {&m_dm.TTijdreg, &m_dm.TCategorie, &m_dm.TDefault}) {
+        if (!dataset->isOpen())
+            dataset->load(m_floor.kept(dataset->tableName()).value_or(QList<QVariantList>()));
+    }
+    connect(&m_floor, &Floor::employeesRead, this, [this](const QList<QVariantList> &rows) {
+        if (m_dm.TUsers.state() == TableDataset::State::Browse)
+            m_dm.TUsers.load(rows);
+    });
+    connect(&m_floor, &Floor::tableRead, this, [this](const QString &table, const QList<QVariantList> &rows) {
+        for (TableDataset *dataset : {&m_dm.TTijdreg, &m_dm.TCategorie, &m_dm.TDefault}) {
+            // A table the office is editing keeps its pending change.
+            if (dataset->tableName() == table && dataset->state() == TableDataset::State::Browse)
+                dataset->load(rows);
+        }
+        if (table == m_dm.TTijdreg.tableName())
+            GridOrders->setRowCount(projectRows(m_dm.TTijdreg.rowCount()));
+    });
+    connect(&m_floor, &Floor::photosRead, this, [this](const QHash<int, QByteArray> &photos) {
+        m_photos.clear();
+        for (auto photo = photos.begin(); photo != photos.end(); ++photo)
+            m_photos.insert(photo.key(), QImage::fromData(photo.value()));
+    });
+    connect(&m_floor, &Floor::settled, this, [this] { GridUsers->viewport()->update(); });
+    connect(&m_floor, &Floor::answeringChanged, this, &TFrmMain::showConnection);
 }
 
 QWidget *TFrmMain::buildHeader(QWidget *parent)
@@ -256,10 +286,23 @@ QHBoxLayout *TFrmMain::buildScanField(QWidget *parent)
     scanPalette.setColor(QPalette::Base, scanFieldColour);
     scanveld->setPalette(scanPalette);
     scanveld->installEventFilter(this);
+    // Beside the scan field, where the floor looks while it punches: calm, no box to
+    // answer, gone by itself once the database answers again.
+    lblVerbinding = new QLabel(parent);
+    lblVerbinding->setObjectName(QStringLiteral("lblVerbinding"));
+    lblVerbinding->setAutoFillBackground(true);
+    QPalette noticePalette = lblVerbinding->palette();
+    noticePalette.setColor(QPalette::Window, noticeColour);
+    lblVerbinding->setPalette(noticePalette);
+    lblVerbinding->setContentsMargins(8, 0, 8, 0);
+    lblVerbinding->setFixedHeight(28);
+    lblVerbinding->hide();
     auto *scanRow = new QHBoxLayout;
     scanRow->setContentsMargins(4, 0, 4, 0);
     scanRow->addWidget(scanveld);
-    scanRow->addStretch(1);
+    scanRow->addSpacing(8);
+    scanRow->addWidget(lblVerbinding, 1);
+    scanRow->addStretch(0);
     return scanRow;
 }
 
@@ -277,12 +320,25 @@ void TFrmMain::buildGrids(QWidget *parent, const QFont &bold)
                            fieldText(users, record, "Projectnummer"), fieldText(users, record, "Projectnaam"),
                            fieldText(users, record, "Omschrijving")};
     };
-    GridUsers->setTileText(userLines);
-    GridUsers->setTilePainter([userLines, bold, small](QPainter &painter, const QRect &tile, const QVariantList &record, bool current) {
+    const int idColumn = users.fieldIndex(QStringLiteral("Id"));
+    GridUsers->setTileText([this, userLines, idColumn](const QVariantList &record) {
+        return userLines(record) + pendingLines(record.at(idColumn).toInt());
+    });
+    GridUsers->setTilePainter([this, userLines, idColumn, bold, small](QPainter &painter, const QRect &tile, const QVariantList &record, bool current) {
         drawTilePanel(painter, tile, current ? QColor(255, 236, 160) : QColor(236, 233, 216));
         const QColor blue(0, 0, 255);
-        drawTileLines(painter, tile.adjusted(4, 4, -4, -4), userLines(record),
+        const QRect area = tile.adjusted(4, 4, -4, -4);
+        drawTileLines(painter, area, userLines(record),
                       {{bold, Qt::black}, {small, blue}, {bold, blue}, {small, blue}, {small, blue}});
+        // A punch that waits for the database: a quiet band along the tile's foot, its
+        // newest punch last.
+        const QStringList waiting = pendingLines(record.at(idColumn).toInt());
+        if (waiting.isEmpty())
+            return;
+        const QFontMetrics metrics(small);
+        const QRect band(area.left(), area.bottom() - metrics.height(), area.width(), metrics.height() + 1);
+        painter.fillRect(band, pendingColour);
+        drawTileLines(painter, band, {waiting.last()}, {{small, Qt::black}});
     });
     connect(GridUsers, &TileGrid::tileClicked, this, [this] { guarded(this, [this] { GridUsersClick(); }); });
 
@@ -410,21 +466,40 @@ bool TFrmMain::FormKeyDown(QKeyEvent *key)
 void TFrmMain::Timer1Timer()
 {
     Label3->setText(formatLongTime(m_clock().time()));
-    try {
-        m_dm.TUsers.refresh();
-        m_outage = false;
-    } catch (const DbError &error) {
-        // One outage, one box. The box must not hold up the tick: the clock runs on
-        // and the tiles come back by themselves once the server answers, whether or
-        // not someone answered the box; answering it while the server is still away
-        // brings no new one.
-        if (m_outage)
-            return;
-        m_outage = true;
-        auto *box = new QMessageBox(QMessageBox::Critical, windowTitle(), error.userText(), QMessageBox::Ok, this);
-        box->setAttribute(Qt::WA_DeleteOnClose);
-        box->open();
+    if (!m_floor.answering())
+        showConnection();
+}
+
+void TFrmMain::showConnection()
+{
+    if (m_floor.answering()) {
+        lblVerbinding->hide();
+        return;
     }
+    QString text = QStringLiteral("Geen verbinding met de database: prikken worden bewaard en verwerkt zodra ze terug is.");
+    if (const qsizetype waiting = m_floor.pending().size())
+        text += QStringLiteral(" (%1 wachten)").arg(waiting);
+    lblVerbinding->setText(text);
+    lblVerbinding->setToolTip(m_floor.outageText());
+    lblVerbinding->show();
+}
+
+QStringList TFrmMain::pendingLines(int userId) const
+{
+    QStringList lines;
+    for (const Punch &punch : m_floor.pending()) {
+        if (punch.userId == userId || punch.kind == PunchKind::StopAll)
+            lines << pendingText(punch);
+    }
+    return lines;
+}
+
+void TFrmMain::punch(const Punch &punch)
+{
+    m_floor.punch(punch);
+    GridUsers->viewport()->update();
+    showConnection();
+    visible();
 }
 
 void TFrmMain::GridUsersClick()
@@ -442,14 +517,15 @@ void TFrmMain::GridUsersClick()
 
 bool TFrmMain::passwordAccepted()
 {
-    TFrmKeyboard keyboard(m_dm, this);
+    TFrmKeyboard keyboard(this);
     keyboard.setPrompt(QStringLiteral(" Geef het paswoord voor "));
     keyboard.setSubject(m_dm.TUsers.asString(QStringLiteral("Naam")));
     keyboard.setMasked(true);
     keyboard.setPhotoVisible(true);
+    keyboard.setPhoto(m_photos.value(m_dm.TUsers.asInteger(QStringLiteral("Id"))));
     if (keyboard.exec() != QDialog::Accepted)
         return false;
-    if (m_dm.TUsers.asString(QStringLiteral("Paswoord")) == upperCaseAZ(keyboard.text()))
+    if (passwordMatches(upperCaseAZ(keyboard.text()), m_dm.TUsers.asString(QStringLiteral("Paswoord"))))
         return true;
     QMessageBox::information(this, windowTitle(), QStringLiteral("! Verkeerd paswoord...!"));
     return false;
@@ -471,33 +547,47 @@ void TFrmMain::GridOrdersClick()
 
 void TFrmMain::BtnStartClick()
 {
-    m_registration.startRequest();
+    if (!m_dm.TUsers.isEmpty())
+        punch(startPunch(m_dm, m_floor.pending(), m_clock()));
 }
 
 void TFrmMain::BtnStopClick()
 {
-    m_registration.stoppen();
+    if (!m_dm.TUsers.isEmpty())
+        punch(stopPunch(m_dm, m_floor.pending(), m_clock()));
 }
 
 void TFrmMain::BtnScannenClick()
 {
-    if (m_dm.TUsers.asString(QStringLiteral("Status")) != statusWorking)
+    // The articles belong to the stint he works in as the screen knows it, his punches
+    // that still wait included; they go where that stint is when they are applied:
+    // another terminal may stop it meanwhile.
+    const EmployeeState employee = expectedEmployee(shownEmployee(m_dm.TUsers), m_floor.pending());
+    if (!employee.working())
         return;
-    // The articles belong to the stint that runs now, wherever it is when OK comes:
-    // another terminal may stop it while the window is open.
-    if (const std::optional<EmployeeState> stint = m_registration.runningStint()) {
-        TZkPartsForm search(m_dm, [this, &stint](const QString &text) { return m_registration.boeken(*stint, text); }, this);
-        search.exec();
+    if (!m_floor.answering()) {
+        QMessageBox::information(this, windowTitle(), QStringLiteral("Artikelen zoeken kan pas weer als de database antwoordt."));
+        return;
     }
-    m_dm.TUsers.refresh();
+    TZkPartsForm search(m_dm, [this, &employee](const QString &text) {
+        if (text.isEmpty())
+            return true;
+        try {
+            m_floor.punch(bookingPunch(employee, text, m_clock()));
+            return true;
+        } catch (const DbError &error) {
+            QMessageBox::information(this, windowTitle(), QStringLiteral("Kan niet boeken: %1").arg(error.userText()));
+            return false;
+        }
+    }, this);
+    search.exec();
+    GridUsers->viewport()->update();
     visible();
 }
 
 void TFrmMain::SpeedButton1Click()
 {
-    m_dm.TUsers.refresh();
-    m_dm.TTijdreg.refresh();
-    m_dm.TDefault.refresh();
+    m_floor.readTables();
 }
 
 void TFrmMain::BtnEscapeClick()
@@ -522,14 +612,17 @@ void TFrmMain::BtnAfsluitenClick()
 
 void TFrmMain::allestoppenClick()
 {
-    m_registration.stopAll();
+    punch(stopAllPunch(m_clock()));
 }
 
 void TFrmMain::ParametersClick()
 {
     TFormPAS prompt(m_dm.TDefault, this);
-    if (prompt.exec() == QDialog::Accepted && m_administration)
+    if (prompt.exec() == QDialog::Accepted && m_administration) {
         m_administration(this);
+        // What the office changed shows on the floor.
+        m_floor.readTables();
+    }
 }
 
 } // namespace tavisko

@@ -1,8 +1,9 @@
 #pragma once
 
-#include "terminal/Registration.h"
-#include "widgets/BusyPointer.h"
+#include "data/Punch.h"
 
+#include <QHash>
+#include <QImage>
 #include <QMainWindow>
 #include <QTimer>
 
@@ -11,20 +12,26 @@
 
 class QHBoxLayout;
 class QKeyEvent;
+class QLabel;
 class QLineEdit;
 class QToolButton;
 
 namespace tavisko {
 
 class ElidedLabel;
+class Floor;
 class TDm1;
 class TileGrid;
 
 // The terminal's main screen and the program's main window: the employees as tiles,
 // after a tap (and the password, when asked) the projects as tiles, with start (F1),
-// stop (F4), article booking and back (Esc). A one-second tick runs the clock and
-// reloads the employees so that other terminals' starts and stops show. Borrows the
-// data module, which outlives it; the clock is injectable for tests.
+// stop (F4), article booking and back (Esc). Every punch is taken at its press and
+// handed to the floor, which applies it on a thread of its own: the screen never
+// waits on the database. The tiles follow the employees as the floor reads them
+// every second, with each punch still waiting for the database marked on its tile;
+// while no server answers, a notice beside the scan field says so and the floor
+// goes on taking punches. Borrows the data module and the floor, which outlive it;
+// the clock is injectable for tests.
 class TFrmMain : public QMainWindow {
     Q_OBJECT
 public:
@@ -32,8 +39,8 @@ public:
     // closed. The terminal does not know that window: the program hands it this.
     using OpenAdministration = std::function<void(QWidget *parent)>;
 
-    explicit TFrmMain(TDm1 &dm, OpenAdministration administration = {}, Clock clock = &QDateTime::currentDateTime,
-                      QWidget *parent = nullptr);
+    TFrmMain(TDm1 &dm, Floor &floor, OpenAdministration administration = {}, Clock clock = &QDateTime::currentDateTime,
+             QWidget *parent = nullptr);
 
     // Rows of the project grid for a number of projects: room for all without scrolling.
     static int projectRows(int projectCount);
@@ -75,14 +82,19 @@ private:
     void FormCreate();
     void enterProjectGrid();
     bool passwordAccepted();
+    void followFloor();
+    // Takes a punch made at the press, back on the employee grid.
+    void punch(const Punch &punch);
+    // What the tile of an employee says of his punches that wait for the database.
+    QStringList pendingLines(int userId) const;
+    void showConnection();
 
     TDm1 &m_dm;
+    Floor &m_floor;
     OpenAdministration m_administration;
     Clock m_clock;
-    std::optional<BusyPointer> m_busy; // while the registration core says it is busy
-    Registration m_registration;
     QTimer Timer1;
-    bool m_outage = false; // the last reload failed and its box was shown
+    QHash<int, QImage> m_photos;
 
     ElidedLabel *Label2;
     ElidedLabel *lblKop;
@@ -94,6 +106,7 @@ private:
     QToolButton *BtnEscape;
     QToolButton *BtnAfsluiten;
     QLineEdit *scanveld;
+    QLabel *lblVerbinding;
     TileGrid *GridUsers;
     TileGrid *GridOrders;
 };

@@ -207,7 +207,7 @@ void TZkPartsForm::SpeedButton2Click()
 void TZkPartsForm::SpeedButton1Click()
 {
     {
-        TFrmKeyboard keyboard(m_dm, this);
+        TFrmKeyboard keyboard(this);
         keyboard.setPrompt(QString());
         keyboard.setSubject(QStringLiteral("Artikelnummer "));
         keyboard.setMasked(false);

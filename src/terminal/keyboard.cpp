@@ -1,7 +1,7 @@
 #include "terminal/keyboard.h"
 
-#include "data/Dm.h"
-#include "widgets/DbImage.h"
+#include "widgets/ImageBox.h"
+
 #include "widgets/Fonts.h"
 #include "widgets/OuterSize.h"
 #include "widgets/Pictures.h"
@@ -30,7 +30,7 @@ struct Key {
 
 } // namespace
 
-TFrmKeyboard::TFrmKeyboard(TDm1 &dm, QWidget *parent)
+TFrmKeyboard::TFrmKeyboard(QWidget *parent)
     : QDialog(parent)
 {
     setWindowTitle(QStringLiteral("T A V I S K O    S O F T"));
@@ -106,7 +106,7 @@ TFrmKeyboard::TFrmKeyboard(TDm1 &dm, QWidget *parent)
     LblUser->setMinimumWidth(1);
     captionLayout->addStretch();
 
-    DbFoto = new DbImage(dm.DsUsers, QStringLiteral("Foto"), this);
+    DbFoto = new ImageBox(this);
     DbFoto->setObjectName(QStringLiteral("DbFoto"));
     DbFoto->setGeometry(346, 220, 105, 86);
 
@@ -149,6 +149,11 @@ void TFrmKeyboard::setMasked(bool masked)
 void TFrmKeyboard::setPhotoVisible(bool visible)
 {
     DbFoto->setVisible(visible);
+}
+
+void TFrmKeyboard::setPhoto(const QImage &photo)
+{
+    DbFoto->setImage(photo);
 }
 
 QString TFrmKeyboard::text() const

@@ -8,26 +8,25 @@ class QPushButton;
 
 namespace tavisko {
 
-class DbImage;
-class TDm1;
+class ImageBox;
 
 // The on-screen keyboard of the touch terminal: a general modal entry window that
 // checks nothing and writes nothing. The caller creates it per use, configures it
 // (prompt, subject, masking, photo), runs exec() and on Accepted reads text()
 // unchanged. Tapped keys always append at the end of the entry; a physical keyboard
 // or a barcode scanner types into the entry field, and its Enter confirms. The photo
-// is the Foto of the current employee in the data module's TUsers, which the window
-// only shows. Borrows the data module. Sizes in pixels.
+// is whatever the caller hands it; the window reads nothing. Sizes in pixels.
 class TFrmKeyboard : public QDialog {
     Q_OBJECT
 public:
-    TFrmKeyboard(TDm1 &dm, QWidget *parent = nullptr);
+    explicit TFrmKeyboard(QWidget *parent = nullptr);
 
     void setPrompt(const QString &text);
     void setSubject(const QString &text);
     // Shows every character as "*"; the text itself is never changed.
     void setMasked(bool masked);
     void setPhotoVisible(bool visible);
+    void setPhoto(const QImage &photo);
 
     QString text() const;
 
@@ -43,7 +42,7 @@ private:
 
     QLabel *LblPaswoord;
     QLabel *LblUser;
-    DbImage *DbFoto;
+    ImageBox *DbFoto;
     QPushButton *BitBtn1;
     QLineEdit *Edit1;
     QPushButton *BitBtn2;

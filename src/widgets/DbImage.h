@@ -1,7 +1,7 @@
 #pragma once
 
-#include <QFrame>
-#include <QImage>
+#include "widgets/ImageBox.h"
+
 #include <QVariant>
 
 namespace tavisko {
@@ -13,17 +13,13 @@ struct DataSource;
 // scaled. The blob is read from the server when the box is shown or the current
 // record moves while it is shown, never on the dataset's refreshes of unchanged
 // records. Borrows the data source.
-class DbImage : public QFrame {
+class DbImage : public ImageBox {
     Q_OBJECT
 public:
     DbImage(const DataSource &source, const QString &fieldName, QWidget *parent = nullptr);
 
-    // The picture shown now (null when the record has none or it is not an image).
-    const QImage &image() const;
-
 protected:
     void showEvent(QShowEvent *event) override;
-    void paintEvent(QPaintEvent *event) override;
 
 private:
     void load();
@@ -31,7 +27,6 @@ private:
 
     const DataSource &m_source;
     QString m_fieldName;
-    QImage m_image;
     QVariant m_loadedKey;
     bool m_loaded = false;
 };

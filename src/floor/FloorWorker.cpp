@@ -1,0 +1,157 @@
+#include "floor/FloorWorker.h"
+
+#include "data/Punches.h"
+#include "data/Tables.h"
+#include "db/Database.h"
+#include "db/DbError.h"
+#include "db/TableDataset.h"
+#include "floor/PasswordDigest.h"
+#include "floor/PunchJournal.h"
+
+#include <QThread>
+#include <QTimer>
+
+namespace tavisko {
+
+namespace {
+using Fetch = TableDataset::Fetch;
+}
+
+FloorWorker::FloorWorker(ConnectionSettings settings, QString journalPath, QString terminal)
+    : m_settings(std::move(settings)), m_journalPath(std::move(journalPath)), m_terminal(std::move(terminal))
+{
+}
+
+FloorWorker::~FloorWorker() = default;
+
+void FloorWorker::begin()
+{
+    m_db = std::make_unique<Database>(m_settings);
+    m_journal = std::make_unique<PunchJournal>(m_journalPath, QStringLiteral("floor-worker-%1").arg(quintptr(this)));
+    m_punches = std::make_unique<Punches>(*m_db, m_terminal);
+    m_users = std::make_unique<TableDataset>(*m_db, QStringLiteral("Users"), usersFields(), QStringLiteral("Id"), Fetch::Whole);
+    m_projects = std::make_unique<TableDataset>(*m_db, QStringLiteral("Tijdreg"), tijdregFields(), QStringLiteral("id"), Fetch::Whole);
+    m_categories = std::make_unique<TableDataset>(*m_db, QStringLiteral("Categorie"), categorieFields(), QStringLiteral("Id"), Fetch::Whole);
+    m_defaults = std::make_unique<TableDataset>(*m_db, QStringLiteral("Default"), defaultFields(), QStringLiteral("Id"), Fetch::Whole);
+    m_timer = new QTimer(this);
+    m_timer->setInterval(1000);
+    connect(m_timer, &QTimer::timeout, this, &FloorWorker::round);
+    m_timer->start();
+    round();
+}
+
+void FloorWorker::wake()
+{
+    round();
+}
+
+void FloorWorker::wantTables()
+{
+    m_tablesWanted = true;
+    round();
+}
+
+void FloorWorker::finish()
+{
+    m_timer->stop();
+    m_users.reset();
+    m_projects.reset();
+    m_categories.reset();
+    m_defaults.reset();
+    m_punches.reset();
+    m_journal.reset();
+    m_db.reset();
+    QThread::currentThread()->quit();
+}
+
+void FloorWorker::round()
+{
+    if (!m_db)
+        return;
+    try {
+        // Connects when not connected: a server that was away is tried again each round.
+        m_db->open();
+        drain();
+        readEmployees();
+        if (m_tablesWanted)
+            readTables();
+        emit answered();
+    } catch (const DbError &error) {
+        emit unreachable(error.userText());
+    }
+}
+
+void FloorWorker::drain()
+{
+    for (const Punch &punch : m_journal->pending()) {
+        PunchResult result;
+        try {
+            result = m_punches->apply(punch);
+        } catch (const DbError &error) {
+            // The punch waits for a server that answers; those after it wait behind it,
+            // so that they are applied in the order they were pressed.
+            if (error.isTransient())
+                throw;
+            // A server that refuses the punch itself refuses it every time: it is set
+            // aside, with the server's word for why, rather than holding up the floor.
+            result = m_punches->setAside(punch, error.userText());
+        }
+        m_journal->settle(punch.id, result);
+        emit settled(punch.id, result.outcome == PunchOutcome::SetAside, result.reason);
+    }
+}
+
+void FloorWorker::readEmployees()
+{
+    if (m_users->isOpen())
+        m_users->refresh();
+    else
+        m_users->open();
+    const int idColumn = m_users->fieldIndex(QStringLiteral("Id"));
+    const int passwordColumn = m_users->fieldIndex(QStringLiteral("Paswoord"));
+    QList<QVariantList> rows;
+    rows.reserve(m_users->rowCount());
+    for (int i = 0; i < m_users->rowCount(); ++i) {
+        QVariantList row = m_users->rowValues(i);
+        const QString password = row.at(passwordColumn).toString();
+        auto &[known, digest] = m_digests[row.at(idColumn).toInt()];
+        if (digest.isEmpty() || known != password) {
+            known = password;
+            digest = passwordDigest(password);
+        }
+        row[passwordColumn] = digest;
+        rows << row;
+    }
+    if (rows != m_keptUsers) {
+        m_journal->keep(m_users->tableName(), rows);
+        m_keptUsers = rows;
+    }
+    emit employeesRead(rows);
+}
+
+void FloorWorker::readTables()
+{
+    for (TableDataset *dataset : {m_projects.get(), m_categories.get(), m_defaults.get()})
+        readTable(*dataset);
+    QHash<int, QByteArray> photos;
+    const SqlResult found = m_db->read(QStringLiteral("SELECT `Id`, `Foto` FROM `Users` WHERE `Foto` IS NOT NULL"));
+    for (const QVariantList &row : found.rows)
+        photos.insert(row.at(0).toInt(), row.at(1).toByteArray());
+    emit photosRead(photos);
+    m_tablesWanted = false;
+}
+
+void FloorWorker::readTable(TableDataset &dataset)
+{
+    if (dataset.isOpen())
+        dataset.refresh();
+    else
+        dataset.open();
+    QList<QVariantList> rows;
+    for (int i = 0; i < dataset.rowCount(); ++i)
+        rows << dataset.rowValues(i);
+    m_journal->keep(dataset.tableName(), rows);
+    emit tableRead(dataset.tableName(), rows);
+}
+
+} // namespace tavisko
