@@ -1,6 +1,61 @@
 #include "support/RegistrationFixture.h"
 
+#include "db/DbError.h"
+#include "terminal/Punching.h"
+
 namespace tavisko {
+
+Keys::Keys(TDm1 &dm, Clock clock, QStringList &messages)
+    : m_dm(dm), m_punches(dm.mySQLDatabase1, QStringLiteral("test")), m_clock(std::move(clock)), m_messages(messages)
+{
+}
+
+bool Keys::startRequest()
+{
+    return press(startPunch(m_dm, {}, m_clock()));
+}
+
+bool Keys::stoppen()
+{
+    return press(stopPunch(m_dm, {}, m_clock()));
+}
+
+bool Keys::stopAll()
+{
+    return press(stopAllPunch(m_clock()));
+}
+
+std::optional<EmployeeState> Keys::runningStint()
+{
+    std::optional<EmployeeState> stored = Stints(m_dm.mySQLDatabase1).read(m_dm.TUsers.asInteger(QStringLiteral("Id")));
+    if (!stored || !stored->working())
+        return std::nullopt;
+    return stored;
+}
+
+bool Keys::boeken(const EmployeeState &searchOpened, const QString &bookingText)
+{
+    return press(bookingPunch(searchOpened, bookingText, m_clock()));
+}
+
+bool Keys::press(const Punch &punch)
+{
+    bool applied = false;
+    try {
+        const PunchResult result = m_punches.apply(punch);
+        applied = result.outcome == PunchOutcome::Applied;
+        if (!applied)
+            m_messages << result.reason;
+    } catch (const DbError &error) {
+        m_messages << error.userText();
+    }
+    try {
+        m_dm.TUsers.refresh();
+    } catch (const DbError &) {
+        // A server that is away is the test's own doing; the next press meets it.
+    }
+    return applied;
+}
 
 RegistrationTest::RegistrationTest()
     : now(QDate(2026, 3, 2), QTime(8, 0))
@@ -25,15 +80,11 @@ RegistrationTest::Terminal RegistrationTest::terminal(const ConnectionSettings &
 {
     Terminal t;
     t.dm = std::make_unique<TDm1>(settings);
-    RegistrationUi ui;
-    ui.showMessage = [this](const QString &text) { messages << text; };
-    ui.visible = [this] { ++visibleCalls; };
-    ui.busy = [](bool) {};
-    t.core = std::make_unique<Registration>(*t.dm, [this] {
+    t.core = std::make_unique<Keys>(*t.dm, [this] {
         if (onClock)
             onClock();
         return now;
-    }, ui);
+    }, messages);
     return t;
 }
 

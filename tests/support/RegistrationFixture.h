@@ -1,15 +1,40 @@
 #pragma once
 
 #include "data/Dm.h"
+#include "data/Punches.h"
 #include "support/TestDatabase.h"
-#include "terminal/Registration.h"
 
 #include <memory>
 
 namespace tavisko {
 
-// A terminal's data module and registration core on a small workshop: categories 1
-// and 2, projects P1 and P2, employees Jan, Piet and Joris, a clock the test sets.
+// What a terminal's keys do, at once and on the terminal's own connection: the punch
+// a press makes from what the data module shows (as the screen makes it), applied by
+// the rules the floor applies it by. A punch set aside, or one the database could not
+// take, adds a message saying why and returns false.
+class Keys {
+public:
+    Keys(TDm1 &dm, Clock clock, QStringList &messages);
+
+    bool startRequest();
+    bool stoppen();
+    bool stopAll();
+    // The current employee as stored now, when he works: the stint a booking made now
+    // belongs to.
+    std::optional<EmployeeState> runningStint();
+    bool boeken(const EmployeeState &searchOpened, const QString &bookingText);
+    // Applies a punch as pressed; what the database stores is read again after it.
+    bool press(const Punch &punch);
+
+private:
+    TDm1 &m_dm;
+    Punches m_punches;
+    Clock m_clock;
+    QStringList &m_messages;
+};
+
+// A terminal's data module and keys on a small workshop: categories 1 and 2, projects
+// P1 and P2, employees Jan, Piet and Joris, a clock the test sets.
 class RegistrationTest : public DbTest {
 protected:
     RegistrationTest();
@@ -17,7 +42,7 @@ protected:
     // Another terminal on the same database.
     struct Terminal {
         std::unique_ptr<TDm1> dm;
-        std::unique_ptr<Registration> core;
+        std::unique_ptr<Keys> core;
     };
     Terminal terminal();
     Terminal terminal(const ConnectionSettings &settings);
@@ -32,9 +57,8 @@ protected:
     QDateTime now;
     std::function<void()> onClock; // runs at every clock reading
     QStringList messages;
-    int visibleCalls = 0;
     std::unique_ptr<TDm1> dm;
-    std::unique_ptr<Registration> core;
+    std::unique_ptr<Keys> core;
 };
 
 } // namespace tavisko
