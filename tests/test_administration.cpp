@@ -6,6 +6,7 @@
 #include "support/Modal.h"
 #include "support/TestDatabase.h"
 #include "reports/ReportPages.h"
+#include "support/TestFloor.h"
 #include "terminal/Main.h"
 #include "terminal/Paswoord.h"
 #include "admin/Overviews.h"
@@ -129,7 +130,8 @@ TEST_F(AdministrationTest, MenuOpensTheAdministrationOnlyAfterTheRightPassword)
 {
     open();
     int opened = 0;
-    TFrmMain main(*dm, [&opened](QWidget *) { ++opened; });
+    TestFloor floor(db.settings());
+    TFrmMain main(*dm, *floor, [&opened](QWidget *) { ++opened; });
     main.show();
     QAction *menu = nullptr;
     for (QAction *action : main.menuBar()->actions()) {

@@ -1,28 +1,22 @@
 // The on-screen keyboard as a person uses it: tapping keys, typing or scanning into
 // the entry field, confirming and closing.
-#include "data/Dm.h"
 #include "support/Modal.h"
-#include "support/TestDatabase.h"
 #include "terminal/keyboard.h"
-#include "widgets/DbImage.h"
+#include "widgets/ImageBox.h"
 
 #include <QAbstractButton>
-#include <QBuffer>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
 
-#include <memory>
 
 using namespace tavisko;
 
 namespace {
 
-class KeyboardTest : public DbTest {
+class KeyboardTest : public ::testing::Test {
 protected:
-    void SetUp() override { dm = std::make_unique<TDm1>(db.settings()); }
-
     static void tap(QWidget *window, const QStringList &keys)
     {
         for (const QString &name : keys) {
@@ -40,18 +34,16 @@ protected:
     // Opens a keyboard window modally, lets `person` use it, and returns how it closed.
     Outcome use(const std::function<void(TFrmKeyboard &)> &configure, const std::function<void(QWidget *)> &person)
     {
-        TFrmKeyboard keyboard(*dm);
+        TFrmKeyboard keyboard;
         configure(keyboard);
         const int result = useModally(keyboard, person);
         return {result, keyboard.text()};
     }
-
-    std::unique_ptr<TDm1> dm;
 };
 
 TEST_F(KeyboardTest, TappedKeysAppendAtTheEndWhateverTheCaret)
 {
-    TFrmKeyboard keyboard(*dm);
+    TFrmKeyboard keyboard;
     keyboard.show();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&keyboard));
     QLineEdit *edit = entry(&keyboard);
@@ -138,23 +130,16 @@ TEST_F(KeyboardTest, EverySecondOpeningStartsEmpty)
     });
 }
 
-TEST_F(KeyboardTest, ShowsTheCurrentEmployeesPhotoUnlessHidden)
+TEST_F(KeyboardTest, ShowsThePhotoItIsGivenUnlessHidden)
 {
     QImage photo(20, 10, QImage::Format_RGB32);
     photo.fill(Qt::red);
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    photo.save(&buffer, "PNG");
-    db.sql().exec(QStringLiteral("INSERT INTO Users (Naam, Foto) VALUES ('Jan', ?)"), {png});
-    dm->TUsers.refresh();
-    dm->TUsers.first();
-
-    TFrmKeyboard keyboard(*dm);
+    TFrmKeyboard keyboard;
     keyboard.setPrompt(QStringLiteral(" Geef het paswoord voor "));
     keyboard.setSubject(QStringLiteral("Jan"));
+    keyboard.setPhoto(photo);
     keyboard.show();
-    auto *foto = keyboard.findChild<DbImage *>(QStringLiteral("DbFoto"));
+    auto *foto = keyboard.findChild<ImageBox *>(QStringLiteral("DbFoto"));
     ASSERT_TRUE(foto);
     EXPECT_TRUE(foto->isVisible());
     EXPECT_EQ(foto->size(), QSize(105, 86));

@@ -4,6 +4,7 @@
 #include "data/Dm.h"
 #include "support/Modal.h"
 #include "support/TestDatabase.h"
+#include "support/TestFloor.h"
 #include "terminal/Main.h"
 #include "widgets/ElidedLabel.h"
 #include "widgets/TileGrid.h"
@@ -38,13 +39,36 @@ protected:
         db.sql().exec(QStringLiteral("INSERT INTO Users (Naam, Paswoord, Status) VALUES ('Jan', 'A1B2', 'False'), ('Piet', 'C3D4', 'False')"));
         db.sql().exec(QStringLiteral("INSERT INTO parts (nummer, omschrijving) VALUES ('X7', 'Bolt'), ('Y8', 'Ring, groot')"));
         dm = std::make_unique<TDm1>(db.settings());
-        main = std::make_unique<TFrmMain>(*dm);
+        floor = std::make_unique<TestFloor>(db.settings());
+        main = std::make_unique<TFrmMain>(*dm, **floor);
         main->show();
         QApplication::setActiveWindow(main.get());
         ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
         users = main->findChild<TileGrid *>(QStringLiteral("GridUsers"));
         orders = main->findChild<TileGrid *>(QStringLiteral("GridOrders"));
+        // The employees come from the floor's worker.
+        ASSERT_TRUE(waitFor([this] { return users->tileCount() == 2; }, 5000));
     }
+
+    // Waits until the floor has applied every punch taken and read the employees after.
+    void settle()
+    {
+        ASSERT_TRUE(floor->settles());
+        const QString shown = userColumn(0, "Status") + userColumn(1, "Status");
+        const QString stored = user("Jan", "Status").toString() + user("Piet", "Status").toString();
+        ASSERT_TRUE(waitFor([&] { return userColumn(0, "Status") + userColumn(1, "Status") == stored; }, 3000)) << qPrintable(shown);
+    }
+    QString userColumn(int row, const char *column)
+    {
+        return dm->TUsers.rowValues(row).at(dm->TUsers.fieldIndex(QString::fromLatin1(column))).toString();
+    }
+    // Changes Jan's name behind the terminal's back and waits until its tiles show it.
+    void renameJan(const QString &name)
+    {
+        db.sql().exec(QStringLiteral("UPDATE Users SET Naam = ? WHERE Id = ?"), {name, janId()});
+        ASSERT_TRUE(waitFor([&] { return userColumn(0, "Naam") == name; }, 3000));
+    }
+    QVariant janId() { return dm->TUsers.rowValues(0).at(dm->TUsers.fieldIndex(QStringLiteral("Id"))); }
 
     void tap(TileGrid *grid, int row)
     {
@@ -91,6 +115,7 @@ protected:
     }
 
     std::unique_ptr<TDm1> dm;
+    std::unique_ptr<TestFloor> floor;
     std::unique_ptr<TFrmMain> main;
     TileGrid *users = nullptr;
     TileGrid *orders = nullptr;
@@ -108,24 +133,28 @@ TEST_F(MainScreenTest, StartSwitchStopRestartAndStopAll)
     EXPECT_EQ(child<QLabel>(main.get(), "lblKop")->text(), QStringLiteral("Jan"));
     key(Qt::Key_F1); // the first project, untapped
     EXPECT_TRUE(users->isVisible());
+    settle();
     EXPECT_EQ(user("Jan", "Projectnummer").toString(), QStringLiteral("P1"));
 
     tap(users, 0);
     tap(orders, 1);
     EXPECT_EQ(dm->TTijdreg.asString(QStringLiteral("Nummer")), QStringLiteral("P2"));
     QTest::mouseClick(child<QAbstractButton>(main.get(), "BtnStart"), Qt::LeftButton);
+    settle();
     EXPECT_EQ(timeLines(), 1);
     EXPECT_EQ(user("Jan", "Projectnummer").toString(), QStringLiteral("P2"));
 
     tap(users, 0);
     tap(orders, 1);
     key(Qt::Key_F1); // the same project: a restart, no time line
+    settle();
     EXPECT_EQ(timeLines(), 1);
 
     tap(users, 1);
     key(Qt::Key_F1);
     tap(users, 0);
     key(Qt::Key_F4);
+    settle();
     EXPECT_EQ(timeLines(), 2);
     EXPECT_EQ(user("Jan", "Status").toString(), QStringLiteral("False"));
     EXPECT_EQ(user("Piet", "Status").toString(), QStringLiteral("True"));
@@ -138,6 +167,7 @@ TEST_F(MainScreenTest, StartSwitchStopRestartAndStopAll)
     EXPECT_EQ(menus.first()->text(), QStringLiteral("P&auze"));
     EXPECT_EQ(menus.last()->text(), QStringLiteral("&Parameters en Printen"));
     menus.first()->menu()->actions().first()->trigger();
+    settle();
     EXPECT_EQ(timeLines(), 3);
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM Users WHERE Status = 'True'")).toInt(), 0);
 }
@@ -168,8 +198,10 @@ TEST_F(MainScreenTest, KeysAfterARefusedPasswordActOnTheTappedEmployee)
     tapWithPassword(1, QStringLiteral("nope"), false);
     EXPECT_FALSE(orders->isVisible());
     key(Qt::Key_F1);
+    settle();
     EXPECT_EQ(user("Piet", "Projectnummer").toString(), QStringLiteral("P1"));
     key(Qt::Key_F4);
+    settle();
     EXPECT_EQ(timeLines(), 1);
     EXPECT_EQ(scalar(QStringLiteral("SELECT Usernaam FROM Tijdreglijn")).toString(), QStringLiteral("Piet"));
 }
@@ -229,6 +261,7 @@ TEST_F(MainScreenTest, BookedArticlesAccumulateOnTheRunningStint)
         tap(users, 0);
         QTest::mouseClick(child<QAbstractButton>(main.get(), "BtnScannen"), Qt::LeftButton);
         EXPECT_TRUE(users->isVisible());
+        settle();
     };
     book([](QWidget *search) { QTest::mouseClick(search->findChild<QAbstractButton *>(QStringLiteral("BitBtnOK")), Qt::LeftButton); });
     EXPECT_EQ(user("Jan", "Artikelnummer").toString(), QStringLiteral("\"\""));
@@ -248,39 +281,34 @@ TEST_F(MainScreenTest, BookedArticlesAccumulateOnTheRunningStint)
 
     tap(users, 0);
     key(Qt::Key_F4);
+    settle();
     EXPECT_EQ(scalar(QStringLiteral("SELECT Artikelnummer FROM Tijdreglijn")).toString(), QStringLiteral("\"\",\"1;Y8;Ring, groot\""));
 }
 
 // The stint ends elsewhere, by a terminal that leaves no trace of which stint it was,
-// while the article search is open: OK says the articles cannot be placed, and the
-// window stays open with the list, so that nothing chosen is lost without a word.
-TEST_F(MainScreenTest, ABookingThatCannotBeStoredKeepsTheSearchWindowAndItsList)
+// while the article search is open: OK takes the booking, which the database then
+// sets aside, untouched and listed with its reason for the office.
+TEST_F(MainScreenTest, ABookingWhoseStintEndedWithoutATraceIsSetAsideForTheOffice)
 {
     open();
     tap(users, 0);
     key(Qt::Key_F1);
+    settle();
     tap(users, 0);
-    QString said;
-    QString listAfterOk;
-    bool openAfterOk = false;
     whenModalOpens([&](QWidget *search) {
         QTest::mouseClick(search->findChild<QAbstractButton *>(QStringLiteral("SpeedButton2")), Qt::LeftButton);
-        db.sql().exec(QStringLiteral("UPDATE Users SET Status = 'False', Start = NULL, Projectnummer = '' WHERE Naam = 'Jan'"));
-        whenModalOpens<QMessageBox>([&](QMessageBox *box) {
-            said = box->text();
-            box->button(QMessageBox::Ok)->click();
-        });
+        db.sql().exec(QStringLiteral("UPDATE Users SET Status = 'False', Start = NULL, Projectnummer = '', Werkbeurt = NULL WHERE Naam = 'Jan'"));
         QTest::mouseClick(search->findChild<QAbstractButton *>(QStringLiteral("BitBtnOK")), Qt::LeftButton);
-        openAfterOk = search->isVisible();
-        listAfterOk = search->findChild<QPlainTextEdit *>(QStringLiteral("memo1"))->toPlainText();
-        QTest::mouseClick(search->findChild<QAbstractButton *>(QStringLiteral("BitBtn1")), Qt::LeftButton);
+        EXPECT_FALSE(search->isVisible());
     });
     QTest::mouseClick(child<QAbstractButton>(main.get(), "BtnScannen"), Qt::LeftButton);
+    settle();
 
-    EXPECT_EQ(said, QStringLiteral("Kan niet boeken: dit werk is intussen gestopt en zijn tijdlijn is niet te vinden."));
-    EXPECT_TRUE(openAfterOk);
-    EXPECT_EQ(listAfterOk, QStringLiteral("\n1;X7;Bolt\n"));
     EXPECT_EQ(user("Jan", "Artikelnummer").toString(), QString());
+    const SqlResult aside = db.sql().exec(QStringLiteral("SELECT Soort, Usernaam, Artikelnummer, Reden FROM Prikken WHERE Uitkomst = 'Opzij'"));
+    ASSERT_EQ(aside.rows.size(), 1);
+    EXPECT_EQ(aside.rows.first(), (QVariantList{QStringLiteral("Boeking"), QStringLiteral("Jan"), QStringLiteral("\n1;X7;Bolt\n"),
+                                                QStringLiteral("Het werk van deze boeking is niet meer te vinden.")}));
     EXPECT_TRUE(users->isVisible());
 }
 
@@ -336,10 +364,8 @@ TEST_F(MainScreenTest, NoNameChangesTheWindowsSizeAndTheHeaderUsesComicNeue)
         QString name;
         bool cut;
     } cases[] = {{QString(25, u'W'), true}, {QStringLiteral("Wouter Van Wassenhove-Wyn"), false}};
-    const QVariant janId = scalar(QStringLiteral("SELECT Id FROM Users WHERE Naam = 'Jan'"));
     for (const auto &[name, cut] : cases) {
-        db.sql().exec(QStringLiteral("UPDATE Users SET Naam = ? WHERE Id = ?"), {name, janId});
-        dm->TUsers.refresh();
+        renameJan(name);
         tap(users, 0);
         ASSERT_TRUE(orders->isVisible());
         QApplication::processEvents();
@@ -362,7 +388,6 @@ TEST_F(MainScreenTest, NamesInChineseJapaneseOrKoreanShowInTheNamedCjkFace)
     // print them in, and its Latin letters in its own face.
     open();
     const QStringList names = {QStringLiteral("王小明"), QStringLiteral("山田 やまだ"), QStringLiteral("김민수")};
-    const QVariant janId = scalar(QStringLiteral("SELECT Id FROM Users WHERE Naam = 'Jan'"));
     auto *header = child<ElidedLabel>(main.get(), "lblKop");
     const auto families = [](const QFont &font, const QString &text) {
         QTextLayout layout(text, font);
@@ -378,8 +403,7 @@ TEST_F(MainScreenTest, NamesInChineseJapaneseOrKoreanShowInTheNamedCjkFace)
     };
     for (const QString &name : names) {
         SCOPED_TRACE(name.toStdString());
-        db.sql().exec(QStringLiteral("UPDATE Users SET Naam = ? WHERE Id = ?"), {name, janId});
-        dm->TUsers.refresh();
+        renameJan(name);
         tap(users, 0);
         ASSERT_TRUE(orders->isVisible());
         EXPECT_EQ(header->text(), name);

@@ -9,6 +9,7 @@
 #include "reports/PrintWerkopdracht.h"
 #include "support/Modal.h"
 #include "support/TestDatabase.h"
+#include "support/TestFloor.h"
 #include "terminal/Main.h"
 #include "widgets/TileGrid.h"
 
@@ -522,13 +523,15 @@ TEST_F(SheetsTest, AScannedNameCardOpensItsEmployeesProjectGrid)
     const QString scanned = cards.value(1);
     ASSERT_FALSE(scanned.isEmpty());
 
-    TFrmMain main(*dm);
+    TestFloor floor(db.settings());
+    TFrmMain main(*dm, *floor);
     main.show();
     QApplication::setActiveWindow(&main);
     ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
     auto *users = main.findChild<TileGrid *>(QStringLiteral("GridUsers"));
     auto *orders = main.findChild<TileGrid *>(QStringLiteral("GridOrders"));
     ASSERT_TRUE(users && orders);
+    ASSERT_TRUE(waitFor([&] { return users->tileCount() >= 2; }, 5000));
     whenModalOpens([&scanned](QWidget *keyboard) {
         auto *entry = keyboard->findChild<QLineEdit *>(QStringLiteral("Edit1"));
         ASSERT_TRUE(entry);
