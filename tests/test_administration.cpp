@@ -1,6 +1,7 @@
 // The office side as an administrator uses it: the password prompt from the main
 // screen's menu, then the administration window's tabs and settings.
 #include "admin/Parameters.h"
+#include "admin/SetAsidePunches.h"
 #include "app/Look.h"
 #include "data/Dm.h"
 #include "support/Modal.h"
@@ -14,9 +15,12 @@
 #include "widgets/DbNavigator.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QCalendarWidget>
 #include <QDateEdit>
 #include <QFileDialog>
+#include <QHeaderView>
+#include <QLabel>
 #include <QTemporaryDir>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -234,7 +238,8 @@ TEST_F(ParametersTest, OpensOnTheProjectsTabWithTheTabsInTheirOrder)
     for (int i = 0; i < tabs()->count(); ++i)
         captions << tabs()->tabText(i);
     EXPECT_EQ(captions, (QStringList{QStringLiteral("werk&nemers"), QStringLiteral("&categorie"), QStringLiteral("&Projecten"),
-                                     QStringLiteral("o&verzichten"), QStringLiteral("&default"), QStringLiteral("Artikelen")}));
+                                     QStringLiteral("o&verzichten"), QStringLiteral("&default"), QStringLiteral("Artikelen"),
+                                     QStringLiteral("Opzij gezette prikken")}));
     EXPECT_EQ(tabs()->currentWidget()->objectName(), QStringLiteral("TSProjecten"));
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Parameters"));
 
@@ -629,4 +634,87 @@ TEST_F(ParametersTest, ExportWithoutAListSaysSoAndAFileNameGetsItsCsvSuffix)
     file.close();
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_TRUE(file.readAll().contains("P1;Jan;"));
+}
+
+// The punches the floor set aside, and only those, newest press first: read whenever the
+// tab is shown and again on "Vernieuwen", through the index, however many punches were
+// applied.
+TEST_F(ParametersTest, SetAsidePunchesTabListsOnlyTheSetAsideOnesNewestFirst)
+{
+    // Rows as VALUES or a SELECT of every column.
+    const auto punches = [this](const QString &rows) {
+        db.sql().exec(QStringLiteral("INSERT INTO Prikken (Id, Soort, UserID, Usernaam, Gedrukt, GedruktOffset, Projectnummer, "
+                                     "Artikelnummer, Uitkomst, Reden, Verwerkt, Terminal) ") + rows);
+    };
+    auto *grid = child<DbGrid>(window.get(), "DBGridOpzij");
+    auto *none = child<QLabel>(window.get(), "LblGeenOpzij");
+    const auto listed = [grid] {
+        QList<QStringList> rows;
+        for (int row = 0; row < grid->model()->rowCount(); ++row) {
+            QStringList cells;
+            for (int column = 0; column < grid->model()->columnCount(); ++column)
+                cells << grid->model()->index(row, column).data().toString();
+            rows << cells;
+        }
+        return rows;
+    };
+
+    showTab("TSOpzij");
+    EXPECT_EQ(tabs()->tabText(tabs()->currentIndex()), QStringLiteral("Opzij gezette prikken"));
+    EXPECT_TRUE(none->isVisible());
+    EXPECT_FALSE(grid->isVisible());
+    EXPECT_EQ(none->text(), QStringLiteral("Geen opzij gezette prikken."));
+
+    // The applied punch is the newest press of all.
+    showTab("TSPrinten");
+    punches(QStringLiteral(
+        "VALUES ('a1', 'Stop', 1, 'Jan', '2026-03-02 09:15:00', 3600, 'P1', NULL, 'Opzij', 'Intussen elders gestopt.', "
+        "'2026-03-02 10:02:00', 'Werkplaats'), "
+        "('a2', 'Boeking', 2, 'Piet', '2026-03-02 11:40:07', 3600, NULL, '2;X7;Bolt', 'Opzij', 'Geboekt zonder lopend werk.', "
+        "'2026-03-02 11:40:08', 'Magazijn'), "
+        "('v1', 'Start', 1, 'Jan', '2026-03-02 12:00:00', 3600, 'P2', NULL, 'Verwerkt', '', '2026-03-02 12:00:01', 'Werkplaats')"));
+    showTab("TSOpzij");
+    EXPECT_FALSE(none->isVisible());
+    ASSERT_TRUE(grid->isVisible());
+    const QStringList piet{QStringLiteral("2/03/2026 11:40:07"), QStringLiteral("Piet"), QStringLiteral("Boeking"), QString(),
+                           QStringLiteral("2;X7;Bolt"), QStringLiteral("Geboekt zonder lopend werk."), QStringLiteral("Magazijn")};
+    const QStringList jan{QStringLiteral("2/03/2026 09:15:00"), QStringLiteral("Jan"), QStringLiteral("Stop"), QStringLiteral("P1"),
+                          QString(), QStringLiteral("Intussen elders gestopt."), QStringLiteral("Werkplaats")};
+    EXPECT_EQ(listed(), (QList<QStringList>{piet, jan}));
+    QStringList titles;
+    for (int column = 0; column < grid->model()->columnCount(); ++column)
+        titles << grid->model()->headerData(column, Qt::Horizontal).toString();
+    EXPECT_EQ(titles, (QStringList{QStringLiteral("Gedrukt"), QStringLiteral("Werknemer"), QStringLiteral("Soort"), QStringLiteral("Project"),
+                                   QStringLiteral("Artikelen"), QStringLiteral("Reden"), QStringLiteral("Terminal")}));
+    const auto accessibleName = [](QWidget *widget) { return QAccessible::queryAccessibleInterface(widget)->text(QAccessible::Name); };
+    EXPECT_EQ(accessibleName(child(window.get(), "BtnVernieuwen")), QStringLiteral("Vernieuwen"));
+    EXPECT_EQ(accessibleName(grid), QStringLiteral("Opzij gezette prikken"));
+
+    // A long history of applied punches: the list still reads only the set-aside ones.
+    punches(QStringLiteral("SELECT CONCAT('h', seq), 'Start', 1, 'Jan', '2025-01-01 07:00:00' + INTERVAL seq MINUTE, 3600, 'P1', "
+                           "NULL, 'Verwerkt', '', '2025-01-01 07:00:00' + INTERVAL seq MINUTE, 'Werkplaats' FROM seq_1_to_20000"));
+    db.sql().exec(QStringLiteral("ANALYZE TABLE Prikken"));
+    const SqlResult plan = db.sql().read(QStringLiteral("EXPLAIN ") + setAsideSql().join(u'\n'));
+    ASSERT_EQ(plan.rows.size(), 1);
+    const auto planned = [&plan](const char *column) { return plan.rows.first().at(plan.columns.indexOf(QLatin1String(column))); };
+    EXPECT_EQ(planned("key").toString(), QStringLiteral("Prikken_Uitkomst"));
+    EXPECT_LT(planned("rows").toInt(), 100);
+    EXPECT_FALSE(planned("Extra").toString().contains(QStringLiteral("filesort")));
+
+    punches(QStringLiteral("VALUES ('a3', 'Start', 1, 'Jan', '2026-03-02 13:05:00', 3600, 'P2', NULL, 'Opzij', "
+                           "'Intussen elders gestart om 2/03/2026 13:00:00.', '2026-03-02 13:05:01', 'Werkplaats')"));
+    EXPECT_EQ(listed().size(), 2);
+    click("BtnVernieuwen");
+    const QList<QStringList> refreshed = listed();
+    ASSERT_EQ(refreshed.size(), 3);
+    EXPECT_EQ(refreshed.first().first(), QStringLiteral("2/03/2026 13:05:00"));
+    EXPECT_EQ(refreshed.first().at(5), QStringLiteral("Intussen elders gestart om 2/03/2026 13:00:00."));
+    EXPECT_EQ(refreshed.mid(1), (QList<QStringList>{piet, jan}));
+
+    // A failed read says why, and does not say that nothing was set aside.
+    db.sql().exec(QStringLiteral("DROP TABLE Prikken"));
+    const QStringList boxes = boxesDuring([this] { click("BtnVernieuwen"); });
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_TRUE(boxes.first().contains(QStringLiteral("Prikken"))) << qPrintable(boxes.first());
+    EXPECT_FALSE(none->isVisible());
 }

@@ -4,6 +4,7 @@
 #include "admin/LegeWerkfiche.h"
 #include "admin/Overviews.h"
 #include "admin/PasswordGenerator.h"
+#include "admin/SetAsidePunches.h"
 #include "admin/TijdWijzigen.h"
 #include "core/Convert.h"
 #include "core/Format.h"
@@ -39,6 +40,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QStackedWidget>
 #include <QTabWidget>
 #include <QVBoxLayout>
 #include <QHeaderView>
@@ -70,6 +72,12 @@ DbEdit *boundRow(QGridLayout *grid, int row, const QString &caption, const DataS
     return edit;
 }
 
+// The width of a grid column that shows a date and time of this locale whole.
+int dateTimeWidth(const DbGrid *grid)
+{
+    return grid->fontMetrics().horizontalAdvance(formatDateTime(QDateTime(QDate(2026, 12, 28), QTime(23, 58, 58)))) + 12;
+}
+
 }
 
 TFrmParameters::TFrmParameters(TDm1 &dm, ReportPages &reports, QWidget *parent)
@@ -93,13 +101,21 @@ TFrmParameters::TFrmParameters(TDm1 &dm, ReportPages &reports, QWidget *parent)
     TSPrinten = buildOverviewsTab();
     TabSheet1 = buildDefaultsTab();
     Artikelen = buildArticlesTab();
-    const std::pair<QWidget *, const char *> tabs[] = {
-        {TSUsers, "werk&nemers"}, {TSCategorie, "&categorie"}, {TSProjecten, "&Projecten"},
-        {TSPrinten, "o&verzichten"}, {TabSheet1, "&default"}, {Artikelen, "Artikelen"}};
-    const char *const names[] = {"TSUsers", "TSCategorie", "TSProjecten", "TSPrinten", "TabSheet1", "Artikelen"};
-    for (int i = 0; i < 6; ++i) {
-        tabs[i].first->setObjectName(QString::fromLatin1(names[i]));
-        PageControl1->addTab(tabs[i].first, QString::fromUtf8(tabs[i].second));
+    TSOpzij = buildSetAsideTab();
+    const struct {
+        QWidget *tab;
+        const char *name;
+        const char *caption;
+    } tabs[] = {{TSUsers, "TSUsers", "werk&nemers"},
+                {TSCategorie, "TSCategorie", "&categorie"},
+                {TSProjecten, "TSProjecten", "&Projecten"},
+                {TSPrinten, "TSPrinten", "o&verzichten"},
+                {TabSheet1, "TabSheet1", "&default"},
+                {Artikelen, "Artikelen", "Artikelen"},
+                {TSOpzij, "TSOpzij", "Opzij gezette prikken"}};
+    for (const auto &t : tabs) {
+        t.tab->setObjectName(QString::fromLatin1(t.name));
+        PageControl1->addTab(t.tab, QString::fromUtf8(t.caption));
     }
     layout->addWidget(PageControl1, 1);
     connect(PageControl1, &QTabWidget::currentChanged, this, &TFrmParameters::tabChanged);
@@ -360,10 +376,8 @@ QWidget *TFrmParameters::buildOverviewsTab()
     DBGrid5->setObjectName(QStringLiteral("DBGrid5"));
     for (const auto &[field, width] : {std::pair{"Ordernummer", 66}, {"Usernaam", 116}, {"Klantnaam", 150}, {"Chassisnummer", 157}})
         DBGrid5->setFieldWidth(QString::fromLatin1(field), width);
-    // Start and stop as wide as a date and time of this locale, so that they read whole.
-    const int dateTimeWidth = DBGrid5->fontMetrics().horizontalAdvance(formatDateTime(QDateTime(QDate(2026, 12, 28), QTime(23, 58, 58)))) + 12;
-    DBGrid5->setFieldWidth(QStringLiteral("Start"), dateTimeWidth);
-    DBGrid5->setFieldWidth(QStringLiteral("Stop"), dateTimeWidth);
+    DBGrid5->setFieldWidth(QStringLiteral("Start"), dateTimeWidth(DBGrid5));
+    DBGrid5->setFieldWidth(QStringLiteral("Stop"), dateTimeWidth(DBGrid5));
     DBGrid5->setFieldTitle(QStringLiteral("Klantnaam"), QStringLiteral("Omschr1"));
     DBGrid5->setFieldTitle(QStringLiteral("Chassisnummer"), QStringLiteral("Omschr2"));
     DBGrid5->setToolTip(QStringLiteral("Klik rechts met de muis om te bewerken"));
@@ -509,6 +523,51 @@ QWidget *TFrmParameters::buildArticlesTab()
     return tab;
 }
 
+QWidget *TFrmParameters::buildSetAsideTab()
+{
+    auto *tab = new QWidget(this);
+    auto *column = new QVBoxLayout(tab);
+    auto *top = new QHBoxLayout;
+    auto *uitleg = new QLabel(QStringLiteral("Deze prikken van de werkvloer zijn niet verwerkt: de gegevens van de werknemer "
+                                             "waren intussen elders gewijzigd. Kijk zijn tijdlijnen na en verbeter ze waar nodig "
+                                             "met de hand (tabblad overzichten, rechts klikken op een lijn, Wijzigen)."), tab);
+    uitleg->setObjectName(QStringLiteral("LblOpzijUitleg"));
+    uitleg->setWordWrap(true);
+    top->addWidget(uitleg, 1);
+    auto *BtnVernieuwen = new QPushButton(QStringLiteral("Vernieuwen"), tab);
+    BtnVernieuwen->setObjectName(QStringLiteral("BtnVernieuwen"));
+    BtnVernieuwen->setToolTip(QStringLiteral("Lijst opnieuw lezen"));
+    connect(BtnVernieuwen, &QPushButton::clicked, this, [this] { guarded(this, [this] { BtnVernieuwenClick(); }); });
+    top->addWidget(BtnVernieuwen, 0, Qt::AlignTop);
+    column->addLayout(top);
+
+    m_setAside = new QueryDataset(m_dm.mySQLDatabase1, setAsideFields(), setAsideSql());
+    DBGridOpzij = new DbGrid(DataSource{m_setAside},
+                             {QStringLiteral("Gedrukt"), QStringLiteral("Usernaam"), QStringLiteral("Soort"), QStringLiteral("Projectnummer"),
+                              QStringLiteral("Artikelnummer"), QStringLiteral("Reden"), QStringLiteral("Terminal")}, tab);
+    // The list is deleted with the grid that shows it, after the grid's model, which reads it.
+    m_setAside->setParent(DBGridOpzij);
+    DBGridOpzij->setObjectName(QStringLiteral("DBGridOpzij"));
+    DBGridOpzij->setAccessibleName(QStringLiteral("Opzij gezette prikken"));
+    DBGridOpzij->setFieldTitle(QStringLiteral("Usernaam"), QStringLiteral("Werknemer"));
+    DBGridOpzij->setFieldTitle(QStringLiteral("Projectnummer"), QStringLiteral("Project"));
+    DBGridOpzij->setFieldTitle(QStringLiteral("Artikelnummer"), QStringLiteral("Artikelen"));
+    DBGridOpzij->setFieldWidth(QStringLiteral("Gedrukt"), dateTimeWidth(DBGridOpzij));
+    // The reason is what the office reads first; the terminal takes what is left.
+    for (const auto &[field, width] : {std::pair{"Usernaam", 110}, {"Soort", 64}, {"Projectnummer", 76}, {"Artikelnummer", 100},
+                                       {"Reden", 336}})
+        DBGridOpzij->setFieldWidth(QString::fromLatin1(field), width);
+    DBGridOpzij->horizontalHeader()->setStretchLastSection(true);
+    LblGeenOpzij = new QLabel(QStringLiteral("Geen opzij gezette prikken."), tab);
+    LblGeenOpzij->setObjectName(QStringLiteral("LblGeenOpzij"));
+    LblGeenOpzij->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    SwOpzij = new QStackedWidget(tab);
+    SwOpzij->addWidget(DBGridOpzij);
+    SwOpzij->addWidget(LblGeenOpzij);
+    column->addWidget(SwOpzij, 1);
+    return tab;
+}
+
 void TFrmParameters::FormCreate()
 {
     PageControl1->setCurrentWidget(TSProjecten);
@@ -532,6 +591,9 @@ void TFrmParameters::tabChanged(int index)
         TSUsersExit();
     else if (left == PageControl1->indexOf(TSProjecten))
         guarded(this, [this] { TSProjectenExit(); });
+    // The floor sets punches aside at any time: the list is read whenever it is shown.
+    if (index == PageControl1->indexOf(TSOpzij))
+        guarded(this, [this] { BtnVernieuwenClick(); });
 }
 
 void TFrmParameters::TSUsersExit()
@@ -807,6 +869,16 @@ void TFrmParameters::BtnExporterenClick()
 void TFrmParameters::Bewerken1Click()
 {
     correctTimeLine(m_dm, this);
+}
+
+void TFrmParameters::BtnVernieuwenClick()
+{
+    const BusyPointer busy;
+    // A read that fails leaves the grid empty, never the sentence that there are none.
+    SwOpzij->setCurrentWidget(DBGridOpzij);
+    m_setAside->open();
+    if (m_setAside->isEmpty())
+        SwOpzij->setCurrentWidget(LblGeenOpzij);
 }
 
 } // namespace tavisko

@@ -11,6 +11,7 @@ class QLayout;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
+class QStackedWidget;
 class QTabWidget;
 class QToolButton;
 
@@ -20,6 +21,7 @@ class DbGrid;
 class DbImage;
 class DbLookupCombo;
 class DbNavigator;
+class QueryDataset;
 class TDm1;
 struct ReportPages;
 
@@ -27,10 +29,10 @@ struct ReportPages;
 // generated passwords, work categories, projects, the company defaults with three
 // settings, and the article list, each tab working directly on the data module's
 // datasets (the employee and category tabs on their second cursors, so that the
-// terminal's selection never moves). Created per use behind the administrator
-// password, shown modally over the main screen and destroyed when it closes; the
-// datasets keep their positions for the next opening. Borrows the data module.
-// Sizes in pixels.
+// terminal's selection never moves); last, the punches the floor set aside, read anew
+// each time their tab is shown. Created per use behind the administrator password,
+// shown modally over the main screen and destroyed when it closes; the datasets keep
+// their positions for the next opening. Borrows the data module. Sizes in pixels.
 class TFrmParameters : public QDialog {
     Q_OBJECT
 public:
@@ -58,6 +60,8 @@ public:
     void Button4Click();
     void BtnExporterenClick();
     void Bewerken1Click();
+    // The set-aside punches tab: reads the list again.
+    void BtnVernieuwenClick();
 
     // The kind of the last list made in this window (0: none yet).
     int Lijstsoort() const { return m_lijstsoort; }
@@ -74,6 +78,7 @@ private:
     QWidget *buildDefaultsTab();
     QWidget *buildArticlesTab();
     QWidget *buildOverviewsTab();
+    QWidget *buildSetAsideTab();
     QLayout *buildPeriodRow(QWidget *tab);
     QWidget *buildOrderFrame(QWidget *tab);
     QLayout *buildTotalsRow(QWidget *tab);
@@ -102,6 +107,7 @@ private:
     QWidget *TSPrinten;
     QWidget *TabSheet1;
     QWidget *Artikelen;
+    QWidget *TSOpzij;
 
     QPushButton *BitBtn1;
     DbGrid *DBGrid1;
@@ -128,6 +134,12 @@ private:
     QLineEdit *EditZoekOrder;
     QList<QRadioButton *> m_orderChoices; // RadioButton1..5
     DbGrid *DBGrid5;
+    // The set-aside punches, owned by their grid; the grid, or the sentence that
+    // there are none.
+    QueryDataset *m_setAside;
+    DbGrid *DBGridOpzij;
+    QLabel *LblGeenOpzij;
+    QStackedWidget *SwOpzij;
 };
 
 } // namespace tavisko
