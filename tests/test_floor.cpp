@@ -4,6 +4,7 @@
 // alone: it stops and kills the shared server.
 #include "core/DayNumber.h"
 #include "floor/PunchJournal.h"
+#include "support/Liveness.h"
 #include "support/LoopbackPort.h"
 #include "support/Modal.h"
 #include "support/RegistrationFixture.h"
@@ -67,31 +68,6 @@ protected:
         return found.rows.size() == 1 ? found.rows.first() : QVariantList();
     }
 };
-
-// Watches a window while it works: the longest the event loop did not come round,
-// and every modal window that opened.
-class Liveness : public QObject {
-public:
-    Liveness()
-    {
-        m_since.start();
-        m_timer.setInterval(10);
-        connect(&m_timer, &QTimer::timeout, this, [this] {
-            m_longest = qMax(m_longest, m_since.restart());
-            if (QApplication::activeModalWidget())
-                ++m_modals;
-        });
-        m_timer.start();
-    }
-    qint64 longestGap() const { return m_longest; }
-    int modals() const { return m_modals; }
-
-private:
-    QTimer m_timer;
-    QElapsedTimer m_since;
-    qint64 m_longest = 0;
-    int m_modals = 0;
-};
 }
 
 TEST_F(FloorTest, TheScreenStaysLiveWhileTheServerHangsAndAStopKeepsItsPressTime)
@@ -104,18 +80,12 @@ TEST_F(FloorTest, TheScreenStaysLiveWhileTheServerHangsAndAStopKeepsItsPressTime
     const qint64 pid = serverPid();
     ASSERT_GT(pid, 0);
 
-    Liveness live;
+    Liveness live(s.notice, s.clock);
     ::kill(pid_t(pid), SIGSTOP);
     auto resume = qScopeGuard([pid] { ::kill(pid_t(pid), SIGCONT); });
     QElapsedTimer stalled;
     stalled.start();
-    QSet<QString> clockShown;
-    const auto watchFor = [&](qint64 untilMs) {
-        while (stalled.elapsed() < untilMs) {
-            clockShown << s.clock->text();
-            QTest::qWait(50);
-        }
-    };
+    const auto watchFor = [&](qint64 untilMs) { QTest::qWait(int(untilMs - stalled.elapsed())); };
     watchFor(2000);
     tap(s.users, 0);
     ASSERT_TRUE(s.orders->isVisible());
@@ -125,7 +95,7 @@ TEST_F(FloorTest, TheScreenStaysLiveWhileTheServerHangsAndAStopKeepsItsPressTime
     EXPECT_TRUE(s.users->tileText(0).contains(QStringLiteral("wacht: stop %1").arg(pressed.toString(QStringLiteral("HH:mm:ss")))))
         << qPrintable(s.users->tileText(0).join(u'|'));
     watchFor(10000);
-    EXPECT_GE(clockShown.size(), 8) << "the clock stood still";
+    EXPECT_GE(live.clockTexts(), 9) << "the clock stood still";
     EXPECT_TRUE(s.notice->isVisible()) << "no notice of the hung server";
     EXPECT_LT(live.longestGap(), 1000);
     EXPECT_EQ(live.modals(), 0);
@@ -139,6 +109,7 @@ TEST_F(FloorTest, TheScreenStaysLiveWhileTheServerHangsAndAStopKeepsItsPressTime
     EXPECT_LE(qAbs(stint.at(1).toDateTime().secsTo(pressed)), 1) << qPrintable(stint.at(1).toDateTime().toString());
     EXPECT_TRUE(waitFor([&] { return !s.notice->isVisible(); }, 10000)) << "the notice stays after the server is back";
     EXPECT_EQ(live.modals(), 0);
+    EXPECT_EQ(live.notices(), 1);
 }
 
 TEST_F(FloorTest, PunchesTakenInAnOutageSurviveARestartAndAreAppliedOnceWithTheirPressTimes)
