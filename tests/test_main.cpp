@@ -307,7 +307,7 @@ TEST_F(MainScreenTest, ABookingWhoseStintEndedWithoutATraceIsSetAsideForTheOffic
     EXPECT_EQ(user("Jan", "Artikelnummer").toString(), QString());
     const SqlResult aside = db.sql().exec(QStringLiteral("SELECT Soort, Usernaam, Artikelnummer, Reden FROM Prikken WHERE Uitkomst = 'Opzij'"));
     ASSERT_EQ(aside.rows.size(), 1);
-    EXPECT_EQ(aside.rows.first(), (QVariantList{QStringLiteral("Boeking"), QStringLiteral("Jan"), QStringLiteral("\n1;X7;Bolt\n"),
+    EXPECT_EQ(aside.rows.first(), (QVariantList{QStringLiteral("Boeking"), QStringLiteral("Jan"), QStringLiteral(",1;X7;Bolt"),
                                                 QStringLiteral("Het werk van deze boeking is niet meer te vinden.")}));
     EXPECT_TRUE(users->isVisible());
 }

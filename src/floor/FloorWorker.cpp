@@ -27,7 +27,8 @@ FloorWorker::~FloorWorker() = default;
 void FloorWorker::begin()
 {
     m_db = std::make_unique<Database>(m_settings);
-    m_journal = std::make_unique<PunchJournal>(m_journalPath, QStringLiteral("floor-worker-%1").arg(quintptr(this)));
+    m_journal = std::make_unique<PunchJournal>(m_journalPath, QStringLiteral("floor-worker-%1").arg(quintptr(this)),
+                                               PunchJournal::Writes::Relaxed);
     m_punches = std::make_unique<Punches>(*m_db, m_terminal);
     m_users = std::make_unique<TableDataset>(*m_db, QStringLiteral("Users"), usersFields(), QStringLiteral("Id"), Fetch::Whole);
     m_projects = std::make_unique<TableDataset>(*m_db, QStringLiteral("Tijdreg"), tijdregFields(), QStringLiteral("id"), Fetch::Whole);
@@ -98,6 +99,8 @@ void FloorWorker::drain()
         }
         m_journal->settle(punch.id, result);
         emit settled(punch.id, result.outcome == PunchOutcome::SetAside, result.reason);
+        // A long replay is the database answering, punch after punch.
+        emit answered();
     }
 }
 

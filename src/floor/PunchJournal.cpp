@@ -46,7 +46,7 @@ QVariant text(const QString &value)
 }
 }
 
-PunchJournal::PunchJournal(const QString &path, QString connectionName) : m_connection(std::move(connectionName))
+PunchJournal::PunchJournal(const QString &path, QString connectionName, Writes writes) : m_connection(std::move(connectionName))
 {
     QDir().mkpath(QFileInfo(path).absolutePath());
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connection);
@@ -55,10 +55,10 @@ PunchJournal::PunchJournal(const QString &path, QString connectionName) : m_conn
     db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
     if (!db.open())
         fail(db.lastError());
-    // A committed punch is on the disk, the write-ahead log synced at every commit,
-    // and readers of one thread never wait on the writer of another.
+    // Readers of one thread never wait on the writer of another; a durable commit has
+    // synced the write-ahead log, a relaxed one leaves that to the next checkpoint.
     exec(QStringLiteral("PRAGMA journal_mode=WAL"));
-    exec(QStringLiteral("PRAGMA synchronous=FULL"));
+    exec(writes == Writes::Durable ? QStringLiteral("PRAGMA synchronous=FULL") : QStringLiteral("PRAGMA synchronous=NORMAL"));
     exec(QStringLiteral("CREATE TABLE IF NOT EXISTS punches (seq INTEGER PRIMARY KEY AUTOINCREMENT, id TEXT NOT NULL UNIQUE, "
                         "kind TEXT NOT NULL, pressed INTEGER NOT NULL, user_id INTEGER, user_name TEXT, projectnummer TEXT, "
                         "projectnaam TEXT, omschrijving TEXT, cat_id INTEGER, werkbeurt TEXT, seen INTEGER NOT NULL, "

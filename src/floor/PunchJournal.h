@@ -22,7 +22,15 @@ namespace tavisko {
 // the file cannot be opened, read or written.
 class PunchJournal {
 public:
-    PunchJournal(const QString &path, QString connection);
+    enum class Writes {
+        Durable, // on the disk when the call returns: the screen's punches
+        // May be lost with the last moments before a power cut: the worker's notes that
+        // a punch is settled. A lost note costs nothing, since the punch applied again
+        // finds itself in the database.
+        Relaxed,
+    };
+
+    PunchJournal(const QString &path, QString connection, Writes writes = Writes::Durable);
     ~PunchJournal();
     PunchJournal(const PunchJournal &) = delete;
     PunchJournal &operator=(const PunchJournal &) = delete;
