@@ -2,7 +2,9 @@
 // connection settings come from, where the local database lives, what a failed
 // start says.
 #include "app/StartUp.h"
+#include "data/Tables.h"
 #include "db/DbError.h"
+#include "floor/PunchJournal.h"
 #include "support/LoopbackPort.h"
 #include "support/QtPrinters.h"
 
@@ -76,6 +78,37 @@ TEST(StartUp, AFailedStartSaysWhyInDutch)
     EXPECT_EQ(tavisko.exitCode(), 1);
     const QString said = QString::fromLocal8Bit(tavisko.readAllStandardError());
     EXPECT_TRUE(said.startsWith(QStringLiteral("Er antwoordt geen databaseserver. — Can't connect"))) << qPrintable(said);
+}
+
+// A terminal that has seen its employees before starts on what it kept while no
+// server answers, and keeps running until one does (here: until it is told to end).
+TEST(StartUp, WithoutAServerATerminalStartsOnWhatItKept)
+{
+    QTemporaryDir dir;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir.filePath(QStringLiteral("config")));
+    env.insert(QStringLiteral("XDG_DATA_HOME"), dir.filePath(QStringLiteral("data")));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    const QStringList arguments = {QStringLiteral("--host"), QStringLiteral("127.0.0.1:%1").arg(closedLoopbackPort())};
+
+    QCommandLineParser options;
+    addStartOptions(options);
+    ASSERT_TRUE(options.parse(QStringList{QStringLiteral("tavisko")} + arguments));
+    QVariantList jan(usersFields().size());
+    jan[0] = 1;
+    jan[1] = QStringLiteral("Jan");
+    PunchJournal(floorJournalPath(env, installSettings(options, env).settings()), QStringLiteral("kept"))
+        .keep(QStringLiteral("Users"), {jan});
+
+    QProcess tavisko;
+    tavisko.setProcessEnvironment(env);
+    tavisko.start(QStringLiteral(TAVISKO_EXECUTABLE), arguments);
+    ASSERT_TRUE(tavisko.waitForStarted());
+    EXPECT_FALSE(tavisko.waitForFinished(5000)) << qPrintable(QString::fromLocal8Bit(tavisko.readAllStandardError()));
+    tavisko.terminate();
+    ASSERT_TRUE(tavisko.waitForFinished(10000));
+    EXPECT_EQ(tavisko.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(tavisko.exitCode(), 0);
 }
 
 TEST(StartUp, NothingSetMeansTheLocalDatabaseInTheUsersDataFolder)
