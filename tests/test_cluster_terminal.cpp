@@ -1,22 +1,20 @@
 // Terminals on a three-node cluster whose nodes die: stops raced from two nodes, a
-// booking raced with a stop, a node lost under a working terminal, a stop cut off by the loss of its node, and the
-// loss of the majority.
+// booking raced with a stop, a node lost under a working terminal, a stop cut off by
+// the loss of its node, and the loss of the majority.
 #include "data/Dm.h"
+#include "data/Punches.h"
 #include "db/DbError.h"
 #include "support/GaleraCluster.h"
-#include "support/Modal.h"
+#include "support/RegistrationFixture.h"
 #include "support/SilentPort.h"
-#include "support/TestDatabase.h"
+#include "support/TestFloor.h"
 #include "terminal/Main.h"
-#include "terminal/Registration.h"
+#include "terminal/Punching.h"
 
-#include <QElapsedTimer>
-#include <QLabel>
-#include <QMessageBox>
-#include <QPointer>
-#include <QPushButton>
+#include <QThread>
 
 #include <barrier>
+#include <mutex>
 #include <thread>
 
 using namespace tavisko;
@@ -24,6 +22,7 @@ using namespace tavisko;
 namespace {
 
 const QDateTime firstStart(QDate(2026, 3, 2), QTime(8, 0));
+const QString applied = QStringLiteral("applied");
 
 class ClusterTerminalTest : public ::testing::Test {
 protected:
@@ -60,40 +59,93 @@ protected:
         return settings;
     }
 
-    // A terminal's core on its own data module, standing on the named employee.
+    // A terminal's data module standing on the named employee, whose punches are
+    // applied at once on its own connection, by the rules the floor applies them by.
     struct Terminal {
         explicit Terminal(const ConnectionSettings &settings, const QString &employee)
-            : dm(settings),
-              core(dm, [this] {
-                  if (onClock)
-                      onClock();
-                  return now;
-              }, RegistrationUi{[this](const QString &text) { messages << text; }, [] {}, [](bool) {}})
+            : dm(settings), punches(dm.mySQLDatabase1, QStringLiteral("test"))
         {
             dm.TUsers.refresh();
             if (!dm.TUsers.locate(QStringLiteral("Naam"), employee))
                 throw std::runtime_error("no such employee");
         }
+        // "applied", or why the punch was set aside, or what stopped it.
+        QString press(const Punch &punch)
+        {
+            try {
+                const PunchResult result = punches.apply(punch);
+                return result.outcome == PunchOutcome::Applied ? applied : result.reason;
+            } catch (const DbError &error) {
+                return error.userText();
+            }
+        }
+        // F4, on the stint the screen shows.
+        QString stop(const QDateTime &pressed) { return press(stopPunch(dm, {}, pressed)); }
         TDm1 dm;
-        QDateTime now = firstStart;
-        std::function<void()> onClock;
-        QStringList messages;
-        Registration core;
+        Punches punches;
     };
 
-    // The employee at work since `start`, written behind the terminals' backs.
-    void working(const QString &name, const QDateTime &start)
+    // A terminal's window on a data module and a floor of its own, as the program
+    // makes it, with a watch on what it shows.
+    struct Window {
+        explicit Window(const ConnectionSettings &settings) : dm(settings), floor(settings), main(dm, *floor), screen(main)
+        {
+            main.show();
+        }
+        // Whether the tiles show Piet at work, as the floor last read him.
+        bool pietWorks() const
+        {
+            return dm.TUsers.rowCount() > 1 && dm.TUsers.rowValues(1).at(dm.TUsers.fieldIndex(QStringLiteral("Status"))).toString() == u"True";
+        }
+        TDm1 dm;
+        TestFloor floor;
+        TFrmMain main;
+        ScreenWatch screen;
+    };
+
+    // Every punch waits `seconds` before the database records it, after all else it
+    // writes, on every node or on the node with the given port only: two punches
+    // begun together have both written before either commits, and a node can be lost
+    // in the middle of one.
+    void slowRecords(double seconds, int onPort = 0)
     {
-        db.sql().exec(QStringLiteral("UPDATE Users SET Status = 'True', Start = ?, Projectnummer = 'P1', CatId = 1 WHERE Naam = ?"),
-                      {start, name});
+        const QString sleep = QStringLiteral("DO SLEEP(%1)").arg(seconds);
+        db.sql().exec(QStringLiteral("CREATE TRIGGER slow_record BEFORE INSERT ON Prikken FOR EACH ROW ")
+                      + (onPort ? QStringLiteral("IF @@port = %1 THEN %2; END IF").arg(onPort).arg(sleep) : sleep));
         appliedEverywhere();
     }
 
-    // Returns when every running node has applied what was committed so far.
-    void appliedEverywhere()
+    // Returns once a statement of this test's database sleeps on the node.
+    void waitForSleepOn(int node)
+    {
+        Database on(cluster.nodeConnection(node, db.name()));
+        on.open();
+        while (on.read(QStringLiteral("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE DB = DATABASE() "
+                                      "AND STATE = 'User sleep'")).rows.first().first().toInt() == 0)
+            QThread::msleep(10);
+    }
+
+    // Commits the cluster refused, or cut short for a commit of another node, on the node.
+    int conflictsOn(int node)
+    {
+        return cluster.status(node, QStringLiteral("wsrep_local_cert_failures")).toInt()
+            + cluster.status(node, QStringLiteral("wsrep_local_bf_aborts")).toInt();
+    }
+
+    // The employee at work since `start`, written behind the terminals' backs.
+    void working(const QString &name, const QDateTime &start, int silentNode = 0)
+    {
+        db.sql().exec(QStringLiteral("UPDATE Users SET Status = 'True', Start = ?, Projectnummer = 'P1', CatId = 1 WHERE Naam = ?"),
+                      {start, name});
+        appliedEverywhere(silentNode);
+    }
+
+    // Returns when every running node (but a silent one) has applied what was
+    // committed so far.
+    void appliedEverywhere(int silentNode = 0)
     {
         for (int node = 1; node <= GaleraCluster::nodeCount; ++node) {
-            if (!cluster.isRunning(node))
+            if (!cluster.isRunning(node) || node == silentNode)
                 continue;
             Database on(cluster.nodeConnection(node));
             on.open();
@@ -111,67 +163,36 @@ protected:
     TestDatabase db{cluster.clusterConnection()};
 };
 
-// Watches a terminal's error boxes: each box that opens is counted once.
-class BoxWatch {
-public:
-    BoxWatch()
-    {
-        QObject::connect(&m_timer, &QTimer::timeout, [this] {
-            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-            if (!box)
-                box = qobject_cast<QMessageBox *>(QApplication::activeWindow());
-            if (box && !boxes.contains(box))
-                boxes << box;
-        });
-        m_timer.start(10);
-    }
-    QList<QPointer<QMessageBox>> boxes;
-
-private:
-    QTimer m_timer;
-};
-
 } // namespace
 
 // Two terminals on two nodes stop one stint at the same moment, every round: both
-// reset the employee on their own node before either commits, so the cluster refuses
-// one commit; the refused stop runs again, finds the employee stopped and writes
-// nothing.
+// reset the employee and write the line on their own node before either commits, so
+// the cluster refuses one commit; the refused stop runs again, finds the stint it was
+// pressed for stopped, and is set aside with nothing written.
 TEST_F(ClusterTerminalTest, StopsRacedFromTwoNodesWriteOneTimeLineEachRound)
 {
     const int rounds = 20;
+    slowRecords(0.3);
+    const int conflictsBefore = conflictsOn(1) + conflictsOn(2);
     std::barrier roundStep(3);
-    std::barrier bothReset(2);
-    QStringList failures[2];
+    QStringList outcomes[rounds];
+    std::mutex outcomesLock;
 
-    const auto terminal = [&](int index, int node) {
+    const auto terminal = [&](int node) {
         Terminal t(cluster.nodeConnection(node, db.name()), QStringLiteral("Jan"));
-        bool met = false;
-        // The clock reading of a stop comes after the employee's reset.
-        int readings = 0;
-        t.onClock = [&] {
-            if (++readings == 1 && !met) {
-                met = true;
-                bothReset.arrive_and_wait();
-            }
-        };
         for (int round = 0; round < rounds; ++round) {
             roundStep.arrive_and_wait();
-            met = false;
-            readings = 0;
-            t.now = firstStart.addSecs(60 * round + 30);
             t.dm.TUsers.refresh();
-            if (!t.core.writeStop())
-                failures[index] << QStringLiteral("round %1").arg(round);
-            if (!met)
-                bothReset.arrive_and_wait();
-            failures[index] << t.messages;
-            t.messages.clear();
+            const QString outcome = t.stop(firstStart.addSecs(60 * round + 30));
+            {
+                const std::lock_guard lock(outcomesLock);
+                outcomes[round] << outcome;
+            }
             roundStep.arrive_and_wait();
         }
     };
-    std::thread first(terminal, 0, 1);
-    std::thread second(terminal, 1, 2);
+    std::thread first(terminal, 1);
+    std::thread second(terminal, 2);
     for (int round = 0; round < rounds; ++round) {
         working(QStringLiteral("Jan"), firstStart.addSecs(60 * round));
         roundStep.arrive_and_wait();
@@ -180,7 +201,11 @@ TEST_F(ClusterTerminalTest, StopsRacedFromTwoNodesWriteOneTimeLineEachRound)
     first.join();
     second.join();
 
-    EXPECT_TRUE(failures[0].isEmpty() && failures[1].isEmpty()) << qPrintable((failures[0] + failures[1]).join(u'\n'));
+    for (int round = 0; round < rounds; ++round) {
+        outcomes[round].sort();
+        EXPECT_EQ(outcomes[round], (QStringList{QStringLiteral("Intussen elders gestopt."), applied})) << "round " << round;
+    }
+    EXPECT_GE(conflictsOn(1) + conflictsOn(2) - conflictsBefore, rounds) << "stops that never met in the cluster";
     const SqlResult lines = db.sql().read(QStringLiteral("SELECT Start, COUNT(*), MIN(Tijd) FROM Tijdreglijn GROUP BY Start"));
     ASSERT_EQ(lines.rows.size(), rounds);
     for (const QVariantList &line : lines.rows) {
@@ -204,26 +229,24 @@ TEST_F(ClusterTerminalTest, ABookingRacedWithAStopOnAnotherNodeEndsOnTheStintsLi
         for (int round = 0; round < rounds; ++round) {
             roundStep.arrive_and_wait();
             t.dm.TUsers.refresh();
-            t.now = firstStart.addSecs(60 * round + 30);
             roundStep.arrive_and_wait();
-            if (!t.core.writeStop())
-                failures[0] << QStringLiteral("stop %1").arg(round);
+            if (const QString outcome = t.stop(firstStart.addSecs(60 * round + 30)); outcome != applied)
+                failures[0] << QStringLiteral("stop %1: %2").arg(round).arg(outcome);
             roundStep.arrive_and_wait();
         }
-        failures[0] << t.messages;
     });
     std::thread booker([&] {
         Terminal t(cluster.nodeConnection(2, db.name()), QStringLiteral("Jan"));
         for (int round = 0; round < rounds; ++round) {
             roundStep.arrive_and_wait();
-            t.dm.TUsers.refresh();
-            const std::optional<EmployeeState> stint = t.core.runningStint();
+            const std::optional<EmployeeState> stint = Stints(t.dm.mySQLDatabase1).read(t.dm.TUsers.asInteger(QStringLiteral("Id")));
             roundStep.arrive_and_wait();
-            if (!stint || !t.core.boeken(*stint, article(round)))
-                failures[1] << QStringLiteral("booking %1").arg(round);
+            const QString outcome = stint ? t.press(bookingPunch(*stint, article(round), firstStart.addSecs(60 * round + 30)))
+                                          : QStringLiteral("no stint");
+            if (outcome != applied)
+                failures[1] << QStringLiteral("booking %1: %2").arg(round).arg(outcome);
             roundStep.arrive_and_wait();
         }
-        failures[1] << t.messages;
     });
     for (int round = 0; round < rounds; ++round) {
         working(QStringLiteral("Jan"), firstStart.addSecs(60 * round));
@@ -244,15 +267,19 @@ TEST_F(ClusterTerminalTest, ABookingRacedWithAStopOnAnotherNodeEndsOnTheStintsLi
     EXPECT_EQ(db.sql().read(QStringLiteral("SELECT Artikelnummer FROM Users WHERE Naam = 'Jan'")).rows.first().first().toString(), QString());
 }
 
-// The node a stop runs on dies after the employee's reset and before the commit. The
-// stop runs again on the next node exactly once; when another terminal had stopped
-// the stint meanwhile, the repeat finds it stopped and writes nothing.
+// The node a stop runs on dies after the employee's reset and the time line, before
+// the commit. The stop runs again on the next node exactly once: it stops the stint
+// at its press; when another terminal had stopped the stint meanwhile, the repeat
+// finds it stopped and is set aside with nothing written.
 TEST_F(ClusterTerminalTest, AStopCutOffByTheLossOfItsNodeEndsWithExactlyOneTimeLine)
 {
     const struct {
         const char *what;
         bool stoppedElsewhereFirst;
-    } cases[] = {{"cut off before its commit", false}, {"cut off after another terminal's stop", true}};
+        QString outcome;
+    } cases[] = {{"cut off before its commit", false, applied},
+                 {"cut off after another terminal's stop", true, QStringLiteral("Intussen elders gestopt.")}};
+    slowRecords(60, cluster.port(2));
     int round = 0;
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -260,113 +287,91 @@ TEST_F(ClusterTerminalTest, AStopCutOffByTheLossOfItsNodeEndsWithExactlyOneTimeL
         working(QStringLiteral("Jan"), start);
         Terminal t(startingAt(2), QStringLiteral("Jan"));
         ASSERT_EQ(t.dm.mySQLDatabase1.currentServer(), cluster.server(2));
-        t.now = start.addSecs(900);
-        int readings = 0;
-        t.onClock = [&] {
-            if (++readings != 1)
-                return;
+        QString otherOutcome = applied;
+        std::thread loss([&] {
+            waitForSleepOn(2);
             if (c.stoppedElsewhereFirst) {
                 Terminal other(cluster.nodeConnection(1, db.name()), QStringLiteral("Jan"));
-                other.now = start.addSecs(600);
-                ASSERT_TRUE(other.core.writeStop());
+                otherOutcome = other.stop(start.addSecs(600));
             }
             cluster.kill(2);
-        };
-        EXPECT_TRUE(t.core.writeStop());
-        EXPECT_TRUE(t.messages.isEmpty()) << qPrintable(t.messages.join(u'\n'));
+        });
+        EXPECT_EQ(t.stop(start.addSecs(900)), c.outcome);
+        loss.join();
+        EXPECT_EQ(otherOutcome, applied);
         EXPECT_NE(t.dm.mySQLDatabase1.currentServer(), cluster.server(2));
         EXPECT_EQ(timeLinesOf(start), 1);
         EXPECT_EQ(db.sql().read(QStringLiteral("SELECT Tijd FROM Tijdreglijn WHERE Start = ?"), {start}).rows.value(0).value(0).toDouble(),
                   c.stoppedElsewhereFirst ? 600.0 : 900.0);
         EXPECT_EQ(db.sql().read(QStringLiteral("SELECT Status FROM Users WHERE Naam = 'Jan'")).rows.value(0).value(0).toString(),
                   QStringLiteral("False"));
-        t.onClock = nullptr;
         cluster.restart(2);
     }
 }
 
-// The node under a working terminal dies: the next reload is served by another node,
-// with no message, and the tiles go on following the other terminals.
-TEST_F(ClusterTerminalTest, ATerminalWhoseNodeDiesGoesOnOnAnotherWithinTwoSecondsWithoutAMessage)
+// The node under a working terminal dies: the floor's next reads are served by
+// another node, with no notice and no box, and the tiles go on following the other
+// terminals.
+TEST_F(ClusterTerminalTest, ATerminalWhoseNodeDiesGoesOnOnAnotherWithinTwoSecondsWithoutANotice)
 {
-    TDm1 dm(startingAt(2));
-    TFrmMain main(dm);
-    main.show();
-    BoxWatch watch;
-    ASSERT_EQ(dm.mySQLDatabase1.currentServer(), cluster.server(2));
+    const Window w(startingAt(2));
+    ASSERT_EQ(w.dm.mySQLDatabase1.currentServer(), cluster.server(2)); // the floor's list begins there too
+    ASSERT_TRUE(waitFor([&] { return w.dm.TUsers.rowCount() > 1; }, 5000));
 
-    QElapsedTimer sinceKill;
     cluster.kill(2);
-    sinceKill.start();
-    const bool moved = waitFor([&] {
-        const QString server = dm.mySQLDatabase1.currentServer();
-        return !server.isEmpty() && server != cluster.server(2);
-    }, 5000);
-    ASSERT_TRUE(moved);
-    EXPECT_LT(sinceKill.elapsed(), 2000);
-
     working(QStringLiteral("Piet"), firstStart);
-    const int piet = dm.TUsers.fieldIndex(QStringLiteral("Status"));
-    EXPECT_TRUE(waitFor([&] { return dm.TUsers.rowValues(1).at(piet).toString() == u"True"; }, 5000));
+    EXPECT_TRUE(waitFor([&] { return w.pietWorks(); }, 2000));
     QTest::qWait(1500);
-    EXPECT_TRUE(watch.boxes.isEmpty());
+    EXPECT_EQ(w.screen.noticeAppearances(), 0);
+    EXPECT_FALSE(w.screen.boxSeen());
 }
 
 // The machine under a working terminal falls silent, as when it loses power: its
-// packets vanish and no connection is reset. The terminal notices within a few
-// seconds, not after the 30-second read time-out, and goes on on another node with
-// no message.
-TEST_F(ClusterTerminalTest, ATerminalWhoseNodeFallsSilentGoesOnOnAnotherWithinSecondsWithoutAMessage)
+// packets vanish and no connection is reset. The floor notices within a few seconds,
+// not after the 30-second read time-out, and goes on on another node. Its reads
+// waited on the silent node longer than a round may take, so the notice shows, once
+// and without a box, and goes by itself once the other node has answered a while.
+TEST_F(ClusterTerminalTest, ATerminalWhoseNodeFallsSilentGoesOnOnAnotherWithinSecondsAfterOneBriefNotice)
 {
     if (const QString reason = SilentPort::unavailableReason(); !reason.isEmpty())
         GTEST_SKIP() << qPrintable(reason);
-    TDm1 dm(startingAt(3));
-    TFrmMain main(dm);
-    main.show();
-    BoxWatch watch;
-    ASSERT_EQ(dm.mySQLDatabase1.currentServer(), cluster.server(3));
-    auto *clock = main.findChild<QLabel *>(QStringLiteral("Label3"));
+    const Window w(startingAt(3));
+    ASSERT_EQ(w.dm.mySQLDatabase1.currentServer(), cluster.server(3)); // the floor's list begins there too
+    ASSERT_TRUE(waitFor([&] { return w.dm.TUsers.rowCount() > 1; }, 5000));
 
-    QElapsedTimer sinceSilent;
     {
         const SilentPort silent(cluster.port(3));
-        sinceSilent.start();
-        const bool moved = waitFor([&] {
-            const QString server = dm.mySQLDatabase1.currentServer();
-            return !server.isEmpty() && server != cluster.server(3);
-        }, 20000);
-        ASSERT_TRUE(moved);
-        EXPECT_LT(sinceSilent.elapsed(), 8000);
-        const QString shown = clock->text();
-        EXPECT_TRUE(waitFor([&] { return clock->text() != shown; }, 2500)) << "the clock runs on";
+        working(QStringLiteral("Piet"), firstStart, 3);
+        EXPECT_TRUE(waitFor([&] { return w.pietWorks(); }, 8000));
+        EXPECT_TRUE(w.screen.clockRuns());
+        EXPECT_TRUE(waitFor([&] { return w.screen.noticeAppearances() == 1 && !w.screen.notice().isVisible(); }, 6000))
+            << "the notice stays after the floor went on on another node";
         QTest::qWait(1500);
     }
-    EXPECT_TRUE(watch.boxes.isEmpty());
+    EXPECT_EQ(w.screen.noticeAppearances(), 1);
+    EXPECT_FALSE(w.screen.boxSeen());
 }
 
 // Two of three nodes die: the last one loses its majority and refuses all work, so
-// no server of the list answers. The terminal says so once, keeps its clock running,
-// and carries on by itself when the cluster is whole again.
-TEST_F(ClusterTerminalTest, WithTheMajorityLostTheTerminalReportsTheOutageOnceAndRecoversByItself)
+// no server of the list answers. The terminal says so once, beside the scan field,
+// keeps its clock running, and carries on by itself when the cluster is whole again.
+TEST_F(ClusterTerminalTest, WithTheMajorityLostTheTerminalShowsTheOutageOnceAndRecoversByItself)
 {
-    TDm1 dm(startingAt(1));
-    TFrmMain main(dm);
-    main.show();
-    BoxWatch watch;
-    auto *clock = main.findChild<QLabel *>(QStringLiteral("Label3"));
+    const Window w(startingAt(1));
+    const ScreenWatch &screen = w.screen;
 
     cluster.kill(2);
     cluster.kill(3);
-    ASSERT_TRUE(waitFor([&] { return watch.boxes.size() == 1; }, 15000)) << "no outage message";
-    EXPECT_TRUE(watch.boxes.first()->text().contains(QStringLiteral("WSREP"))) << qPrintable(watch.boxes.first()->text());
-    const QString shown = clock->text();
+    ASSERT_TRUE(waitFor([&] { return screen.noticeAppearances() == 1; }, 15000)) << "no notice of the outage";
+    EXPECT_TRUE(screen.notice().toolTip().contains(QStringLiteral("WSREP"))) << qPrintable(screen.notice().toolTip());
+    EXPECT_TRUE(screen.clockRuns()) << "the clock stopped during the outage";
     QTest::qWait(3000);
-    EXPECT_NE(clock->text(), shown) << "the clock stopped under the message";
-    EXPECT_EQ(watch.boxes.size(), 1);
+    EXPECT_EQ(screen.noticeAppearances(), 1);
 
     cluster.restart(2);
     working(QStringLiteral("Piet"), firstStart);
-    const int status = dm.TUsers.fieldIndex(QStringLiteral("Status"));
-    EXPECT_TRUE(waitFor([&] { return dm.TUsers.rowValues(1).at(status).toString() == u"True"; }, 5000));
-    EXPECT_EQ(watch.boxes.size(), 1);
+    EXPECT_TRUE(waitFor([&] { return w.pietWorks(); }, 5000));
+    EXPECT_TRUE(waitFor([&] { return !screen.notice().isVisible(); }, 6000)) << "the notice stays after the outage";
+    EXPECT_EQ(screen.noticeAppearances(), 1);
+    EXPECT_FALSE(screen.boxSeen());
 }

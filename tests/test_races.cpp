@@ -1,9 +1,11 @@
-// Two terminals on one employee within moments of each other, and answers the server
-// never gave: every stint ends in exactly one time line, every booked article lands on
-// the line of the stint it was booked in, and nothing fails or succeeds in silence.
+// Two terminals on one employee within moments of each other, punches that arrive
+// after others pressed later, and answers the server never gave: every stint ends in
+// exactly one time line, every booked article lands on the line of the stint it was
+// booked in, no punch is applied twice, and nothing fails or is set aside in silence.
 #include "data/Tables.h"
 #include "support/CuttingProxy.h"
 #include "support/RegistrationFixture.h"
+#include "terminal/Punching.h"
 
 #include <QDeadlineTimer>
 #include <QRandomGenerator>
@@ -43,7 +45,7 @@ protected:
         return scalar(QStringLiteral("SELECT CONCAT_WS(' ', Status, Projectnummer, TIME(Start), Artikelnummer) FROM Users "
                                      "WHERE Naam = 'Jan'")).toString().trimmed();
     }
-    void startJan(const QString &project, Registration &on, TDm1 &dm)
+    void startJan(const QString &project, Keys &on, TDm1 &dm)
     {
         chooseEmployee(QStringLiteral("Jan"), dm);
         chooseProject(project, dm);
@@ -147,6 +149,85 @@ TEST_F(RaceTest, InterleavedTerminalsLeaveEveryStintItsOwnLine)
     }
 }
 
+// A punch is applied by its press time, also when it reaches the database late (its
+// terminal's server was away for a while): one pressed before what another terminal
+// has stored since no longer makes sense. It is set aside with the reason, listed for
+// the office, and changes nothing. Taken as it came, a late stop would end a stint
+// before it began, and a late start would put the employee to work inside the time
+// line of a stint that ended after it.
+TEST_F(RaceTest, APunchPressedBeforeWhatAnotherTerminalStoredSinceIsSetAside)
+{
+    const struct {
+        const char *what;
+        bool janWorks;        // A shows Jan at work on P1 since 08:00
+        const char *bProject; // B's F1 on this project at 08:10; F4 when none
+        bool (Keys::*aKey)(); // A's key, pressed at 08:05 and applied after B's
+        const char *aProject;
+        QString reason;
+        QStringList lines;
+        QString jan;
+    } cases[] = {
+        {"a start over a stint B started later", false, "P2", &Keys::startRequest, "P1",
+         QStringLiteral("Intussen elders gestart om 2/03/2026 08:10:00."), {}, QStringLiteral("True P2 08:10:00")},
+        {"a stop of a stint B started later", true, "P2", &Keys::stoppen, "P1",
+         QStringLiteral("Intussen elders gestart om 2/03/2026 08:10:00."), {QStringLiteral("P1 08:00:00-08:10:00 600")},
+         QStringLiteral("True P2 08:10:00")},
+        {"a switch after B stopped him later", true, nullptr, &Keys::startRequest, "P2",
+         QStringLiteral("Intussen elders gestopt om 2/03/2026 08:10:00."), {QStringLiteral("P1 08:00:00-08:10:00 600")},
+         QStringLiteral("False")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        db.sql().exec(QStringLiteral("DELETE FROM Tijdreglijn"));
+        db.sql().exec(QStringLiteral("UPDATE Users SET Status = 'False', Start = NULL, Projectnummer = '', Werkbeurt = NULL"));
+        messages.clear();
+        now = at(8, 0);
+        if (c.janWorks)
+            startJan(QStringLiteral("P1"), *core, *dm);
+        else
+            chooseEmployee(QStringLiteral("Jan"));
+        Terminal b = terminal();
+        now = at(8, 10);
+        if (c.bProject) {
+            startJan(QString::fromLatin1(c.bProject), *b.core, *b.dm);
+        } else {
+            chooseEmployee(QStringLiteral("Jan"), *b.dm);
+            b.core->stoppen();
+        }
+
+        now = at(8, 5);
+        chooseProject(QString::fromLatin1(c.aProject));
+        EXPECT_FALSE(((*core).*c.aKey)());
+        EXPECT_EQ(messages, QStringList{c.reason});
+        EXPECT_EQ(lines(), c.lines);
+        EXPECT_EQ(jan(), c.jan);
+        EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM Prikken WHERE Uitkomst = 'Opzij' AND Reden = ?"), {c.reason}).toInt(), 1);
+        db.sql().exec(QStringLiteral("DELETE FROM Prikken"));
+    }
+}
+
+// A punch met again (its terminal died before it noted that the database took it and
+// applies it once more from its journal) keeps the outcome it had and changes nothing
+// more: no second copy of the articles, and the stop and the start, which taken afresh
+// would now be set aside, stay applied without a message.
+TEST_F(RaceTest, APunchAppliedAgainChangesNothingMore)
+{
+    chooseEmployee(QStringLiteral("Jan"));
+    chooseProject(QStringLiteral("P1"));
+    const Punch start = startPunch(*dm, {}, at(8, 0));
+    ASSERT_TRUE(core->press(start));
+    const Punch booking = bookingPunch(*core->runningStint(), bolt, at(8, 10));
+    const Punch stop = stopPunch(*dm, {}, at(8, 30));
+    for (int round = 0; round < 2; ++round) {
+        for (const Punch *punch : {&booking, &stop, &start})
+            EXPECT_TRUE(core->press(*punch)) << qPrintable(punchKindName(punch->kind)) << " in round " << round;
+    }
+    EXPECT_EQ(lines(), QStringList{QStringLiteral("P1 08:00:00-08:30:00 1800 ,1;X7;Bolt")});
+    EXPECT_EQ(jan(), QStringLiteral("False"));
+    EXPECT_TRUE(messages.isEmpty()) << qPrintable(messages.join(u'\n'));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM Prikken")).toInt(), 3);
+}
+
 // A booking that cannot be stored says so, and stores nothing anywhere.
 TEST_F(RaceTest, ABookingThatCanBePlacedNowhereSaysSoAndWritesNothing)
 {
@@ -160,14 +241,14 @@ TEST_F(RaceTest, ABookingThatCanBePlacedNowhereSaysSoAndWritesNothing)
          "INSERT INTO Tijdreglijn (UserID, Ordernummer, Start, Stop, Artikelnummer, Tijd) "
          "  SELECT Id, Projectnummer, Start, '2026-03-02 08:20:00', Artikelnummer, 1200 FROM Users WHERE Naam = 'Jan'; "
          "UPDATE Users SET Status = 'False', Start = NULL, Projectnummer = '', Artikelnummer = '' WHERE Naam = 'Jan'; END",
-         "Kan niet boeken: dit werk is intussen gestopt en zijn tijdlijn is niet te vinden."},
+         "Het werk van deze boeking is niet meer te vinden."},
         {"the server refuses the write",
          "CREATE TRIGGER locked BEFORE UPDATE ON Users FOR EACH ROW SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'locked'",
-         "Kan niet boeken: locked"},
+         "locked"},
         {"another terminal holds the employee for too long",
          "CREATE TRIGGER locked BEFORE UPDATE ON Users FOR EACH ROW "
          "SIGNAL SQLSTATE 'HY000' SET MYSQL_ERRNO = 1205, MESSAGE_TEXT = 'Lock wait timeout exceeded'",
-         "Kan niet boeken: Deze gegevens worden elders gewijzigd. Probeer het later opnieuw. — Lock wait timeout exceeded"},
+         "Deze gegevens worden elders gewijzigd. Probeer het later opnieuw. — Lock wait timeout exceeded"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -188,11 +269,12 @@ TEST_F(RaceTest, ABookingThatCanBePlacedNowhereSaysSoAndWritesNothing)
     }
 }
 
-// The server carries out a write and its answer is lost on the way: the terminal reads
-// what is stored and reports that, neither a failure that did not happen nor a second
-// copy of what did. The cut comes after a statement of its own (a start or a booking
-// that finds what the screen showed) or after a transaction's commit.
-TEST_F(RaceTest, WhenTheAnswerToAWriteIsLostWhatIsStoredDecides)
+// The answer to a punch is lost on the way: the punch runs again on a new connection.
+// Cut inside its transaction, the server has dropped that transaction with the
+// connection and the repeat applies the punch; cut after its commit, the repeat finds
+// the punch recorded and keeps that outcome. Either way one effect and no message:
+// neither a failure that did not happen nor a second copy of what did.
+TEST_F(RaceTest, WhenTheAnswerToAPunchIsLostItTakesEffectOnce)
 {
     CuttingProxy proxy(testServer().socketPath());
     Terminal t = terminal(proxy.through(db.settings()));
@@ -200,26 +282,25 @@ TEST_F(RaceTest, WhenTheAnswerToAWriteIsLostWhatIsStoredDecides)
     chooseProject(QStringLiteral("P1"), *t.dm);
 
     proxy.cutAfter("GarageDeSmet"); // the start's values, P1's name among them
-    t.core->startRequest();
+    EXPECT_TRUE(t.core->startRequest());
     ASSERT_TRUE(proxy.hasCut());
     EXPECT_TRUE(messages.isEmpty()) << qPrintable(messages.join(u'\n'));
     EXPECT_EQ(jan(), QStringLiteral("True P1 08:00:00"));
     EXPECT_EQ(t.dm->TUsers.asString(QStringLiteral("Status")), statusWorking);
 
     const std::optional<EmployeeState> searchOpened = t.core->runningStint();
-    proxy.cutAfter("X7;Bolt");
+    proxy.cutAfter("COMMIT");
     EXPECT_TRUE(t.core->boeken(*searchOpened, bolt));
     ASSERT_TRUE(proxy.hasCut());
     EXPECT_EQ(jan(), QStringLiteral("True P1 08:00:00 ,1;X7;Bolt"));
 
     now = at(8, 30);
     chooseProject(QStringLiteral("P2"), *t.dm);
-    proxy.cutAfter("COMMIT"); // a switch: the old stint's line and the new stint together
-    t.core->startRequest();
+    proxy.cutAfter("TaxiÉlise"); // a switch, after the old stint's line: the new stint's values
+    EXPECT_TRUE(t.core->startRequest());
     ASSERT_TRUE(proxy.hasCut());
     EXPECT_EQ(jan(), QStringLiteral("True P2 08:30:00"));
 
-    // A stop runs again by itself; the repeat finds the stint stopped.
     now = at(9, 0);
     proxy.cutAfter("COMMIT");
     EXPECT_TRUE(t.core->stoppen());
@@ -227,13 +308,17 @@ TEST_F(RaceTest, WhenTheAnswerToAWriteIsLostWhatIsStoredDecides)
     EXPECT_EQ(lines(), (QStringList{QStringLiteral("P1 08:00:00-08:30:00 1800 ,1;X7;Bolt"), QStringLiteral("P2 08:30:00-09:00:00 1800")}));
     EXPECT_EQ(jan(), QStringLiteral("False"));
     EXPECT_TRUE(messages.isEmpty()) << qPrintable(messages.join(u'\n'));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM Prikken")).toInt(), 4);
 }
 
 // A few seconds of terminals starting, switching, booking on and stopping a handful of
 // employees at random, on the real clock: every stint that ever ran has exactly one
 // time line, every booking that was confirmed is on the line of the stint it was
 // made in and one that was refused is nowhere, nobody stopped keeps articles, and
-// every line's worked time is its stop minus its start, rounded.
+// every line's worked time is its stop minus its start, rounded. Every press is
+// recorded once. A terminal's screen is up to a moment behind the others, so some
+// punches find that another terminal got there first (a stop of a stint already
+// stopped, mostly): each of those is set aside and says so, and nothing else is.
 TEST_F(RaceTest, AStormOfTerminalsKeepsEveryStintAndEveryArticle)
 {
     db.sql().exec(QStringLiteral("CREATE TABLE Beurten (Werkbeurt VARCHAR(36) PRIMARY KEY)"));
@@ -248,6 +333,7 @@ TEST_F(RaceTest, AStormOfTerminalsKeepsEveryStintAndEveryArticle)
     QList<Booking> bookings[terminals];
     QStringList said[terminals];
     int actions[terminals] = {};
+    int presses[terminals] = {};
     const QStringList names = {QStringLiteral("Jan"), QStringLiteral("Piet"), QStringLiteral("Joris")};
     const QStringList projects = {QStringLiteral("P1"), QStringLiteral("P2")};
     const ConnectionSettings settings = db.settings();
@@ -255,8 +341,7 @@ TEST_F(RaceTest, AStormOfTerminalsKeepsEveryStintAndEveryArticle)
 
     const auto terminalAt = [&](int index) {
         TDm1 dm(settings);
-        RegistrationUi ui{[&, index](const QString &text) { said[index] << text; }, [] {}, [](bool) {}};
-        Registration core(dm, &QDateTime::currentDateTime, ui);
+        Keys core(dm, &QDateTime::currentDateTime, said[index]);
         QRandomGenerator random(quint32(index) + 1);
         while (!stormEnds.hasExpired()) {
             dm.TUsers.refresh();
@@ -265,9 +350,11 @@ TEST_F(RaceTest, AStormOfTerminalsKeepsEveryStintAndEveryArticle)
             switch (random.bounded(3)) {
             case 0:
                 core.startRequest();
+                ++presses[index];
                 break;
             case 1:
                 core.stoppen();
+                ++presses[index];
                 break;
             default:
                 if (const std::optional<EmployeeState> stint = core.runningStint()) {
@@ -275,6 +362,7 @@ TEST_F(RaceTest, AStormOfTerminalsKeepsEveryStintAndEveryArticle)
                     QThread::msleep(random.bounded(20));
                     const QString text = QStringLiteral(",1;T%1-%2;Bout").arg(index).arg(actions[index]);
                     bookings[index] << Booking{text, stint->werkbeurt, core.boeken(*stint, text)};
+                    ++presses[index];
                 }
             }
             ++actions[index];
@@ -285,12 +373,28 @@ TEST_F(RaceTest, AStormOfTerminalsKeepsEveryStintAndEveryArticle)
         storm.emplace_back(terminalAt, i);
     for (std::thread &t : storm)
         t.join();
-    core->stopAll();
+    now = QDateTime::currentDateTime();
+    ASSERT_TRUE(core->stopAll());
 
+    int pressed = 1; // the stop all
+    QStringList setAside;
     for (int i = 0; i < terminals; ++i) {
         EXPECT_GT(actions[i], 20) << "terminal " << i;
-        EXPECT_TRUE(said[i].isEmpty()) << "terminal " << i << ": " << qPrintable(said[i].join(u'\n'));
+        pressed += presses[i];
+        setAside += said[i];
     }
+    for (const QString &reason : std::as_const(setAside)) {
+        EXPECT_TRUE(reason == u"Intussen elders gestopt." || reason.startsWith(u"Intussen elders gestart om ")
+                    || reason.startsWith(u"Intussen elders gestopt om "))
+            << qPrintable(reason);
+    }
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM Prikken")).toInt(), pressed);
+    QStringList recorded;
+    for (const QVariantList &row : db.sql().exec(QStringLiteral("SELECT Reden FROM Prikken WHERE Uitkomst = 'Opzij'")).rows)
+        recorded << row.first().toString();
+    setAside.sort();
+    recorded.sort();
+    EXPECT_EQ(setAside, recorded);
     EXPECT_GT(scalar(QStringLiteral("SELECT COUNT(*) FROM Beurten")).toInt(), 20);
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM Beurten b WHERE (SELECT COUNT(*) FROM Tijdreglijn l "
                                     "WHERE l.Werkbeurt = b.Werkbeurt) <> 1")).toInt(), 0) << "stints without exactly one line";

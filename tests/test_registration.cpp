@@ -9,7 +9,7 @@ TEST_F(RegistrationTest, StartCopiesTheProjectAndStopWritesOneTimeLine)
     chooseProject(QStringLiteral("P2"));
     db.sql().exec(QStringLiteral("UPDATE Users SET Artikelnummer = ',\"1;X7;Bolt\"' WHERE Naam = 'Jan'"));
     dm->TUsers.refresh();
-    core->startRequest();
+    EXPECT_TRUE(core->startRequest());
 
     EXPECT_EQ(user(QStringLiteral("Jan"), QStringLiteral("Status")).toString(), QStringLiteral("True"));
     EXPECT_EQ(user(QStringLiteral("Jan"), QStringLiteral("Start")).toDateTime(), now);
@@ -19,10 +19,9 @@ TEST_F(RegistrationTest, StartCopiesTheProjectAndStopWritesOneTimeLine)
     EXPECT_EQ(user(QStringLiteral("Jan"), QStringLiteral("CatId")).toInt(), 1);
     EXPECT_EQ(user(QStringLiteral("Jan"), QStringLiteral("Artikelnummer")).toString(), QStringLiteral(",\"1;X7;Bolt\""));
     EXPECT_EQ(dm->TUsers.asString(QStringLiteral("Status")), QStringLiteral("True")); // reloaded
-    EXPECT_EQ(visibleCalls, 1);
 
     now = now.addSecs(1800);
-    core->stoppen();
+    EXPECT_TRUE(core->stoppen());
     const SqlResult line = db.sql().exec(QStringLiteral(
         "SELECT Ordernummer, CatID, UserID, Usernaam, Klantnaam, Chassisnummer, Start, Stop, Artikelnummer, Tijd, Tijd2 FROM Tijdreglijn"));
     ASSERT_EQ(line.rows.size(), 1);
@@ -36,7 +35,6 @@ TEST_F(RegistrationTest, StartCopiesTheProjectAndStopWritesOneTimeLine)
         "SELECT Status, Start IS NULL, Projectnummer, Artikelnummer, Projectnaam, Omschrijving, CatId FROM Users WHERE Naam = 'Jan'"));
     EXPECT_EQ(jan.rows.first(), (QVariantList{QStringLiteral("False"), 1, QString(), QString(), QString(), QString(), 1}));
     EXPECT_TRUE(messages.isEmpty());
-    EXPECT_EQ(visibleCalls, 2);
 }
 
 TEST_F(RegistrationTest, WorkedTimeFollowsTheClockAtTheStop)
@@ -66,7 +64,8 @@ TEST_F(RegistrationTest, OnlyTheExactTextTrueIsWorking)
     for (const QVariant &status : {QVariant(QStringLiteral("true")), QVariant(QStringLiteral("TRUE")), QVariant(), QVariant(QString())}) {
         db.sql().exec(QStringLiteral("UPDATE Users SET Status = ?, Start = '2026-03-02 07:00:00', Projectnummer = 'P1' WHERE Naam = 'Jan'"), {status});
         chooseEmployee(QStringLiteral("Jan"));
-        core->stoppen();
+        // Shown idle and idle as stored: an F4 with nothing to stop.
+        EXPECT_TRUE(core->stoppen());
         EXPECT_EQ(timeLines(), 0);
         EXPECT_EQ(user(QStringLiteral("Jan"), QStringLiteral("Projectnummer")).toString(), QStringLiteral("P1"));
 
@@ -75,10 +74,10 @@ TEST_F(RegistrationTest, OnlyTheExactTextTrueIsWorking)
         EXPECT_EQ(timeLines(), 0);
         EXPECT_EQ(user(QStringLiteral("Jan"), QStringLiteral("Projectnummer")).toString(), QStringLiteral("P2"));
     }
-    EXPECT_EQ(visibleCalls, 8);
+    EXPECT_TRUE(messages.isEmpty()) << qPrintable(messages.join(u'\n'));
 }
 
-TEST_F(RegistrationTest, SwitchStopsTheOldProjectAndRestartMovesTheStart)
+TEST_F(RegistrationTest, SwitchStopsTheOldProjectWhereTheNewOneStartsAndRestartMovesTheStart)
 {
     chooseEmployee(QStringLiteral("Jan"));
     chooseProject(QStringLiteral("P1"));
@@ -90,12 +89,14 @@ TEST_F(RegistrationTest, SwitchStopsTheOldProjectAndRestartMovesTheStart)
     core->startRequest();
     onClock = nullptr;
 
-    const SqlResult line = db.sql().exec(QStringLiteral("SELECT Ordernummer, Tijd FROM Tijdreglijn"));
+    // The press reads the clock once: the old stint stops at the very moment the new
+    // one starts, with no second lost or counted twice between them.
+    ASSERT_EQ(readings.size(), 1);
+    const SqlResult line = db.sql().exec(QStringLiteral("SELECT Ordernummer, Stop, Tijd FROM Tijdreglijn"));
     ASSERT_EQ(line.rows.size(), 1);
-    EXPECT_EQ(line.rows.first().at(0).toString(), QStringLiteral("P1"));
-    EXPECT_EQ(readings.size(), 2); // the stop with its worked time, the new start
+    EXPECT_EQ(line.rows.first(), (QVariantList{QStringLiteral("P1"), readings.first(), 601.0}));
     EXPECT_EQ(user(QStringLiteral("Jan"), QStringLiteral("Projectnummer")).toString(), QStringLiteral("P2"));
-    EXPECT_EQ(user(QStringLiteral("Jan"), QStringLiteral("Start")).toDateTime(), readings.at(1));
+    EXPECT_EQ(user(QStringLiteral("Jan"), QStringLiteral("Start")).toDateTime(), readings.first());
 
     now = now.addSecs(300);
     core->startRequest(); // same project: restart without a time line
@@ -103,20 +104,28 @@ TEST_F(RegistrationTest, SwitchStopsTheOldProjectAndRestartMovesTheStart)
     EXPECT_EQ(user(QStringLiteral("Jan"), QStringLiteral("Start")).toDateTime(), now);
 }
 
-TEST_F(RegistrationTest, StopAllStopsEveryWorkingEmployee)
+// Stop all is one press: everyone at work when it was pressed stops at that moment.
+// Who started after it (another terminal whose press reached the database first) was
+// not at work then and works on.
+TEST_F(RegistrationTest, StopAllStopsEveryoneWhoWorkedAtThePressAtThePress)
 {
-    core->stopAll();
+    EXPECT_TRUE(core->stopAll());
     EXPECT_EQ(timeLines(), 0);
 
-    for (const QString &name : {QStringLiteral("Jan"), QStringLiteral("Piet"), QStringLiteral("Joris")}) {
-        chooseEmployee(name);
+    const QDateTime pressed(QDate(2026, 3, 2), QTime(9, 0));
+    const std::pair<const char *, QDateTime> starts[] = {
+        {"Jan", pressed.addSecs(-3600)}, {"Piet", pressed}, {"Joris", pressed.addSecs(300)}};
+    for (const auto &[name, start] : starts) {
+        now = start;
+        chooseEmployee(QString::fromLatin1(name));
         core->startRequest();
     }
-    now = now.addSecs(3600);
-    core->stopAll();
-    EXPECT_EQ(timeLines(), 3);
-    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM Users WHERE Status = 'True'")).toInt(), 0);
-    EXPECT_EQ(scalar(QStringLiteral("SELECT SUM(Tijd2) FROM Tijdreglijn")).toDouble(), 3.0);
+    now = pressed;
+    EXPECT_TRUE(core->stopAll());
+    const SqlResult lines = db.sql().exec(QStringLiteral("SELECT Usernaam, Stop, Tijd FROM Tijdreglijn ORDER BY Usernaam"));
+    EXPECT_EQ(lines.rows, (QList<QVariantList>{{QStringLiteral("Jan"), pressed, 3600.0}, {QStringLiteral("Piet"), pressed, 0.0}}));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT GROUP_CONCAT(Naam) FROM Users WHERE Status = 'True'")).toString(), QStringLiteral("Joris"));
+    EXPECT_TRUE(messages.isEmpty()) << qPrintable(messages.join(u'\n'));
 }
 
 TEST_F(RegistrationTest, TwoTerminalsStoppingOneStintWriteOneTimeLine)
@@ -126,14 +135,17 @@ TEST_F(RegistrationTest, TwoTerminalsStoppingOneStintWriteOneTimeLine)
     Terminal other = terminal();
     chooseEmployee(QStringLiteral("Jan"), *other.dm);
     now = now.addSecs(60);
-    // Both terminals show Jan working; both stop him.
-    other.core->stoppen();
-    core->stoppen();
+    // Both terminals show Jan working; both stop him. The second stop finds the stint
+    // it was pressed for ended already: it is set aside, and says so.
+    EXPECT_TRUE(other.core->stoppen());
+    EXPECT_FALSE(core->stoppen());
     EXPECT_EQ(timeLines(), 1);
-    EXPECT_TRUE(messages.isEmpty());
+    EXPECT_EQ(messages, QStringList{QStringLiteral("Intussen elders gestopt.")});
     EXPECT_EQ(dm->TUsers.asString(QStringLiteral("Status")), QStringLiteral("False"));
 }
 
+// A switch whose time line the server refuses is refused whole, with the server's word
+// for why: nothing of it is written, not even its record.
 TEST_F(RegistrationTest, FailedStopLeavesTheDatabaseAsItWasAndCancelsTheSwitch)
 {
     chooseEmployee(QStringLiteral("Jan"));
@@ -143,14 +155,14 @@ TEST_F(RegistrationTest, FailedStopLeavesTheDatabaseAsItWasAndCancelsTheSwitch)
                                  "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'disk full'"));
     now = now.addSecs(60);
     chooseProject(QStringLiteral("P2"));
-    core->startRequest();
+    EXPECT_FALSE(core->startRequest());
 
-    EXPECT_EQ(messages, QStringList{QStringLiteral("Kan niet stoppen ")});
+    EXPECT_EQ(messages, QStringList{QStringLiteral("disk full")});
     EXPECT_EQ(timeLines(), 0);
     EXPECT_EQ(user(QStringLiteral("Jan"), QStringLiteral("Status")).toString(), QStringLiteral("True"));
     EXPECT_EQ(user(QStringLiteral("Jan"), QStringLiteral("Projectnummer")).toString(), QStringLiteral("P1"));
     EXPECT_EQ(user(QStringLiteral("Jan"), QStringLiteral("Start")).toDateTime(), QDateTime(QDate(2026, 3, 2), QTime(8, 0)));
-    EXPECT_EQ(dm->TTijdreglijn.state(), TableDataset::State::Browse);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM Prikken WHERE Soort = 'Start'")).toInt(), 1); // the first start only
     EXPECT_EQ(dm->TUsers.asString(QStringLiteral("Status")), QStringLiteral("True"));
 
     db.sql().exec(QStringLiteral("DROP TRIGGER full_disk"));
@@ -163,11 +175,11 @@ TEST_F(RegistrationTest, FailedStartChangesNothing)
     chooseEmployee(QStringLiteral("Piet"));
     db.sql().exec(QStringLiteral("CREATE TRIGGER locked BEFORE UPDATE ON Users FOR EACH ROW "
                                  "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'locked'"));
-    core->startRequest();
-    EXPECT_EQ(messages, QStringList{QStringLiteral("Kon niet starten")});
+    EXPECT_FALSE(core->startRequest());
+    EXPECT_EQ(messages, QStringList{QStringLiteral("locked")});
     EXPECT_EQ(user(QStringLiteral("Piet"), QStringLiteral("Status")).toString(), QStringLiteral("False"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM Prikken")).toInt(), 0);
     EXPECT_EQ(dm->TUsers.state(), TableDataset::State::Browse);
-    EXPECT_EQ(visibleCalls, 1);
 }
 
 TEST_F(RegistrationTest, NoCategoriesGiveCategoryZero)

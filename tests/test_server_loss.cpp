@@ -1,90 +1,97 @@
-// The server dies in the middle of a stop. Runs alone: it takes the shared server down.
-#include "db/DbError.h"
-#include "support/Modal.h"
+// The server dies in the middle of a stop, and goes away under a running terminal.
+// Runs alone: it takes the shared server down.
 #include "support/RegistrationFixture.h"
+#include "support/TestFloor.h"
 #include "terminal/Main.h"
+#include "terminal/Punching.h"
 
-#include <QLabel>
-#include <QMessageBox>
-#include <QPushButton>
-#include <QPointer>
+#include <QThread>
+
+#include <thread>
 
 using namespace tavisko;
 
-TEST_F(RegistrationTest, ServerKilledDuringAStopLeavesNoHalfWrittenStint)
+TEST_F(RegistrationTest, ServerKilledDuringAStopLeavesNoHalfWrittenStintAndTheStopTakesEffectLater)
 {
     chooseEmployee(QStringLiteral("Jan"));
     core->startRequest();
     now = now.addSecs(900);
 
-    // The clock reading of a stop falls after the employee's reset and before
-    // the time line: the server goes there.
-    int readings = 0;
-    onClock = [&] {
-        if (++readings == 1)
-            testServer().kill();
-    };
-    EXPECT_THROW(core->stoppen(), DbError); // the reload after the failed stop meets no server
-    onClock = nullptr;
-    EXPECT_EQ(messages, QStringList{QStringLiteral("Kan niet stoppen ")});
+    // The server goes after the employee's reset and before the time line: the line
+    // waits in a trigger until the server is killed under it.
+    db.sql().exec(QStringLiteral("CREATE TRIGGER slow_line BEFORE INSERT ON Tijdreglijn FOR EACH ROW DO SLEEP(60)"));
+    const ConnectionSettings settings = db.settings();
+    std::thread killer([&settings] {
+        Database watch(settings);
+        watch.open();
+        while (watch.read(QStringLiteral("SELECT COUNT(*) FROM information_schema.PROCESSLIST "
+                                "WHERE DB = DATABASE() AND STATE = 'User sleep'"))
+                   .rows.first().first().toInt() == 0)
+            QThread::msleep(10);
+        testServer().kill();
+    });
+    const Punch stop = stopPunch(*dm, {}, now);
+    EXPECT_FALSE(core->press(stop));
+    killer.join();
+    // The stop ran again on a new connection, and no server answered it.
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages.first().startsWith(QStringLiteral("Er antwoordt geen databaseserver. — "))) << qPrintable(messages.first());
 
     testServer().start();
     Database check(db.settings());
     check.open();
     EXPECT_EQ(check.exec(QStringLiteral("SELECT Status FROM Users WHERE Naam = 'Jan'")).rows.first().first().toString(), QStringLiteral("True"));
     EXPECT_EQ(check.exec(QStringLiteral("SELECT COUNT(*) FROM Tijdreglijn")).rows.first().first().toInt(), 0);
+    EXPECT_EQ(check.exec(QStringLiteral("SELECT COUNT(*) FROM Prikken")).rows.first().first().toInt(), 1); // the start's
+    check.exec(QStringLiteral("DROP TRIGGER slow_line"));
 
-    // The terminal's next reload and stop work on a fresh connection.
-    dm->TUsers.refresh();
-    core->stoppen();
+    // The floor applies the punch again once a server answers, on a fresh connection:
+    // it stops the stint at the moment it was pressed, not when it got through.
+    now = now.addSecs(600);
+    EXPECT_TRUE(core->press(stop));
     EXPECT_EQ(check.exec(QStringLiteral("SELECT COUNT(*) FROM Tijdreglijn")).rows.first().first().toInt(), 1);
     EXPECT_EQ(check.exec(QStringLiteral("SELECT Tijd FROM Tijdreglijn")).rows.first().first().toDouble(), 900.0);
     EXPECT_EQ(messages.size(), 1);
 }
 
-TEST_F(RegistrationTest, TerminalRunsOnThroughAnOutageWithOneMessage)
+// While no server answers, the terminal shows a calm notice beside the scan field, once
+// an outage and with no box to answer; its clock runs on, and once the database
+// answers again the tiles follow the others and the notice goes by itself.
+TEST_F(RegistrationTest, TerminalRunsOnThroughAnOutageWithOneNoticeThatGoesByItself)
 {
-    TFrmMain main(*dm);
+    TestFloor floor(db.settings());
+    TFrmMain main(*dm, *floor);
     main.show();
-    auto *clock = main.findChild<QLabel *>(QStringLiteral("Label3"));
-    QList<QPointer<QMessageBox>> boxes;
-    QTimer watch;
-    QObject::connect(&watch, &QTimer::timeout, [&] {
-        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-        if (box && (boxes.isEmpty() || boxes.last() != box))
-            boxes << box;
-    });
-    watch.start(10);
+    const ScreenWatch screen(main);
     const auto pietWorksOn = [&](const char *project) {
         Database other(db.settings());
         other.open();
         other.exec(QStringLiteral("UPDATE Users SET Status = 'True', Projectnummer = ? WHERE Naam = 'Piet'"), {QString::fromLatin1(project)});
+        // The screen's employees are the floor's, read every second.
         return waitFor([&] {
-            return dm->TUsers.rowValues(1).at(dm->TUsers.fieldIndex(QStringLiteral("Projectnummer"))).toString() == QLatin1String(project);
+            return dm->TUsers.rowCount() > 1
+                && dm->TUsers.rowValues(1).at(dm->TUsers.fieldIndex(QStringLiteral("Projectnummer"))).toString() == QLatin1String(project);
         }, 2500);
     };
+    ASSERT_TRUE(pietWorksOn("P1"));
 
-    testServer().stop();
-    ASSERT_TRUE(waitFor([&] { return boxes.size() == 1; }, 5000));
-    const QString said = boxes.last()->text();
-    EXPECT_TRUE(said.startsWith(QStringLiteral("De verbinding met de databaseserver is verbroken. — "))
-                || said.startsWith(QStringLiteral("Er antwoordt geen databaseserver. — ")))
-        << qPrintable(said);
-    const QString shown = clock->text();
-    EXPECT_TRUE(waitFor([&] { return clock->text() != shown; }, 2500)) << "the clock stopped under the box";
+    for (const char *afterwards : {"P2", "P1"}) {
+        const int before = screen.noticeAppearances();
+        testServer().stop();
+        ASSERT_TRUE(waitFor([&] { return screen.noticeAppearances() == before + 1; }, 5000));
+        const QString said = screen.notice().toolTip();
+        EXPECT_TRUE(said.startsWith(QStringLiteral("De verbinding met de databaseserver is verbroken. — "))
+                    || said.startsWith(QStringLiteral("Er antwoordt geen databaseserver. — ")))
+            << qPrintable(said);
+        EXPECT_TRUE(screen.clockRuns()) << "the clock stopped during the outage";
+        // Every failed round of the floor's reads is the same outage.
+        QTest::qWait(2500);
+        EXPECT_EQ(screen.noticeAppearances(), before + 1);
 
-    // Answered while the server is still away: the outage brings no second box.
-    boxes.last()->button(QMessageBox::Ok)->click();
-    QTest::qWait(2500);
-    EXPECT_EQ(boxes.size(), 1);
-    testServer().start();
-    EXPECT_TRUE(pietWorksOn("P2"));
-
-    // A second outage whose box nobody answers: the tiles come back all the same.
-    testServer().stop();
-    ASSERT_TRUE(waitFor([&] { return boxes.size() == 2; }, 5000));
-    testServer().start();
-    EXPECT_TRUE(pietWorksOn("P1"));
-    EXPECT_TRUE(boxes.last() && boxes.last()->isVisible());
-    EXPECT_EQ(boxes.size(), 2);
+        testServer().start();
+        EXPECT_TRUE(pietWorksOn(afterwards));
+        EXPECT_TRUE(waitFor([&] { return !screen.notice().isVisible(); }, 6000)) << "the notice stays after the outage";
+    }
+    EXPECT_EQ(screen.noticeAppearances(), 2);
+    EXPECT_FALSE(screen.boxSeen());
 }
