@@ -4,7 +4,7 @@
 #include "core/DayNumber.h"
 #include "data/Dm.h"
 #include "support/GaleraCluster.h"
-#include "support/Liveness.h"
+#include "support/ScreenWatch.h"
 #include "support/Modal.h"
 #include "support/TestDatabase.h"
 #include "support/TestFloor.h"
@@ -79,7 +79,7 @@ TEST_F(ClusterFloorTest, WithTheMajorityLostForTwentySecondsTheScreenStaysLiveAn
     QElapsedTimer split;
     split.start();
     // Watched from here: the kills and the restart below hold up this thread themselves.
-    Liveness live(notice, main.findChild<QLabel *>(QStringLiteral("Label3")));
+    ScreenWatch live(main);
     ASSERT_TRUE(waitFor([&] { return notice->isVisible(); }, 15000)) << "no notice of the lost majority";
 
     tap(users, 0);
@@ -102,6 +102,6 @@ TEST_F(ClusterFloorTest, WithTheMajorityLostForTwentySecondsTheScreenStaysLiveAn
     EXPECT_EQ(column("Piet", "Status").toString(), QStringLiteral("True"));
     EXPECT_EQ(column("Piet", "Start").toDateTime(), toWholeSecond(pietStarted));
     EXPECT_TRUE(waitFor([&] { return !notice->isVisible(); }, 10000)) << "the notice stays after the cluster is back";
-    EXPECT_EQ(live.notices(), 1);
-    EXPECT_EQ(live.modals(), 0);
+    EXPECT_EQ(live.noticeAppearances(), 1);
+    EXPECT_FALSE(live.boxSeen());
 }

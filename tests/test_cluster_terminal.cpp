@@ -6,6 +6,7 @@
 #include "db/DbError.h"
 #include "support/GaleraCluster.h"
 #include "support/RegistrationFixture.h"
+#include "support/ScreenWatch.h"
 #include "support/SilentPort.h"
 #include "support/TestFloor.h"
 #include "terminal/Main.h"
@@ -328,10 +329,9 @@ TEST_F(ClusterTerminalTest, ATerminalWhoseNodeDiesGoesOnOnAnotherWithinTwoSecond
 
 // The machine under a working terminal falls silent, as when it loses power: its
 // packets vanish and no connection is reset. The floor notices within a few seconds,
-// not after the 30-second read time-out, and goes on on another node. Its reads
-// waited on the silent node longer than a round may take, so the notice shows, once
-// and without a box, and goes by itself once the other node has answered a while.
-TEST_F(ClusterTerminalTest, ATerminalWhoseNodeFallsSilentGoesOnOnAnotherWithinSecondsAfterOneBriefNotice)
+// not after the 30-second read time-out, and goes on on another node before a silence
+// that long counts as an outage: no notice, no box.
+TEST_F(ClusterTerminalTest, ATerminalWhoseNodeFallsSilentGoesOnOnAnotherWithinSecondsWithoutANotice)
 {
     if (const QString reason = SilentPort::unavailableReason(); !reason.isEmpty())
         GTEST_SKIP() << qPrintable(reason);
@@ -344,11 +344,9 @@ TEST_F(ClusterTerminalTest, ATerminalWhoseNodeFallsSilentGoesOnOnAnotherWithinSe
         working(QStringLiteral("Piet"), firstStart, 3);
         EXPECT_TRUE(waitFor([&] { return w.pietWorks(); }, 8000));
         EXPECT_TRUE(w.screen.clockRuns());
-        EXPECT_TRUE(waitFor([&] { return w.screen.noticeAppearances() == 1 && !w.screen.notice().isVisible(); }, 6000))
-            << "the notice stays after the floor went on on another node";
         QTest::qWait(1500);
     }
-    EXPECT_EQ(w.screen.noticeAppearances(), 1);
+    EXPECT_EQ(w.screen.noticeAppearances(), 0);
     EXPECT_FALSE(w.screen.boxSeen());
 }
 

@@ -76,7 +76,7 @@ TEST_F(DbTest, SchemaChangesNothingThatExists)
     db.sql().exec(QStringLiteral("INSERT INTO Categorie (Id, Categorie) VALUES (1, 'Montage')"));
     applySchema(db.sql());
     EXPECT_EQ(scalar(QStringLiteral("SELECT Categorie FROM Categorie")).toString(), QStringLiteral("Montage"));
-    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM information_schema.TABLES WHERE TABLE_SCHEMA = DATABASE()")).toInt(), 7);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM information_schema.TABLES WHERE TABLE_SCHEMA = DATABASE()")).toInt(), 8); // the six, Schemaversie and Prikken
     EXPECT_EQ(storedSchemaVersion(db.sql()), schemaVersion);
 }
 

@@ -4,7 +4,7 @@
 // alone: it stops and kills the shared server.
 #include "core/DayNumber.h"
 #include "floor/PunchJournal.h"
-#include "support/Liveness.h"
+#include "support/ScreenWatch.h"
 #include "support/LoopbackPort.h"
 #include "support/Modal.h"
 #include "support/RegistrationFixture.h"
@@ -80,7 +80,7 @@ TEST_F(FloorTest, TheScreenStaysLiveWhileTheServerHangsAndAStopKeepsItsPressTime
     const qint64 pid = serverPid();
     ASSERT_GT(pid, 0);
 
-    Liveness live(s.notice, s.clock);
+    ScreenWatch live(*s.main);
     ::kill(pid_t(pid), SIGSTOP);
     auto resume = qScopeGuard([pid] { ::kill(pid_t(pid), SIGCONT); });
     QElapsedTimer stalled;
@@ -98,7 +98,7 @@ TEST_F(FloorTest, TheScreenStaysLiveWhileTheServerHangsAndAStopKeepsItsPressTime
     EXPECT_GE(live.clockTexts(), 9) << "the clock stood still";
     EXPECT_TRUE(s.notice->isVisible()) << "no notice of the hung server";
     EXPECT_LT(live.longestGap(), 1000);
-    EXPECT_EQ(live.modals(), 0);
+    EXPECT_FALSE(live.boxSeen());
 
     resume.dismiss();
     ::kill(pid_t(pid), SIGCONT);
@@ -108,8 +108,8 @@ TEST_F(FloorTest, TheScreenStaysLiveWhileTheServerHangsAndAStopKeepsItsPressTime
     EXPECT_EQ(stint.at(0).toDateTime(), started);
     EXPECT_LE(qAbs(stint.at(1).toDateTime().secsTo(pressed)), 1) << qPrintable(stint.at(1).toDateTime().toString());
     EXPECT_TRUE(waitFor([&] { return !s.notice->isVisible(); }, 10000)) << "the notice stays after the server is back";
-    EXPECT_EQ(live.modals(), 0);
-    EXPECT_EQ(live.notices(), 1);
+    EXPECT_FALSE(live.boxSeen());
+    EXPECT_EQ(live.noticeAppearances(), 1);
 }
 
 TEST_F(FloorTest, PunchesTakenInAnOutageSurviveARestartAndAreAppliedOnceWithTheirPressTimes)

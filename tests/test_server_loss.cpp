@@ -1,6 +1,7 @@
 // The server dies in the middle of a stop, and goes away under a running terminal.
 // Runs alone: it takes the shared server down.
 #include "support/RegistrationFixture.h"
+#include "support/ScreenWatch.h"
 #include "support/TestFloor.h"
 #include "terminal/Main.h"
 #include "terminal/Punching.h"

@@ -106,6 +106,53 @@ TEST_F(RegistrationTest, AStintOverAChangeOfSummerTimeIsPaidTheTimeWorked)
     }
 }
 
+// The floor's punches are judged by the moment they were pressed, not by the wall
+// clock: in the autumn night a stop at the second 02:15 comes after a start at the
+// first 02:30, and a punch pressed at the first 02:45 that arrives after one pressed at
+// the second 02:15 arrives late.
+TEST_F(RegistrationTest, OverTheAutumnNightPunchesAreOrderedByTheMomentTheyWerePressed)
+{
+    using Key = bool (Keys::*)();
+    const Key start = &Keys::startRequest;
+    const Key stop = &Keys::stoppen;
+    const struct {
+        const char *what;
+        QList<std::pair<Key, QDateTime>> presses; // in the order they reach the database
+        QString reason;                           // why the last is set aside; empty when applied
+        const char *lines;
+        const char *status;
+    } cases[] = {
+        {"a stop at the second 02:15 ends a stint begun at the first 02:30",
+         {{start, clockAt(autumn, 0, 30)}, {stop, clockAt(autumn, 1, 15)}}, QString(), "02:30:00-02:15:00 2700", "False"},
+        {"a start at the second 02:15 follows a stop at the first 02:45",
+         {{start, clockAt(autumn, 0, 0)}, {stop, clockAt(autumn, 0, 45)}, {start, clockAt(autumn, 1, 15)}}, QString(),
+         "02:00:00-02:45:00 2700", "True"},
+        {"a start at the first 02:45 comes too late after a stop at the second 02:15",
+         {{start, clockAt(autumn, 0, 0)}, {stop, clockAt(autumn, 1, 15)}, {start, clockAt(autumn, 0, 45)}},
+         QStringLiteral("Intussen elders gestopt om 25/10/2026 02:15:00."), "02:00:00-02:15:00 4500", "False"},
+        {"a stop at the first 02:45 comes too late after a start at the second 02:15",
+         {{start, clockAt(autumn, 1, 15)}, {stop, clockAt(autumn, 0, 45)}},
+         QStringLiteral("Intussen elders gestart om 25/10/2026 02:15:00."), "", "True"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        db.sql().exec(QStringLiteral("DELETE FROM Tijdreglijn"));
+        db.sql().exec(QStringLiteral("UPDATE Users SET Status = 'False', Start = NULL, StartOffset = NULL"));
+        messages.clear();
+        chooseEmployee(QStringLiteral("Jan"));
+        bool applied = false;
+        for (const auto &[key, pressed] : c.presses) {
+            now = pressed;
+            applied = ((*core).*key)();
+        }
+        EXPECT_EQ(applied, c.reason.isEmpty());
+        EXPECT_EQ(messages, c.reason.isEmpty() ? QStringList() : QStringList{c.reason});
+        EXPECT_EQ(scalar(QStringLiteral("SELECT COALESCE(GROUP_CONCAT(CONCAT(TIME(Start), '-', TIME(Stop), ' ', Tijd)), '') "
+                                        "FROM Tijdreglijn")).toString(), QString::fromLatin1(c.lines));
+        EXPECT_EQ(user(QStringLiteral("Jan"), QStringLiteral("Status")).toString(), QString::fromLatin1(c.status));
+    }
+}
+
 // A line written by another tool, or by a terminal whose clock runs in UTC, may hold a
 // time the spring night skips: it is shown as stored and its hours are counted as if
 // the clock had not yet moved on, never as no time at all.

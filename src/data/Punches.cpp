@@ -30,7 +30,7 @@ bool startedAfter(const EmployeeState &employee, const QDateTime &pressed)
         return false;
     const QDateTime start = employee.start.toDateTime();
     const QDateTime press = toWholeSecond(pressed);
-    return workedSeconds(start, storedOffset(employee.startOffset, start), press, clockOffset(press)) < 0;
+    return workedSeconds(start, storedOffset(employee.startOffset, start), press, clockOffset(pressed)) < 0;
 }
 
 QString at(const QDateTime &moment)
@@ -180,7 +180,7 @@ std::optional<QDateTime> Punches::stoppedAfter(int userId, const QDateTime &mome
         return std::nullopt;
     const QDateTime stop = last.rows.first().at(0).toDateTime();
     const QDateTime press = toWholeSecond(moment);
-    if (workedSeconds(press, clockOffset(press), stop, storedOffset(last.rows.first().at(1), stop)) > 0)
+    if (workedSeconds(press, clockOffset(moment), stop, storedOffset(last.rows.first().at(1), stop)) > 0)
         return stop;
     return std::nullopt;
 }

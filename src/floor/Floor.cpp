@@ -9,7 +9,7 @@ namespace tavisko {
 namespace {
 // A round that has not answered for this long means the server hangs: the worker
 // still waits on it, up to the connection's read time-out.
-constexpr int silentMs = 4000;
+constexpr int silentMs = 8000;
 // The notice goes once the database has answered this long without a failure, so
 // that a cluster that flickers between answering and not makes one notice, not many.
 constexpr int steadyMs = 2500;

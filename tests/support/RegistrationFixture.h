@@ -2,54 +2,12 @@
 
 #include "data/Dm.h"
 #include "data/Punches.h"
-#include "support/Modal.h"
 #include "support/TestDatabase.h"
 
-#include <QLabel>
-#include <QMessageBox>
 
 #include <memory>
 
 namespace tavisko {
-
-// What a person in front of a terminal's window sees of the database's outages,
-// looked at every 10 ms: how often the notice beside the scan field appeared, whether
-// a message box or another modal window ever opened, and whether the clock runs.
-class ScreenWatch {
-public:
-    explicit ScreenWatch(const QWidget &window)
-        : m_notice(window.findChild<QLabel *>(QStringLiteral("lblVerbinding"))),
-          m_clock(window.findChild<QLabel *>(QStringLiteral("Label3")))
-    {
-        QObject::connect(&m_timer, &QTimer::timeout, [this] {
-            const bool shown = m_notice->isVisible();
-            if (shown && !m_shown)
-                ++m_appearances;
-            m_shown = shown;
-            if (QApplication::activeModalWidget() || qobject_cast<QMessageBox *>(QApplication::activeWindow()))
-                m_boxSeen = true;
-        });
-        m_timer.start(10);
-    }
-
-    const QLabel &notice() const { return *m_notice; }
-    int noticeAppearances() const { return m_appearances; }
-    bool boxSeen() const { return m_boxSeen; }
-    // Whether the clock's text changes within a few seconds.
-    bool clockRuns() const
-    {
-        const QString shown = m_clock->text();
-        return waitFor([&] { return m_clock->text() != shown; }, 2500);
-    }
-
-private:
-    const QLabel *m_notice;
-    const QLabel *m_clock;
-    QTimer m_timer;
-    bool m_shown = false;
-    int m_appearances = 0;
-    bool m_boxSeen = false;
-};
 
 // What a terminal's keys do, at once and on the terminal's own connection: the punch
 // a press makes from what the data module shows (as the screen makes it), applied by
