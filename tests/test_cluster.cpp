@@ -3,7 +3,7 @@
 // line.
 #include "db/Database.h"
 #include "db/DbError.h"
-#include "support/GaleraCluster.h"
+#include "support/ClusterTest.h"
 #include "support/TestDatabase.h"
 
 #include <QElapsedTimer>
@@ -15,14 +15,8 @@
 using namespace tavisko;
 
 namespace {
-class ClusterTest : public ::testing::Test {
+class ReplicationTest : public ClusterTest {
 protected:
-    void SetUp() override
-    {
-        for (int node = 1; node <= GaleraCluster::nodeCount; ++node)
-            ASSERT_TRUE(cluster.isSynced(node)) << "node " << node << " is not synced in a cluster of three";
-    }
-
     // A connection of its own to one node, into the test's database.
     std::unique_ptr<Database> onNode(int node)
     {
@@ -31,12 +25,11 @@ protected:
         return db;
     }
 
-    GaleraCluster cluster = testCluster();
     TestDatabase db{cluster.clusterConnection()};
 };
 }
 
-TEST_F(ClusterTest, AWriteOnOneNodeIsReadOnTheOthersWithinASecond)
+TEST_F(ReplicationTest, AWriteOnOneNodeIsReadOnTheOthersWithinASecond)
 {
     std::unique_ptr<Database> nodes[GaleraCluster::nodeCount];
     for (int node = 1; node <= GaleraCluster::nodeCount; ++node) {
@@ -68,7 +61,7 @@ TEST_F(ClusterTest, AWriteOnOneNodeIsReadOnTheOthersWithinASecond)
 // Both terminals reset the stint on their own node before either commits, so that
 // every round the cluster has to refuse one of the two commits: the refused one runs
 // again, finds the stint stopped and writes nothing.
-TEST_F(ClusterTest, StopsOfOneStintOnTwoNodesAtOnceWriteOneTimeLine)
+TEST_F(ReplicationTest, StopsOfOneStintOnTwoNodesAtOnceWriteOneTimeLine)
 {
     const int rounds = 20;
     const QVariant id = db.sql().exec(QStringLiteral("INSERT INTO Users (Naam, Status) VALUES ('Jan', 'False')")).lastInsertId;

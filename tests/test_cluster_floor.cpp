@@ -3,7 +3,7 @@
 // applied with their press times once the cluster is whole again.
 #include "core/DayNumber.h"
 #include "data/Dm.h"
-#include "support/GaleraCluster.h"
+#include "support/ClusterTest.h"
 #include "support/ScreenWatch.h"
 #include "support/Modal.h"
 #include "support/TestDatabase.h"
@@ -16,7 +16,7 @@
 using namespace tavisko;
 
 namespace {
-class ClusterFloorTest : public ::testing::Test {
+class ClusterFloorTest : public ClusterTest {
 protected:
     ClusterFloorTest()
     {
@@ -27,20 +27,6 @@ protected:
                       {janStarted, clockOffset(janStarted)});
     }
 
-    void SetUp() override
-    {
-        for (int node = 1; node <= GaleraCluster::nodeCount; ++node)
-            ASSERT_TRUE(cluster.isSynced(node)) << "node " << node << " is not synced in a cluster of three";
-    }
-
-    // Nodes the test killed come back, so that the next test meets a whole cluster.
-    void TearDown() override
-    {
-        for (int node = 1; node <= GaleraCluster::nodeCount; ++node)
-            if (!cluster.isRunning(node))
-                cluster.restart(node);
-    }
-
     QVariant column(const char *name, const char *column)
     {
         return db.sql().read(QStringLiteral("SELECT `%1` FROM Users WHERE Naam = ?").arg(QLatin1String(column)),
@@ -48,7 +34,6 @@ protected:
     }
 
     const QDateTime janStarted = toWholeSecond(QDateTime::currentDateTime().addSecs(-3600));
-    GaleraCluster cluster = testCluster();
     TestDatabase db{cluster.clusterConnection()};
 };
 

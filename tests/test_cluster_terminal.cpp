@@ -4,7 +4,7 @@
 #include "data/Dm.h"
 #include "data/Punches.h"
 #include "db/DbError.h"
-#include "support/GaleraCluster.h"
+#include "support/ClusterTest.h"
 #include "support/RegistrationFixture.h"
 #include "support/ScreenWatch.h"
 #include "support/SilentPort.h"
@@ -25,7 +25,7 @@ namespace {
 const QDateTime firstStart(QDate(2026, 3, 2), QTime(8, 0));
 const QString applied = QStringLiteral("applied");
 
-class ClusterTerminalTest : public ::testing::Test {
+class ClusterTerminalTest : public ClusterTest {
 protected:
     ClusterTerminalTest()
     {
@@ -33,20 +33,6 @@ protected:
         db.sql().exec(QStringLiteral("INSERT INTO Tijdreg (Nummer, Klantnaam, Chassisnummer) VALUES ('P1', 'Garage De Smet', 'Laadbak')"));
         db.sql().exec(QStringLiteral("INSERT INTO Users (Naam, Paswoord, Status) VALUES ('Jan', 'A1', 'False'), ('Piet', 'B2', 'False')"));
         appliedEverywhere();
-    }
-
-    void SetUp() override
-    {
-        for (int node = 1; node <= GaleraCluster::nodeCount; ++node)
-            ASSERT_TRUE(cluster.isSynced(node)) << "node " << node << " is not synced in a cluster of three";
-    }
-
-    // Nodes a test killed come back, so that the next test meets a whole cluster.
-    void TearDown() override
-    {
-        for (int node = 1; node <= GaleraCluster::nodeCount; ++node)
-            if (!cluster.isRunning(node))
-                cluster.restart(node);
     }
 
     // The cluster's servers as a terminal is given them, beginning with `first`.
@@ -160,7 +146,6 @@ protected:
         return db.sql().read(QStringLiteral("SELECT COUNT(*) FROM Tijdreglijn WHERE Start = ?"), {start}).rows.first().first().toInt();
     }
 
-    GaleraCluster cluster = testCluster();
     TestDatabase db{cluster.clusterConnection()};
 };
 
