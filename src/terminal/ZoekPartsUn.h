@@ -18,15 +18,15 @@ class UpDown;
 // The article search of the terminal: the employee searches the data module's
 // TArtikelen (the grid follows its current record), adds articles with a quantity to
 // a list of booked lines, and closes with OK or cancel. Created per use. OK hands
-// the booking text to the caller's `book`, and the window closes only when that
-// stored it: when it could not, the list stays for another try, so that nothing the
+// the booking text to the caller's `book`, and the window closes only when that took
+// it: when it could not, the list stays for another try, so that nothing the
 // employee chose is lost without his knowing. The window itself writes nothing to
 // the database and leaves TArtikelen where the user left it. Borrows the data module.
 // Sizes in pixels.
 class TZkPartsForm : public QDialog {
     Q_OBJECT
 public:
-    // Stores a booking text; false when it did not (and the user was told why).
+    // Takes a booking text; false when it could not (and the user was told why).
     using Book = std::function<bool(const QString &bookingText)>;
 
     TZkPartsForm(TDm1 &dm, Book book = {}, QWidget *parent = nullptr);
