@@ -16,6 +16,7 @@
 #include <QThread>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <stdexcept>
 
@@ -93,6 +94,15 @@ Summary summarise(QList<double> samples)
     s.max = samples.last();
     s.median = n % 2 ? samples.at(n / 2) : (samples.at(n / 2 - 1) + samples.at(n / 2)) / 2;
     return s;
+}
+
+double percentile(QList<double> samples, double p)
+{
+    if (samples.isEmpty())
+        return 0;
+    std::sort(samples.begin(), samples.end());
+    const qsizetype rank = qsizetype(std::ceil(p * double(samples.size())));
+    return samples.at(qBound<qsizetype>(0, rank - 1, samples.size() - 1));
 }
 
 double msSince(Stopwatch::time_point start)
@@ -269,6 +279,12 @@ BenchServer::~BenchServer()
     QDir(m_server.folder()).removeRecursively();
 }
 
+qint64 serverPid(const QString &folder)
+{
+    QFile file(folder + QStringLiteral("/mysqld.pid"));
+    return file.open(QIODevice::ReadOnly) ? file.readAll().trimmed().toLongLong() : 0;
+}
+
 ConnectionSettings createDatabase(const ConnectionSettings &server, const QString &label)
 {
     {
@@ -329,9 +345,9 @@ qint64 counterDuring(Database &connection, const QString &pattern, const std::fu
 }
 
 BenchOptions::BenchOptions(const QStringList &args, const QString &program, const QString &folderName,
-                           QList<Count> counts, Keep keep)
+                           QList<Count> counts, Keep keep, QStringList switches)
     : m_program(program), m_folder(QCoreApplication::applicationDirPath() + u'/' + folderName), m_counts(std::move(counts)),
-      m_keepOffered(keep == Keep::Offered)
+      m_keepOffered(keep == Keep::Offered), m_switches(std::move(switches))
 {
     for (qsizetype i = 1; i < args.size(); ++i) {
         const QString &a = args.at(i);
@@ -344,6 +360,8 @@ BenchOptions::BenchOptions(const QStringList &args, const QString &program, cons
             count->value = args.at(++i).toInt();
         else if (a == u"--keep" && m_keepOffered)
             m_keep = true;
+        else if (a.startsWith(u"--") && m_switches.contains(a.mid(2)))
+            m_set << a.mid(2);
         else
             throw std::invalid_argument(usage().toStdString());
     }
@@ -370,6 +388,13 @@ int BenchOptions::count(const QString &name) const
     throw std::logic_error(QStringLiteral("%1 has no option --%2").arg(m_program, name).toStdString());
 }
 
+bool BenchOptions::isSet(const QString &name) const
+{
+    if (!m_switches.contains(name))
+        throw std::logic_error(QStringLiteral("%1 has no switch --%2").arg(m_program, name).toStdString());
+    return m_set.contains(name);
+}
+
 QString BenchOptions::usage() const
 {
     QString line = QStringLiteral("usage: %1 [--folder DIR]").arg(m_program);
@@ -377,6 +402,8 @@ QString BenchOptions::usage() const
         line += QStringLiteral(" [--%1 N]").arg(c.name);
     if (m_keepOffered)
         line += QStringLiteral(" [--keep]");
+    for (const QString &name : m_switches)
+        line += QStringLiteral(" [--%1]").arg(name);
     return line;
 }
 

@@ -35,6 +35,8 @@ struct Summary {
     double max = 0;
 };
 Summary summarise(QList<double> samples);
+// The smallest sample that `p` (0 to 1) of the samples do not exceed: 0.95 gives the p95.
+double percentile(QList<double> samples, double p);
 
 using Stopwatch = std::chrono::steady_clock;
 double msSince(Stopwatch::time_point start);
@@ -118,6 +120,10 @@ private:
     bool m_keep;
 };
 
+// The process id of a server of ours that keeps its pid file in `folder` (a
+// PrivateServer's folder, a cluster node's); 0 when there is none.
+qint64 serverPid(const QString &folder);
+
 // One database of the benchmark workshop.
 struct Workshop {
     QString label;
@@ -148,9 +154,9 @@ qint64 counterDuring(Database &connection, const QString &pattern, const std::fu
 
 // A benchmark's command line: --folder DIR, the folder of its own server (by default
 // `folderName` beside the program); --keep, where the benchmark offers to leave its
-// server running; and named counts such as --runs N, each a positive whole number
-// with a default. Anything else throws std::invalid_argument with the usage line,
-// which reportFailures prints.
+// server running; named counts such as --runs N, each a positive whole number with a
+// default; and the benchmark's own switches such as --cluster. Anything else throws
+// std::invalid_argument with the usage line, which reportFailures prints.
 class BenchOptions {
 public:
     struct Count {
@@ -160,15 +166,19 @@ public:
     enum class Keep { Offered, NotOffered };
 
     // `args` as QCoreApplication::arguments() gives them, the program's path first.
+    // `switches` without the dashes, as `Count::name`.
     BenchOptions(const QStringList &args, const QString &program, const QString &folderName, QList<Count> counts,
-                 Keep keep = Keep::Offered);
+                 Keep keep = Keep::Offered, QStringList switches = {});
 
     QString folder() const { return m_folder; }
     bool keep() const { return m_keep; }
     // The count of that name; throws std::logic_error for a name the benchmark did
     // not declare, which is a slip in the benchmark and not in the command line.
     int count(const QString &name) const;
-    // "usage: bench_x [--folder DIR] [--runs N] [--keep]"
+    // Whether the switch of that name was given; a name the benchmark did not declare
+    // throws std::logic_error, as count() does.
+    bool isSet(const QString &name) const;
+    // "usage: bench_x [--folder DIR] [--runs N] [--keep] [--only-punches]"
     QString usage() const;
 
 private:
@@ -177,6 +187,8 @@ private:
     QList<Count> m_counts;
     bool m_keepOffered;
     bool m_keep = false;
+    QStringList m_switches;
+    QStringList m_set;
 };
 
 // Runs a benchmark's whole work and turns a failure into its message on stderr and

@@ -1,9 +1,11 @@
 // The floor on a three-node Galera cluster against the floor on one server, both
 // private, started by this program under one folder and stopped again at the end:
-//   A. one stop (Registration::writeStop: the guarded reset and the time line in
-//      one transaction, committed) on a node of the cluster against the same stop
-//      on a single server with the same settings, beside the same two statements
-//      sent bare, step by step; with rows replicated without their unchanged photo
+//   A. one stop as the floor makes it, committed: its transaction alone
+//      (Punches::apply: the employee locked, reset, his time line, the punch
+//      recorded) and from the press through a terminal's floor (journal, worker,
+//      apply), on a node of the cluster against the same on a single server with the
+//      same settings, beside the same two statements sent bare, step by step; with
+//      rows replicated without their unchanged photo
 //      (binlog_row_image = NOBLOB, as the cluster's nodes run and as every Tavisko
 //      cluster should), commits waiting for the disk or not; and, for comparison
 //      only, with the server's default FULL, where the photo goes with every change;
@@ -20,24 +22,23 @@
 //   --folder     where the cluster and the single server live (default: clusterbench
 //                beside this program); whatever is in it is removed first, except a
 //                cluster left running and synced there by --keep, which is used again
-//   --runs       stops per side and setting (default 200)
+//   --runs       stops of each kind per side and setting (default 200)
 //   --failovers  nodes killed one after the other, each restarted before the next
 //                (default 6: every node twice)
 //   --keep       leave the cluster and the server running and the folder in place
 #include "BenchSupport.h"
+#include "ClusterSupport.h"
+#include "FloorSupport.h"
 
 #include "data/Dm.h"
+#include "data/Punches.h"
 #include "db/DbError.h"
-#include "support/GaleraCluster.h"
-#include "terminal/Registration.h"
+#include "terminal/Punching.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QRandomGenerator>
-
 
 #include <algorithm>
-#include <cmath>
 #include <cstdio>
 #include <memory>
 #include <stdexcept>
@@ -53,19 +54,9 @@ constexpr double clusterFactor = 3.0;
 constexpr double failoverGoalMs = 2000;
 // A failover that has not happened after this long has failed.
 constexpr int failoverGiveUpMs = 60000;
-const QString workshop = QStringLiteral("bench_cluster");
 // The single server's account over TCP; it listens on loopback only.
 const QString benchUser = QStringLiteral("tavisko_bench");
 const QString benchPassword = QStringLiteral("tavisko_bench");
-
-double percentile(QList<double> samples, double p)
-{
-    if (samples.isEmpty())
-        return 0;
-    std::sort(samples.begin(), samples.end());
-    const qsizetype rank = qsizetype(std::ceil(p * double(samples.size())));
-    return samples.at(qBound<qsizetype>(0, rank - 1, samples.size() - 1));
-}
 
 // Above the cluster's ports and below the range the system hands out for outgoing
 // connections, so that no client's connection takes it while the server starts.
@@ -87,37 +78,6 @@ QStringList nodeLikeOptions(int port)
             QStringLiteral("--binlog-format=ROW"), QStringLiteral("--binlog-row-image=NOBLOB"),
             QStringLiteral("--default-storage-engine=InnoDB"),
             QStringLiteral("--innodb-autoinc-lock-mode=2")};
-}
-
-// Creates the workshop database on a server reached over `tcp` and fills it through
-// `socket` (the bulk load needs no time-out; the program's connection has one).
-void seed(const ConnectionSettings &tcp, const ConnectionSettings &socket)
-{
-    {
-        Database root(tcp);
-        root.open();
-        root.exec(QStringLiteral("DROP DATABASE IF EXISTS `%1`").arg(workshop));
-    }
-    const ConnectionSettings inside = createDatabase(tcp, workshop);
-    ConnectionSettings bulk = socket;
-    bulk.database = workshop;
-    SeedConnection db(bulk);
-    seedWorkshop(db, employees, photoBytes, projects);
-    // The seeding gives photos to employees 1 to 200 by key, and a cluster's keys go
-    // in steps of three: every employee gets one here, as on the single server, since
-    // a photo rides along with every change of its employee's row on a cluster.
-    {
-        Database users(inside);
-        users.open();
-        QRandomGenerator random(20260303);
-        for (const QVariantList &row : users.exec(QStringLiteral("SELECT Id FROM Users WHERE Foto IS NULL")).rows) {
-            QByteArray photo(photoBytes, Qt::Uninitialized);
-            random.fillRange(reinterpret_cast<quint32 *>(photo.data()), photoBytes / int(sizeof(quint32)));
-            db.exec(QStringLiteral("UPDATE Users SET Foto = ? WHERE Id = ?"), {photo, row.first()});
-        }
-    }
-    seedArticles(db, 1, articles);
-    db.exec(QStringLiteral("ANALYZE TABLE Users, Tijdreg, Tijdreglijn, parts"));
 }
 
 // How the servers store and replicate a commit; connections opened afterwards get it.
@@ -166,33 +126,17 @@ NodeCounters nodeCounters(Database &db)
     return counters;
 }
 
-RegistrationUi silentUi(QStringList &messages)
-{
-    RegistrationUi ui;
-    ui.showMessage = [&messages](const QString &text) { messages << text; };
-    ui.visible = [] {};
-    ui.busy = [](bool) {};
-    return ui;
-}
-
-// The employees' keys in order. A cluster's nodes hand out keys in steps of their
-// own, so the n-th employee is not employee n there.
-QList<int> employeeIds(Database &db)
-{
-    QList<int> ids;
-    for (const QVariantList &row : db.exec(QStringLiteral("SELECT Id FROM Users ORDER BY Id")).rows)
-        ids << row.first().toInt();
-    if (ids.size() != employees)
-        throw std::runtime_error("the workshop does not have its employees");
-    return ids;
-}
-
 // A.  One stop --------------------------------------------------------------------
 
 struct StopFigures {
-    QList<double> write;
+    // Punches::apply alone, on a connection of the terminal's settings.
+    QList<double> apply;
+    // From Floor::punch() until the floor's settled signal: the journal's durable
+    // write, the hand-off to the worker, its apply, the journal again.
+    QList<double> floor;
+    // During the apply: the bytes the node sent to the others, and its waits to catch
+    // up (wsrep_sync_wait).
     QList<double> replicated;
-    // The waits for the node to catch up (wsrep_sync_wait) during the stop.
     QList<double> causalWaits;
     // The same two statements bare, each step timed on its own: the begin, the
     // reset, the time line, COMMIT. The begin is sent as the program's Database
@@ -201,63 +145,85 @@ struct StopFigures {
     QList<double> begin, reset, line, commit, bare;
 };
 
-// A terminal on one server (the data module with its registration core), a second
-// connection that puts employees to work behind the terminal's back, as another
-// terminal would, and a third that sends a stop's two statements bare.
-// The first half of the employees is stopped by the terminal, the second half by the
-// bare statements.
+// A terminal on one server: the screen's tables that its punches are made from, a
+// connection of its settings on which a punch is applied directly, and its floor
+// (journal on this disk, worker thread, connection of its own); a second connection
+// that puts employees to work behind the terminal's back, as another terminal would;
+// and a third that sends a stop's two statements bare. A third of the employees is
+// stopped by applying the punch, a third through the floor, a third by the bare
+// statements.
 class StopRig {
 public:
-    StopRig(const ConnectionSettings &terminal, const ConnectionSettings &sameServer)
-        : m_dm(terminal), m_starter(sameServer), m_bare(sameServer), m_core(m_dm, [this] { return m_now; }, silentUi(m_messages))
+    StopRig(const ConnectionSettings &terminal, const ConnectionSettings &sameServer, const QString &journal)
+        : m_dm(terminal), m_terminal(terminal), m_punches(m_terminal, QStringLiteral("bench")), m_starter(sameServer),
+          m_bare(sameServer), m_floor(terminal, journal, QStringLiteral("bench"))
     {
+        m_terminal.open();
         m_starter.open();
         m_bare.open();
         const SqlResult wsrep = m_bare.exec(QStringLiteral("SHOW VARIABLES LIKE 'wsrep_on'"));
         m_replicating = !wsrep.rows.isEmpty() && wsrep.rows.first().at(1).toString() == u"ON";
         m_firstLine = m_starter.exec(QStringLiteral("SELECT COALESCE(MAX(id), 0) FROM Tijdreglijn")).rows.first().first();
+        const QVariant lastStop = m_starter.exec(QStringLiteral("SELECT MAX(Stop) FROM Tijdreglijn")).rows.first().first();
+        // A stop pressed before the start that is stored would be set aside: the clock
+        // goes on after the lines of earlier rigs.
+        if (!lastStop.isNull())
+            m_now = std::max(m_now, lastStop.toDateTime().addSecs(3600));
         m_ids = employeeIds(m_starter);
         // Reading the counters may itself wait for the node, and count; what one
         // reading adds is taken off every stop's figure.
         const qint64 first = nodeCounters(m_starter).causalWaits;
         m_countersOwnWaits = nodeCounters(m_starter).causalWaits - first;
+        m_floor.start();
+        untilReady(m_floor);
     }
 
-    QString server() const { return m_dm.mySQLDatabase1.currentServer(); }
+    QString server() const { return m_terminal.currentServer(); }
 
     void once(bool record)
     {
-        const int id = m_ids.at(m_runs % (employees / 2));
-        putToWork(id);
-        m_dm.TUsers.refresh();
-        if (!m_dm.TUsers.locate(QStringLiteral("Id"), id) || m_dm.TUsers.asString(QStringLiteral("Status")) != u"True")
-            throw std::runtime_error("the terminal does not see the employee at work");
-        m_now = m_now.addSecs(1800);
+        const int third = employees / 3;
+        const Punch applied = stopPunchFor(m_ids.at(m_runs % third));
         const NodeCounters before = nodeCounters(m_starter);
         auto clock = Stopwatch::now();
-        const bool written = m_core.writeStop();
-        const double writeMs = msSince(clock);
-        if (!written || !m_messages.isEmpty())
-            throw std::runtime_error("a stop failed: " + m_messages.join(u' ').toStdString());
+        const PunchResult result = m_punches.apply(applied);
+        const double applyMs = msSince(clock);
+        if (result.outcome != PunchOutcome::Applied)
+            throw std::runtime_error("a stop was set aside: " + result.reason.toStdString());
         if (record) {
             const NodeCounters after = nodeCounters(m_starter);
-            m_figures.write << writeMs;
+            m_figures.apply << applyMs;
             m_figures.replicated << double(after.replicatedBytes - before.replicatedBytes);
             m_figures.causalWaits << double(after.causalWaits - before.causalWaits - m_countersOwnWaits);
         }
-        stopBare(m_ids.at(employees / 2 + m_runs % (employees / 2)), record);
+        const double floorMs = press(m_floor, stopPunchFor(m_ids.at(third + m_runs % third))).committedMs;
+        if (record)
+            m_figures.floor << floorMs;
+        stopBare(m_ids.at(2 * third + m_runs % third), record);
         ++m_runs;
     }
 
     StopFigures figures()
     {
         const SqlResult written = m_starter.exec(QStringLiteral("SELECT COUNT(*) FROM Tijdreglijn WHERE id > ?"), {m_firstLine});
-        if (written.rows.first().first().toInt() != 2 * m_runs)
+        if (written.rows.first().first().toInt() != 3 * m_runs)
             throw std::runtime_error("not every stop wrote its time line");
         return m_figures;
     }
 
 private:
+    // F4 for an employee put to work behind the terminal's back, as the terminal's
+    // screen shows him once it has read the employees (not timed).
+    Punch stopPunchFor(int id)
+    {
+        putToWork(id);
+        m_dm.TUsers.refresh();
+        if (!m_dm.TUsers.locate(QStringLiteral("Id"), id) || m_dm.TUsers.asString(QStringLiteral("Status")) != u"True")
+            throw std::runtime_error("the terminal does not see the employee at work");
+        m_now = m_now.addSecs(1800);
+        return stopPunch(m_dm, m_floor.pending(), m_now);
+    }
+
     QDateTime putToWork(int id)
     {
         m_now = m_now.addSecs(60);
@@ -314,12 +280,13 @@ private:
         m_figures.bare << bare;
     }
 
-    QStringList m_messages;
     TDm1 m_dm;
+    Database m_terminal;
+    Punches m_punches;
     Database m_starter;
     Database m_bare;
+    Floor m_floor;
     QDateTime m_now{QDate(2026, 3, 2), QTime(6, 0)};
-    Registration m_core;
     QVariant m_firstLine;
     QList<int> m_ids;
     int m_runs = 0;
@@ -344,8 +311,8 @@ struct Failover {
     // signal takes a moment to end the server.
     int reloadsOnKilledNode = 0;
     // From the kill to the first stop after it committed, on the node the reload
-    // went to; not a goal, shown because a write waits for the cluster to drop the
-    // lost node, where a read does not.
+    // went to (Punches::apply on the reloading connection); not a goal, shown because
+    // a write waits for the cluster to drop the lost node, where a read does not.
     double stopMs = 0;
     bool stopWritten = false;
 };
@@ -359,34 +326,21 @@ void reload(TDm1 &dm)
     dm.TDefault.refresh();
 }
 
-// The server list as a terminal of node `node` is given it: its own node first, the
-// others after it in turn.
-ConnectionSettings terminalOf(const GaleraCluster &cluster, int node)
-{
-    ConnectionSettings settings = cluster.clusterConnection(workshop);
-    QStringList servers;
-    for (int i = 0; i < GaleraCluster::nodeCount; ++i)
-        servers << cluster.server(1 + (node - 1 + i) % GaleraCluster::nodeCount);
-    settings.host = servers.join(u',');
-    return settings;
-}
-
 Failover failOver(GaleraCluster &cluster, int node, int employeeIndex)
 {
     Failover f;
     f.node = node;
     const QString killed = cluster.server(node);
-    QStringList messages;
     QDateTime now(QDate(2026, 3, 3), QTime(6, 0));
     TDm1 dm(terminalOf(cluster, node));
-    Registration core(dm, [&now] { return now; }, silentUi(messages));
+    Punches punches(dm.mySQLDatabase1, QStringLiteral("bench"));
     if (dm.mySQLDatabase1.currentServer() != killed)
         throw std::runtime_error("the terminal did not connect to the first node of its list");
 
     // An employee at work, so that the first stop after the kill has a stint to end.
     int employee = 0;
     {
-        Database other(cluster.nodeConnection(node, workshop));
+        Database other(cluster.nodeConnection(node, clusterWorkshop));
         other.open();
         employee = employeeIds(other).at(employeeIndex);
         other.exec(QStringLiteral("UPDATE `Users` SET `Status` = 'True', `Start` = ?, `Projectnummer` = 'P00042', "
@@ -437,7 +391,11 @@ Failover failOver(GaleraCluster &cluster, int node, int employeeIndex)
     if (!dm.TUsers.locate(QStringLiteral("Id"), employee))
         throw std::runtime_error("the employee is missing after the failover");
     now = now.addSecs(1800);
-    f.stopWritten = core.writeStop();
+    try {
+        f.stopWritten = punches.apply(stopPunch(dm, {}, now)).outcome == PunchOutcome::Applied;
+    } catch (const DbError &) {
+        f.stopWritten = false;
+    }
     f.stopMs = msSince(began);
     const SqlResult lines = dm.mySQLDatabase1.exec(QStringLiteral("SELECT COUNT(*) FROM Tijdreglijn WHERE id > ? AND UserID = ?"),
                                                    {firstLine, employee});
@@ -448,19 +406,16 @@ Failover failOver(GaleraCluster &cluster, int node, int employeeIndex)
 
 // ------------------------------------------------------------------------------
 
-// Stops the cluster and the single server and removes their folder, also when a
-// measurement fails half-way, unless they are to be kept.
+// Stops the single server and removes the folder of both setups, also when a
+// measurement fails half-way, unless they are to be kept; the cluster in it goes
+// first (BenchCluster), being made after this.
 class Servers {
 public:
-    Servers(const QString &folder, bool keep)
-        : cluster(folder + QStringLiteral("/cluster")), m_folder(folder), m_keep(keep)
-    {
-    }
+    Servers(const QString &folder, bool keep) : m_folder(folder), m_keep(keep) {}
     ~Servers()
     {
         if (m_keep)
             return;
-        cluster.stop();
         if (single)
             single->stop();
         QDir(m_folder).removeRecursively();
@@ -468,7 +423,6 @@ public:
     Servers(const Servers &) = delete;
     Servers &operator=(const Servers &) = delete;
 
-    GaleraCluster cluster;
     std::unique_ptr<PrivateServer> single;
 
 private:
@@ -479,11 +433,12 @@ private:
 QString row(const QString &server, const Setting &setting, const StopFigures &f)
 {
     const QString rowImage = setting.rowImage == u"FULL" ? QStringLiteral("default FULL: not recommended") : setting.rowImage;
-    return QStringLiteral("| %1 | %2 | %3 | %4 | %5 | %6 | %7 | %8 | %9 | %10 | %11 | %12 |")
-        .arg(server, QString::number(setting.flush), rowImage, figure(summarise(f.write)),
-             fixed(percentile(f.write, 0.95)), number(qint64(summarise(f.replicated).median)),
-             number(qint64(summarise(f.causalWaits).median)), fixed(summarise(f.bare).median), fixed(summarise(f.begin).median))
-        .arg(fixed(summarise(f.reset).median), fixed(summarise(f.line).median), fixed(summarise(f.commit).median));
+    return QStringLiteral("| %1 | %2 | %3 | %4 | %5 | %6 | %7 | %8 | %9 | %10 | %11 | %12 | %13 | %14 |")
+        .arg(server, QString::number(setting.flush), rowImage, figure(summarise(f.apply)), fixed(percentile(f.apply, 0.95)),
+             figure(summarise(f.floor)), fixed(percentile(f.floor, 0.95)), number(qint64(summarise(f.replicated).median)),
+             number(qint64(summarise(f.causalWaits).median)))
+        .arg(fixed(summarise(f.bare).median), fixed(summarise(f.begin).median), fixed(summarise(f.reset).median),
+             fixed(summarise(f.line).median), fixed(summarise(f.commit).median));
 }
 
 int run(const BenchOptions &options)
@@ -494,8 +449,8 @@ int run(const BenchOptions &options)
     PrivateServer(options.folder() + QStringLiteral("/single")).stop();
     QDir(options.folder() + QStringLiteral("/single")).removeRecursively();
     Servers servers(options.folder(), options.keep());
-    GaleraCluster &cluster = servers.cluster;
-    timed(QStringLiteral("starting the cluster in %1").arg(cluster.folder()), [&] { cluster.start(); });
+    BenchCluster benchCluster(options.folder() + QStringLiteral("/cluster"), options.keep());
+    GaleraCluster &cluster = *benchCluster;
 
     const int singlePort = freePortFrom(cluster.port(GaleraCluster::nodeCount) + 4);
     servers.single = std::make_unique<PrivateServer>(options.folder() + QStringLiteral("/single"), nodeLikeOptions(singlePort));
@@ -518,11 +473,11 @@ int run(const BenchOptions &options)
     nodeSocket.socket = cluster.folder() + QStringLiteral("/node1/mysqld.sock");
     timed(QStringLiteral("seeding the single server and the cluster: %1 employees, %2 projects, %3 articles")
               .arg(employees).arg(number(projects), number(articles)), [&] {
-        seed(singleTcp, single.connection());
-        seed(cluster.nodeConnection(1), nodeSocket);
+        seedClusterWorkshop(singleTcp, single.connection());
+        seedClusterWorkshop(cluster.nodeConnection(1), nodeSocket);
     });
     ConnectionSettings singleTerminal = singleTcp;
-    singleTerminal.database = workshop;
+    singleTerminal.database = clusterWorkshop;
     const QList<ConnectionSettings> everyServer = {singleTcp, cluster.nodeConnection(1), cluster.nodeConnection(2),
                                                    cluster.nodeConnection(3)};
 
@@ -535,12 +490,14 @@ int run(const BenchOptions &options)
     // [setting][single, cluster]
     StopFigures stops[settingCount][2];
     QString clusterServer;
+    const JournalFolder journals;
     for (int i = 0; i < settingCount; ++i) {
         configure(everyServer, settings[i]);
         timed(QStringLiteral("stops, innodb_flush_log_at_trx_commit = %1, binlog_row_image = %2")
                   .arg(settings[i].flush).arg(settings[i].rowImage), [&] {
-            StopRig onOne(singleTerminal, singleTerminal);
-            StopRig onCluster(cluster.clusterConnection(workshop), cluster.nodeConnection(1, workshop));
+            StopRig onOne(singleTerminal, singleTerminal, journals.journal(QStringLiteral("single-%1.sqlite").arg(i)));
+            StopRig onCluster(cluster.clusterConnection(clusterWorkshop), cluster.nodeConnection(1, clusterWorkshop),
+                              journals.journal(QStringLiteral("cluster-%1.sqlite").arg(i)));
             clusterServer = onCluster.server();
             if (clusterServer != cluster.server(1))
                 throw std::runtime_error("the cluster's terminal did not connect to node 1");
@@ -569,19 +526,23 @@ int run(const BenchOptions &options)
     progress(QStringLiteral("whole run: %1 s").arg(msSince(began) / 1000, 0, 'f', 0));
 
     QStringList out;
-    out << QStringLiteral("### A. One stop, committed: Registration::writeStop on one server and on the cluster "
-                          "(%1 runs each, alternating)").arg(options.count(QStringLiteral("runs")))
+    out << QStringLiteral("### A. One stop, committed: Punches::apply and F4 through the floor, on one server and on the cluster "
+                          "(%1 runs of each, alternating)").arg(options.count(QStringLiteral("runs")))
         << QString()
-        << QStringLiteral("| Server | innodb_flush_log_at_trx_commit | binlog_row_image | writeStop ms | writeStop p95 ms | "
+        << QStringLiteral("| Server | innodb_flush_log_at_trx_commit | binlog_row_image | apply ms | apply p95 ms | "
+                          "F4, press to committed through the floor ms | floor p95 ms | "
                           "bytes replicated per stop | waits for the node to catch up per stop | bare ms | "
                           "bare: begin | bare: reset | bare: time line | bare: COMMIT |")
-        << QStringLiteral("|---|---|---|---|---|---|---|---|---|---|---|---|");
+        << QStringLiteral("|---|---|---|---|---|---|---|---|---|---|---|---|---|---|");
     const QString sides[2] = {QStringLiteral("one server"), QStringLiteral("cluster, node 1 of 3 (%1)").arg(clusterServer)};
-    double stopRatio[settingCount];
+    // [setting][apply, floor]: cluster / one server
+    double stopRatio[settingCount][2];
+    const auto median = [&](int i, int side, QList<double> StopFigures::*member) { return summarise(stops[i][side].*member).median; };
     for (int i = 0; i < settingCount; ++i) {
         for (int side = 0; side < 2; ++side)
             out << row(sides[side], settings[i], stops[i][side]);
-        stopRatio[i] = summarise(stops[i][1].write).median / summarise(stops[i][0].write).median;
+        stopRatio[i][0] = median(i, 1, &StopFigures::apply) / median(i, 0, &StopFigures::apply);
+        stopRatio[i][1] = median(i, 1, &StopFigures::floor) / median(i, 0, &StopFigures::floor);
     }
     out << QString();
 
@@ -611,15 +572,18 @@ int run(const BenchOptions &options)
 
     bool stopMet = true;
     for (int i = 0; i < settingCount; ++i)
-        stopMet = stopMet && (!settings[i].judged || stopRatio[i] <= clusterFactor);
+        stopMet = stopMet && (!settings[i].judged || stopRatio[i][0] <= clusterFactor);
     const bool failoverMet = gap.max < failoverGoalMs && failed == 0;
+    // The goal is judged on the transaction, as it was on the stop's write before the
+    // floor; press to committed through the floor is shown beside it.
     const auto stopGoal = [&](int i, const QString &what, bool isGoal) {
-        return QStringLiteral("| %1 | %2 / %3 ms = %4 | %5 |")
-            .arg(what, fixed(summarise(stops[i][1].write).median), fixed(summarise(stops[i][0].write).median),
-                 ratio(stopRatio[i]), isGoal ? met(stopRatio[i] <= clusterFactor) : QString());
+        return QStringLiteral("| %1 | apply %2 / %3 ms = %4; through the floor %5 / %6 ms = %7 | %8 |")
+            .arg(what, fixed(median(i, 1, &StopFigures::apply)), fixed(median(i, 0, &StopFigures::apply)), ratio(stopRatio[i][0]),
+                 fixed(median(i, 1, &StopFigures::floor)), fixed(median(i, 0, &StopFigures::floor)), ratio(stopRatio[i][1]),
+                 isGoal ? met(stopRatio[i][0] <= clusterFactor) : QString());
     };
     out << QStringLiteral("| Goal | Figure | |") << QStringLiteral("|---|---|---|")
-        << stopGoal(0, QStringLiteral("a stop on the cluster within %1x of one server (writeStop medians), as the nodes run "
+        << stopGoal(0, QStringLiteral("a stop on the cluster within %1x of one server (Punches::apply medians), as the nodes run "
                                       "(binlog_row_image = NOBLOB)").arg(clusterFactor), true)
         << stopGoal(1, QStringLiteral("the same, every commit waiting for the disk"), true)
         << stopGoal(2, QStringLiteral("for comparison, not a goal: binlog_row_image = FULL on every server (default FULL: not recommended)"), false)

@@ -1,8 +1,8 @@
 // The foundation's speed goals, measured on a private MariaDB server that this
 // program starts in a folder of its own, seeds, and stops again at the end:
 //   1. start-up of the data module (a fresh bench_startup process per run),
-//   2. one stop through the registration core against the bare two statements,
-//      and beside it a start and an article booking as the terminal makes them,
+//   2. one stop as the floor makes it, press to committed and its transaction alone,
+//      against the bare two statements; beside it a start and an article booking,
 //   3. the one-second employee reload and the bytes it moves,
 //   4. the nearest-key article search of one keystroke.
 // Each size to compare lives in a database of its own on the one server, and the
@@ -17,20 +17,23 @@
 //   --startup-runs  start-up processes per database (default 15)
 //   --keep          leave the server running and its folder in place
 //   --only-punches  section 2 alone, on the database without time lines alone: seeded
-//                   in seconds, so that a change to the registration core can be
-//                   measured again and again against the build before it
+//                   in seconds, so that a change to the floor or to the punches can
+//                   be measured again and again against the build before it
 #include "BenchSupport.h"
+#include "FloorSupport.h"
 
 #include "data/Dm.h"
+#include "data/Punches.h"
 #include "data/Tables.h"
 #include "db/DbError.h"
-#include "terminal/Registration.h"
+#include "terminal/Punching.h"
 
 #include <QCoreApplication>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <memory>
@@ -50,9 +53,6 @@ constexpr double flatFactor = 1.2;
 constexpr double stopFactor = 2.0;
 constexpr double reloadGoalMs = 5;
 constexpr double keystrokeGoalMs = 5;
-// A start, a booking and a stop of a changed registration core against the build
-// before the change, same machine, same run.
-constexpr double punchFactor = 1.3;
 
 // 1. Start-up ------------------------------------------------------------------
 
@@ -81,92 +81,150 @@ void startOnce(const ConnectionSettings &settings, StartupSamples &samples, bool
 // 2. One stop ------------------------------------------------------------------
 
 struct StopFigures {
-    Summary stop, bare, usersRefresh, linesRefresh;
-    // The stop's transaction alone (Registration::writeStop), without the reloads.
-    Summary write;
-    // F1 (Registration::startRequest) for an idle employee, with the reloads it ends with.
-    Summary start;
-    // One article booking on a working employee, as the terminal writes it.
-    Summary booking;
+    // Press to committed through the terminal's floor: from Floor::punch() (the
+    // journal's durable write, the hand-off to the worker thread) until the floor's
+    // settled signal (applied by the server, noted in the journal).
+    Summary floorStart, floorBooking, floorStop;
+    // Punches::apply alone on a connection of the terminal's: the transaction that
+    // locks the employee, decides, writes and records the punch.
+    Summary applyStart, applyBooking, applyStop;
+    // The two statements a stop writes, sent bare.
+    Summary bare;
 };
 
 // What the terminal appends to the employee's article text for one booked line: a
 // quantity, an article number and its description, quoted for its spaces.
 const QString bookedLine = QStringLiteral(",\"1;BOUT-0007919;Bout M8\"");
 
-// A terminal (data module and registration core) and, beside it, the same two
-// statements a stop writes, sent through the same layer and driver on a connection
-// of their own. Each run times one employee's start and his stop, then the write of
-// another employee's stop alone, then a booking on that other employee, started
-// again (his stop after it not timed), then makes a third employee work and times
-// the bare statements that stop him. The booking has a stint of its own, so that
-// the stops timed here write what they wrote before bookings were timed.
+// A terminal: its floor (journal on this disk, worker thread, connection of its own),
+// the screen's tables that the punches are made from as a key press makes them, and a
+// connection of the terminal's settings on which a punch is applied directly. Beside
+// it, the same two statements a stop writes, sent through the same layer and driver
+// on a connection of their own. Each run times one employee's start and his stop
+// through the floor; the start and the stop of a second employee applied directly;
+// two bookings on that employee, started again (not timed), one applied directly and
+// one through the floor (his stop after them not timed); then makes a third employee
+// work and times the bare statements that stop him. The bookings have a stint of their
+// own, so that the stops timed here write a time line without articles, as the bare
+// statements do.
 class StopRig {
 public:
-    explicit StopRig(const ConnectionSettings &settings)
-        : m_dm(settings), m_bare(settings),
-          m_core(m_dm, [this] { return m_now; }, ui())
+    StopRig(const ConnectionSettings &settings, const QString &journal)
+        : m_dm(settings), m_terminal(settings), m_punches(m_terminal, QStringLiteral("bench")), m_bare(settings),
+          m_floor(settings, journal, QStringLiteral("bench"))
     {
         if (!m_dm.TTijdreg.locate(QStringLiteral("Nummer"), QStringLiteral("P00042")))
             throw std::runtime_error("project P00042 is missing");
         m_projectName = m_dm.TTijdreg.asString(QStringLiteral("Naampure"));
         m_chassis = m_dm.TTijdreg.asString(QStringLiteral("Chassisnummer"));
+        m_terminal.open();
         m_bare.open();
-        m_lastLine = m_dm.mySQLDatabase1.exec(QStringLiteral("SELECT COALESCE(MAX(id), 0) FROM Tijdreglijn")).rows.first().first();
+        m_lastLine = m_bare.exec(QStringLiteral("SELECT COALESCE(MAX(id), 0) FROM Tijdreglijn")).rows.first().first();
+        // A start pressed before a stop that is stored would be set aside: the clock
+        // goes on after the lines of earlier rigs on the same database.
+        const QVariant lastStop = m_bare.exec(QStringLiteral("SELECT MAX(Stop) FROM Tijdreglijn")).rows.first().first();
+        if (!lastStop.isNull())
+            m_now = std::max(m_now, lastStop.toDateTime().addSecs(3600));
+        m_floor.start();
+        untilReady(m_floor);
     }
 
     void once(bool record)
     {
-        const int row = m_runs++ * 2 % employees;
-        m_dm.TUsers.setCurrentRow(row);
-        m_now = m_now.addSecs(60);
-        auto start = Stopwatch::now();
-        m_core.startRequest();
-        const double startMs = msSince(start);
-        if (!m_messages.isEmpty() || m_dm.TUsers.asString(QStringLiteral("Status")) != statusWorking)
-            throw std::runtime_error("a start failed: " + m_messages.join(u' ').toStdString());
-        m_now = m_now.addSecs(1800);
-        start = Stopwatch::now();
-        const bool stopped = m_core.stoppen();
-        const double stopMs = msSince(start);
-        if (!stopped || !m_messages.isEmpty())
-            throw std::runtime_error("a stop failed: " + m_messages.join(u' ').toStdString());
+        const int id = m_runs++ * 2 % employees + 1;
 
-        // The write alone, on the next employee, timed without its reloads.
-        m_dm.TUsers.setCurrentRow(row + 1);
         m_now = m_now.addSecs(60);
-        m_core.startRequest();
+        show(id);
+        const double floorStartMs = press(m_floor, startPunch(m_dm, m_floor.pending(), m_now)).committedMs;
+        expect(id, statusWorking, "a start through the floor");
         m_now = m_now.addSecs(1800);
-        start = Stopwatch::now();
-        const bool written = m_core.writeStop();
-        const double writeMs = msSince(start);
-        if (!written || !m_messages.isEmpty())
-            throw std::runtime_error("a stop's write failed: " + m_messages.join(u' ').toStdString());
-        m_dm.TUsers.refresh();
+        show(id);
+        const double floorStopMs = press(m_floor, stopPunch(m_dm, m_floor.pending(), m_now)).committedMs;
+        expect(id, statusStopped, "a stop through the floor");
 
-        // A booking on the same employee, put to work again; his stop after it carries
-        // the booked line into its time line, which figures() counts.
-        m_dm.TUsers.setCurrentRow(row + 1);
+        const int other = id + 1;
         m_now = m_now.addSecs(60);
-        m_core.startRequest();
+        show(other);
+        const double applyStartMs = apply(startPunch(m_dm, {}, m_now));
+        m_now = m_now.addSecs(1800);
+        show(other);
+        const double applyStopMs = apply(stopPunch(m_dm, {}, m_now));
+        expect(other, statusStopped, "a stop applied directly");
+
+        m_now = m_now.addSecs(60);
+        show(other);
+        apply(startPunch(m_dm, {}, m_now));
         m_now = m_now.addSecs(600);
-        m_bookingStint = m_core.runningStint();
-        start = Stopwatch::now();
-        book(bookedLine);
-        const double bookingMs = msSince(start);
+        show(other);
+        const double applyBookingMs = apply(bookingPunch(shownEmployee(m_dm.TUsers), bookedLine, m_now));
+        m_now = m_now.addSecs(60);
+        const double floorBookingMs = press(m_floor, bookingPunch(shownEmployee(m_dm.TUsers), bookedLine, m_now)).committedMs;
         m_now = m_now.addSecs(1200);
-        if (!m_core.writeStop() || !m_messages.isEmpty())
-            throw std::runtime_error("the stop after a booking failed: " + m_messages.join(u' ').toStdString());
-        m_dm.TUsers.refresh();
+        show(other);
+        apply(stopPunch(m_dm, {}, m_now));
 
-        const int id = (row + 2) % employees + 1; // another employee than the ones just stopped
+        const double bareMs = stopBare(other % employees + 1);
+
+        if (record) {
+            m_floorStart << floorStartMs;
+            m_floorStop << floorStopMs;
+            m_floorBooking << floorBookingMs;
+            m_applyStart << applyStartMs;
+            m_applyStop << applyStopMs;
+            m_applyBooking << applyBookingMs;
+            m_bareStop << bareMs;
+        }
+    }
+
+    StopFigures figures()
+    {
+        const SqlResult written = m_bare.exec(QStringLiteral("SELECT COUNT(*) FROM Tijdreglijn WHERE id > ?"), {m_lastLine});
+        if (written.rows.first().first().toInt() != 4 * m_runs)
+            throw std::runtime_error("not every stop wrote its time line");
+        const SqlResult booked = m_bare.exec(QStringLiteral("SELECT COUNT(*) FROM Tijdreglijn WHERE id > ? AND Artikelnummer = ?"),
+                                             {m_lastLine, bookedLine + bookedLine});
+        if (booked.rows.first().first().toInt() != m_runs)
+            throw std::runtime_error("not every booking reached its time line");
+        return {summarise(m_floorStart), summarise(m_floorBooking), summarise(m_floorStop), summarise(m_applyStart),
+                summarise(m_applyBooking), summarise(m_applyStop), summarise(m_bareStop)};
+    }
+
+private:
+    // The screen on employee `id` as stored now, as a key press finds it. Read here,
+    // not timed: the floor's worker reads the employees every second.
+    void show(int id)
+    {
+        m_dm.TUsers.refresh();
+        if (!m_dm.TUsers.locate(QStringLiteral("Id"), id))
+            throw std::runtime_error("an employee is missing");
+    }
+
+    void expect(int id, const QString &status, const char *what)
+    {
+        const SqlResult r = m_bare.exec(QStringLiteral("SELECT Status FROM Users WHERE Id = ?"), {id});
+        if (r.rows.first().first().toString() != status)
+            throw std::runtime_error(std::string(what) + " left the employee as he was");
+    }
+
+    double apply(const Punch &punch)
+    {
+        const auto start = Stopwatch::now();
+        const PunchResult result = m_punches.apply(punch);
+        const double ms = msSince(start);
+        if (result.outcome != PunchOutcome::Applied)
+            throw std::runtime_error("a punch was set aside: " + result.reason.toStdString());
+        return ms;
+    }
+
+    double stopBare(int id)
+    {
         m_now = m_now.addSecs(60);
         const QDateTime stintStart = m_now;
         m_bare.exec(QStringLiteral("UPDATE `Users` SET `Status` = 'True', `Start` = ?, `Projectnummer` = 'P00042', "
                                    "`Projectnaam` = ?, `Omschrijving` = ?, `CatId` = 1 WHERE `Id` = ?"),
                     {stintStart, m_projectName, m_chassis, id});
         m_now = m_now.addSecs(1800);
-        start = Stopwatch::now();
+        const auto start = Stopwatch::now();
         m_bare.transaction([&](int) {
             const SqlResult r = m_bare.exec(
                 QStringLiteral("UPDATE `Users` SET `Status` = ?, `Start` = ?, `Projectnummer` = ?, `Artikelnummer` = ?, "
@@ -181,71 +239,20 @@ public:
                         {QStringLiteral("P00042"), 1, id, QStringLiteral("Werknemer %1").arg(id), m_projectName, m_chassis,
                          stintStart, m_now, QString(), 1800.0, 0.5});
         });
-        const double bareMs = msSince(start);
-
-        // The reloads a stop ends with, again, in the state it left them.
-        start = Stopwatch::now();
-        m_dm.TUsers.refresh();
-        const double usersMs = msSince(start);
-        start = Stopwatch::now();
-        m_dm.TTijdreglijn.refresh();
-        const double linesMs = msSince(start);
-
-        if (record) {
-            m_stop << stopMs;
-            m_plain << bareMs;
-            m_usersRefresh << usersMs;
-            m_linesRefresh << linesMs;
-            m_write << writeMs;
-            m_start << startMs;
-            m_booking << bookingMs;
-        }
-    }
-
-    StopFigures figures()
-    {
-        const SqlResult written = m_dm.mySQLDatabase1.exec(QStringLiteral("SELECT COUNT(*) FROM Tijdreglijn WHERE id > ?"), {m_lastLine});
-        if (written.rows.first().first().toInt() != 4 * m_runs)
-            throw std::runtime_error("not every stop wrote its time line");
-        const SqlResult booked = m_dm.mySQLDatabase1.exec(
-            QStringLiteral("SELECT COUNT(*) FROM Tijdreglijn WHERE id > ? AND Artikelnummer = ?"), {m_lastLine, bookedLine});
-        if (booked.rows.first().first().toInt() != m_runs)
-            throw std::runtime_error("not every booking reached its time line");
-        return {summarise(m_stop), summarise(m_plain), summarise(m_usersRefresh), summarise(m_linesRefresh), summarise(m_write),
-                summarise(m_start), summarise(m_booking)};
-    }
-
-private:
-    // An article booking as the terminal makes it on OK (TFrmMain::BtnScannenClick):
-    // the booked lines onto the stint that ran when the search window opened, which
-    // the window reads as it opens (not timed here). A failure throws, and ends the
-    // benchmark.
-    void book(const QString &text)
-    {
-        if (!m_bookingStint || !m_core.boeken(*m_bookingStint, text))
-            throw std::runtime_error("a booking failed: " + m_messages.join(u' ').toStdString());
-    }
-
-    RegistrationUi ui()
-    {
-        RegistrationUi ui;
-        ui.showMessage = [this](const QString &text) { m_messages << text; };
-        ui.visible = [] {};
-        ui.busy = [](bool) {};
-        return ui;
+        return msSince(start);
     }
 
     TDm1 m_dm;
+    Database m_terminal;
+    Punches m_punches;
     Database m_bare;
+    Floor m_floor;
     QDateTime m_now{QDate(2026, 3, 2), QTime(6, 0)};
-    QStringList m_messages;
-    Registration m_core;
     QString m_projectName;
     QString m_chassis;
     QVariant m_lastLine;
     int m_runs = 0;
-    std::optional<EmployeeState> m_bookingStint;
-    QList<double> m_stop, m_plain, m_usersRefresh, m_linesRefresh, m_write, m_start, m_booking;
+    QList<double> m_floorStart, m_floorBooking, m_floorStop, m_applyStart, m_applyBooking, m_applyStop, m_bareStop;
 };
 
 // 3. The employee reload ------------------------------------------------------
@@ -343,13 +350,15 @@ void run(const BenchOptions &options, bool onlyPunches)
 
     // [database][commit waits for the disk, does not wait]
     QList<std::array<StopFigures, 2>> stops(punched.size());
+    const JournalFolder journals;
     for (const int durable : {1, 0}) {
         admin.exec(QStringLiteral("SET GLOBAL innodb_flush_log_at_trx_commit = %1").arg(durable ? 1 : 2));
         timed(durable ? QStringLiteral("stop, commit waits for the disk") : QStringLiteral("stop, commit does not wait"), [&] {
             std::vector<std::unique_ptr<StopRig>> rigs;
             QList<std::function<void(bool)>> steps;
             for (const Workshop &workshop : std::as_const(punched)) {
-                rigs.push_back(std::make_unique<StopRig>(workshop.settings));
+                rigs.push_back(std::make_unique<StopRig>(
+                    workshop.settings, journals.journal(QStringLiteral("%1-%2.sqlite").arg(workshop.label).arg(durable))));
                 steps << [rig = rigs.back().get()](bool record) { rig->once(record); };
             }
             alternate(runs, warmUp, steps);
@@ -441,39 +450,36 @@ void run(const BenchOptions &options, bool onlyPunches)
                 ? QStringLiteral("### 2. One stop, committed (%1 runs each, alternating between the two databases)").arg(runs)
                 : QStringLiteral("### 2. One stop, committed (%1 runs, %2 time lines only)").arg(runs).arg(timeLineCount(punched.first())))
         << QString()
-        << QStringLiteral("| Time lines | Commit | stoppen ms | bare two statements ms | stoppen / bare | TUsers.refresh ms | "
-                          "TTijdreglijn.refresh ms | writeStop (the transaction alone) ms | writeStop / bare |")
-        << QStringLiteral("|---|---|---|---|---|---|---|---|---|");
-    bool stopMet = true;
-    bool writeMet = true;
+        << QStringLiteral("| Time lines | Commit | F4, press to committed through the floor ms | Punches::apply (the transaction alone) ms | "
+                          "bare two statements ms | floor / bare | apply / bare |")
+        << QStringLiteral("|---|---|---|---|---|---|---|");
+    bool applyMet = true;
     const QString commits[2] = {QStringLiteral("waits for disk"), QStringLiteral("does not wait")};
     for (int c = 0; c < 2; ++c) {
         for (qsizetype i = 0; i < punched.size(); ++i) {
             const StopFigures &f = stops[i][c];
-            const double r = f.stop.median / f.bare.median;
-            stopMet = stopMet && r <= stopFactor;
-            writeMet = writeMet && f.write.median / f.bare.median <= stopFactor;
-            out << QStringLiteral("| %1 | %2 | %3 | %4 | %5 | %6 | %7 | %8 | %9 |")
-                       .arg(timeLineCount(punched.at(i)), commits[c], figure(f.stop), figure(f.bare), ratio(r),
-                            figure(f.usersRefresh), figure(f.linesRefresh), figure(f.write),
-                            ratio(f.write.median / f.bare.median));
+            applyMet = applyMet && f.applyStop.median / f.bare.median <= stopFactor;
+            out << QStringLiteral("| %1 | %2 | %3 | %4 | %5 | %6 | %7 |")
+                       .arg(timeLineCount(punched.at(i)), commits[c], figure(f.floorStop), figure(f.applyStop), figure(f.bare),
+                            ratio(f.floorStop.median / f.bare.median), ratio(f.applyStop.median / f.bare.median));
         }
     }
     out << QString() << QStringLiteral("| Goal | Figure (medians) | |") << QStringLiteral("|---|---|---|")
-        << QStringLiteral("| the stop's write (reset + time line, committed) within %1x of bare | see table | %2 |").arg(stopFactor).arg(met(writeMet))
-        << QStringLiteral("| stoppen with its two reloads within %1x of bare | see table | %2 |").arg(stopFactor).arg(met(stopMet));
+        << QStringLiteral("| the stop's transaction (Punches::apply: lock, reset, time line, punch recorded, committed) within %1x "
+                          "of bare | see table | %2 |").arg(stopFactor).arg(met(applyMet));
     if (punched.size() > 1) {
         for (int c = 0; c < 2; ++c) {
-            const double flat = stops[1][c].stop.median / stops[0][c].stop.median;
+            const double flat = stops[1][c].floorStop.median / stops[0][c].floorStop.median;
+            const double applyFlat = stops[1][c].applyStop.median / stops[0][c].applyStop.median;
             const double bareFlat = stops[1][c].bare.median / stops[0][c].bare.median;
-            out << QStringLiteral("| flat, stoppen 2M / 0 within %1x, commit %2 | %3 (bare: %4) | %5 |").arg(flatFactor)
-                       .arg(commits[c], ratio(flat), ratio(bareFlat), met(flat <= flatFactor));
+            out << QStringLiteral("| flat, F4 through the floor 2M / 0 within %1x, commit %2 | %3 (apply: %4, bare: %5) | %6 |")
+                       .arg(flatFactor)
+                       .arg(commits[c], ratio(flat), ratio(applyFlat), ratio(bareFlat), met(flat <= flatFactor && applyFlat <= flatFactor));
         }
     }
     out << QString();
 
-    // The same runs by operation: what a change to the registration core is held
-    // against, side by side with the build before it.
+    // The same runs by operation: what another build is held against, side by side.
     QString header = QStringLiteral("| Operation ms |");
     QString rule = QStringLiteral("|---|");
     for (int c = 0; c < 2; ++c) {
@@ -482,13 +488,15 @@ void run(const BenchOptions &options, bool onlyPunches)
             rule += QStringLiteral("---|");
         }
     }
-    out << QStringLiteral("Start, booking and stop, the same runs (baseline for the %1x goal, no goal judged here):").arg(punchFactor)
+    out << QStringLiteral("Start, booking and stop, the same runs (to hold against another build; no goal judged here):")
         << QString() << header << rule;
     const QList<QPair<QString, Summary StopFigures::*>> operations = {
-        {QStringLiteral("F1, an idle employee, with its reloads"), &StopFigures::start},
-        {QStringLiteral("booking one article line, as the terminal writes it"), &StopFigures::booking},
-        {QStringLiteral("stoppen, with its two reloads"), &StopFigures::stop},
-        {QStringLiteral("writeStop, the stop's transaction alone"), &StopFigures::write},
+        {QStringLiteral("F1 on an idle employee, press to committed through the floor"), &StopFigures::floorStart},
+        {QStringLiteral("booking one article line, press to committed through the floor"), &StopFigures::floorBooking},
+        {QStringLiteral("F4, press to committed through the floor"), &StopFigures::floorStop},
+        {QStringLiteral("start, Punches::apply alone"), &StopFigures::applyStart},
+        {QStringLiteral("booking, Punches::apply alone"), &StopFigures::applyBooking},
+        {QStringLiteral("stop, Punches::apply alone"), &StopFigures::applyStop},
         {QStringLiteral("bare two statements of a stop"), &StopFigures::bare}};
     for (const auto &[name, member] : operations) {
         QString line = QStringLiteral("| %1 |").arg(name);
@@ -535,22 +543,10 @@ int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     return reportFailures([&] {
-        // BenchOptions reads the options every benchmark shares; --only-punches is
-        // this one's own, taken out before and named in the usage line.
-        QStringList args = app.arguments();
-        const bool onlyPunches = args.removeAll(QStringLiteral("--only-punches")) > 0;
-        const BenchOptions options = [&] {
-            try {
-                return BenchOptions(args, QStringLiteral("bench_foundation"), QStringLiteral("benchserver"),
-                                    {{QStringLiteral("runs"), 200}, {QStringLiteral("startup-runs"), 15}});
-            } catch (const std::invalid_argument &error) {
-                const QString message = QString::fromStdString(error.what());
-                if (!message.startsWith(QStringLiteral("usage:")))
-                    throw;
-                throw std::invalid_argument((message + QStringLiteral(" [--only-punches]")).toStdString());
-            }
-        }();
-        run(options, onlyPunches);
+        const BenchOptions options(app.arguments(), QStringLiteral("bench_foundation"), QStringLiteral("benchserver"),
+                                   {{QStringLiteral("runs"), 200}, {QStringLiteral("startup-runs"), 15}},
+                                   BenchOptions::Keep::Offered, {QStringLiteral("only-punches")});
+        run(options, options.isSet(QStringLiteral("only-punches")));
         return 0;
     });
 }
