@@ -68,7 +68,7 @@ void Floor::punch(const Punch &punch)
 {
     m_journal.add(punch);
     m_pending << punch;
-    QMetaObject::invokeMethod(m_worker, &FloorWorker::wake, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(m_worker, [worker = m_worker, punch] { worker->take(punch); }, Qt::QueuedConnection);
 }
 
 void Floor::readTables()

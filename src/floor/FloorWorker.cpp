@@ -9,6 +9,8 @@
 #include "floor/PunchJournal.h"
 
 #include <QThread>
+
+#include <algorithm>
 #include <QTimer>
 
 namespace tavisko {
@@ -38,11 +40,16 @@ void FloorWorker::begin()
     m_timer->setInterval(1000);
     connect(m_timer, &QTimer::timeout, this, &FloorWorker::round);
     m_timer->start();
+    m_queue = m_journal->pending();
     round();
 }
 
-void FloorWorker::wake()
+void FloorWorker::take(const Punch &punch)
 {
+    // A punch pressed while the worker began was read from the journal already.
+    const bool queued = std::any_of(m_queue.cbegin(), m_queue.cend(), [&punch](const Punch &p) { return p.id == punch.id; });
+    if (!queued)
+        m_queue << punch;
     round();
 }
 
@@ -84,7 +91,8 @@ void FloorWorker::round()
 
 void FloorWorker::drain()
 {
-    for (const Punch &punch : m_journal->pending()) {
+    while (!m_queue.isEmpty()) {
+        const Punch &punch = m_queue.first();
         PunchResult result;
         try {
             result = m_punches->apply(punch);
@@ -97,10 +105,14 @@ void FloorWorker::drain()
             // aside, with the server's word for why, rather than holding up the floor.
             result = m_punches->setAside(punch, error.userText());
         }
-        m_journal->settle(punch.id, result);
+        // The database has it: the tile need not wait for the journal's note, which a
+        // failure may yet keep from being written (the punch then finds itself in the
+        // database the next time).
         emit settled(punch.id, result.outcome == PunchOutcome::SetAside, result.reason);
         // A long replay is the database answering, punch after punch.
         emit answered();
+        m_journal->settle(punch.id, result);
+        m_queue.removeFirst();
     }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/Punch.h"
 #include "db/ConnectionSettings.h"
 
 #include <QHash>
@@ -31,8 +32,9 @@ public:
     ~FloorWorker() override;
 
     void begin();
-    // Pending punches now, then the employees.
-    void wake();
+    // A punch the screen has just written to the journal: applied now, after those
+    // before it, and then the employees read.
+    void take(const Punch &punch);
     // Projects, categories, defaults and photos with the next round.
     void wantTables();
     // Lets go of the connections; the thread may end.
@@ -66,6 +68,9 @@ private:
     std::unique_ptr<TableDataset> m_categories;
     std::unique_ptr<TableDataset> m_defaults;
     QTimer *m_timer = nullptr;
+    // The journal's pending punches in press order, read from it once at the start and
+    // then kept here as the screen hands them on.
+    QList<Punch> m_queue;
     bool m_tablesWanted = true;
     // Each employee's password and its digest, so that an unchanged password keeps its
     // digest instead of costing a new one every second.

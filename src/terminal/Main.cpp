@@ -213,7 +213,7 @@ void TFrmMain::followFloor()
         for (auto photo = photos.begin(); photo != photos.end(); ++photo)
             m_photos.insert(photo.key(), QImage::fromData(photo.value()));
     });
-    connect(&m_floor, &Floor::settled, this, [this] { GridUsers->viewport()->update(); });
+    connect(&m_floor, &Floor::settled, this, [this](const Punch &punch) { repaintTiles(punch); });
     connect(&m_floor, &Floor::answeringChanged, this, &TFrmMain::showConnection);
 }
 
@@ -482,6 +482,17 @@ void TFrmMain::showConnection()
     lblVerbinding->show();
 }
 
+void TFrmMain::repaintTiles(const Punch &punch)
+{
+    // Only the tile the punch marks: painting a tile shapes its five lines of text.
+    const TableDataset &users = m_dm.TUsers;
+    const int idColumn = users.fieldIndex(QStringLiteral("Id"));
+    for (int row = 0; row < users.rowCount(); ++row) {
+        if (punch.kind == PunchKind::StopAll || users.rowValues(row).at(idColumn).toInt() == punch.userId)
+            GridUsers->viewport()->update(GridUsers->tileRect(row));
+    }
+}
+
 QStringList TFrmMain::pendingLines(int userId) const
 {
     QStringList lines;
@@ -495,7 +506,7 @@ QStringList TFrmMain::pendingLines(int userId) const
 void TFrmMain::punch(const Punch &punch)
 {
     m_floor.punch(punch);
-    GridUsers->viewport()->update();
+    repaintTiles(punch);
     showConnection();
     visible();
 }
@@ -571,7 +582,9 @@ void TFrmMain::BtnScannenClick()
         if (text.isEmpty())
             return true;
         try {
-            m_floor.punch(bookingPunch(employee, text, m_clock()));
+            const Punch booking = bookingPunch(employee, text, m_clock());
+            m_floor.punch(booking);
+            repaintTiles(booking);
             return true;
         } catch (const DbError &error) {
             QMessageBox::information(this, windowTitle(), QStringLiteral("Kan niet boeken: %1").arg(error.userText()));
@@ -579,7 +592,6 @@ void TFrmMain::BtnScannenClick()
         }
     }, this);
     search.exec();
-    GridUsers->viewport()->update();
     visible();
 }
 

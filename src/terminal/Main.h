@@ -85,6 +85,8 @@ private:
     void followFloor();
     // Takes a punch made at the press, back on the employee grid.
     void punch(const Punch &punch);
+    // The tiles a punch marks, painted again.
+    void repaintTiles(const Punch &punch);
     // What the tile of an employee says of his punches that wait for the database.
     QStringList pendingLines(int userId) const;
     void showConnection();
