@@ -20,6 +20,17 @@ const QDate march3(2026, 3, 3);
 
 class OverviewTest : public DbTest {
 protected:
+    // The list exported as a CSV file: the file's bytes.
+    QByteArray exportedCsv()
+    {
+        QTemporaryDir folder;
+        const QString fileName = folder.filePath(QStringLiteral("lijst.csv"));
+        EXPECT_EQ(exportCsv(dm->QPrinten, fileName), std::nullopt);
+        QFile file(fileName);
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        return file.readAll();
+    }
+
     void SetUp() override
     {
         db.sql().exec(QStringLiteral("INSERT INTO Users (Id, Naam) VALUES (1, 'Jan'), (2, 'Piet')"));
@@ -334,13 +345,7 @@ TEST_F(OverviewTest, CsvHoldsTheListAndItsTotalForASpreadsheet)
         "('P1', 2, 1, 'Jan', 'Garage \"De Smet\"; Gent', 'WDB\\r\\n123', '2026-03-01 08:00:00', '2026-03-01 08:30:05', ',\"1;X7;Bolt\"', 1805, 0.5), "
         "('P1', NULL, 2, 'Piet', 'Taxi Élise', '', '2026-03-02 00:00:00', NULL, NULL, NULL, NULL)"));
     list(3, {.order = QStringLiteral("P1")});
-    QTemporaryDir folder;
-    const QString fileName = folder.filePath(QStringLiteral("lijst.csv"));
-    ASSERT_EQ(exportCsv(dm->QPrinten, fileName), std::nullopt);
-
-    QFile file(fileName);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    const QByteArray bytes = file.readAll();
+    const QByteArray bytes = exportedCsv();
     ASSERT_TRUE(bytes.startsWith("\xEF\xBB\xBF"));
     const QList<QStringList> rows = parseCsv(QString::fromUtf8(bytes.mid(3)));
     const QList<QStringList> expected = {
@@ -396,12 +401,7 @@ TEST_F(OverviewTest, CsvWritesCellsASpreadsheetWouldRunAsText)
                       {QString::fromLatin1(cells[i].stored), QString::number(i), id});
     }
     list(3, {.order = QStringLiteral("F")});
-    QTemporaryDir folder;
-    const QString fileName = folder.filePath(QStringLiteral("lijst.csv"));
-    ASSERT_EQ(exportCsv(dm->QPrinten, fileName), std::nullopt);
-    QFile file(fileName);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    const QByteArray bytes = file.readAll();
+    const QByteArray bytes = exportedCsv();
     QList<QStringList> rows = parseCsv(QString::fromUtf8(bytes.mid(3)));
     ASSERT_EQ(rows.size(), int(std::size(cells)) + 2);
     for (const QStringList &row : rows.mid(1, std::size(cells))) {
