@@ -300,6 +300,7 @@ QHBoxLayout *TFrmMain::buildScanField(QWidget *parent)
     scanRow->addWidget(scanveld);
     scanRow->addSpacing(8);
     scanRow->addWidget(lblVerbinding, 1);
+    // Holds the field at the left while the notice is hidden.
     scanRow->addStretch(0);
     return scanRow;
 }
