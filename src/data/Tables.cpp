@@ -3,73 +3,73 @@
 namespace tavisko {
 
 namespace {
-Field autoInc(const char *name) { return {QString::fromLatin1(name), FieldKind::AutoInc, 0, true}; }
-Field integer(const char *name) { return {QString::fromLatin1(name), FieldKind::Integer}; }
-Field smallInt(const char *name) { return {QString::fromLatin1(name), FieldKind::SmallInt}; }
-Field floating(const char *name) { return {QString::fromLatin1(name), FieldKind::Float}; }
-Field text(const char *name, int size) { return {QString::fromLatin1(name), FieldKind::Text, size}; }
-Field memo(const char *name) { return {QString::fromLatin1(name), FieldKind::Memo}; }
-Field date(const char *name) { return {QString::fromLatin1(name), FieldKind::Date}; }
-Field dateTime(const char *name) { return {QString::fromLatin1(name), FieldKind::DateTime}; }
-Field blob(const char *name) { return {QString::fromLatin1(name), FieldKind::Blob}; }
+Field autoInc(const QString &name) { return {name, FieldKind::AutoInc, 0, true}; }
+Field integer(const QString &name) { return {name, FieldKind::Integer}; }
+Field smallInt(const QString &name) { return {name, FieldKind::SmallInt}; }
+Field floating(const QString &name) { return {name, FieldKind::Float}; }
+Field text(const QString &name, int size) { return {name, FieldKind::Text, size}; }
+Field memo(const QString &name) { return {name, FieldKind::Memo}; }
+Field date(const QString &name) { return {name, FieldKind::Date}; }
+Field dateTime(const QString &name) { return {name, FieldKind::DateTime}; }
+Field blob(const QString &name) { return {name, FieldKind::Blob}; }
 }
 
 FieldList usersFields()
 {
-    return {autoInc("Id"), text("Naam", 25), text("Aanwezig", 5), text("Paswoord", 10),
-            smallInt("CatId"), text("Status", 5), dateTime("Start"), dateTime("Stop"),
-            memo("Artikelnummer"), text("Projectnummer", 25), text("Projectnaam", 50),
-            blob("Foto"), integer("proj_groep_id"), text("Omschrijving", 50), text("Werkbeurt", 36),
-            integer("StartOffset")};
+    return {autoInc(UsersField::Id), text(UsersField::Naam, 25), text(UsersField::Aanwezig, 5), text(UsersField::Paswoord, 10),
+            smallInt(UsersField::CatId), text(UsersField::Status, 5), dateTime(UsersField::Start), dateTime(UsersField::Stop),
+            memo(UsersField::Artikelnummer), text(UsersField::Projectnummer, 25), text(UsersField::Projectnaam, 50),
+            blob(UsersField::Foto), integer(UsersField::proj_groep_id), text(UsersField::Omschrijving, 50), text(UsersField::Werkbeurt, 36),
+            integer(UsersField::StartOffset)};
 }
 
 FieldList tijdregFields()
 {
-    return {autoInc("id"), text("Nummer", 15), integer("Klantnummer"), text("Klantnaam", 50),
-            text("Chassisnummer", 50), text("Gesloten", 5), integer("Wagennummer"),
-            text("Nummerplaat", 10), date("Datum"), memo("Omschrijving"), floating("Kostprijs"),
-            floating("Verkprijs"), text("Adres", 30), text("Postcode", 8), text("Woonplaats", 30),
-            text("Naampure", 40), integer("proj_groep_id")};
+    return {autoInc(TijdregField::id), text(TijdregField::Nummer, 15), integer(TijdregField::Klantnummer), text(TijdregField::Klantnaam, 50),
+            text(TijdregField::Chassisnummer, 50), text(TijdregField::Gesloten, 5), integer(TijdregField::Wagennummer),
+            text(TijdregField::Nummerplaat, 10), date(TijdregField::Datum), memo(TijdregField::Omschrijving), floating(TijdregField::Kostprijs),
+            floating(TijdregField::Verkprijs), text(TijdregField::Adres, 30), text(TijdregField::Postcode, 8), text(TijdregField::Woonplaats, 30),
+            text(TijdregField::Naampure, 40), integer(TijdregField::proj_groep_id)};
 }
 
 FieldList tijdreglijnFields()
 {
-    return {autoInc("id"), text("Ordernummer", 15), smallInt("CatID"), integer("UserID"),
-            text("Usernaam", 30), text("Klantnaam", 50), text("Chassisnummer", 50),
-            dateTime("Start"), dateTime("Stop"), memo("Artikelnummer"), floating("Tijd"),
-            floating("Tijd2"), text("Werkbeurt", 36), integer("StartOffset"), integer("StopOffset")};
+    return {autoInc(TijdreglijnField::id), text(TijdreglijnField::Ordernummer, 15), smallInt(TijdreglijnField::CatID), integer(TijdreglijnField::UserID),
+            text(TijdreglijnField::Usernaam, 30), text(TijdreglijnField::Klantnaam, 50), text(TijdreglijnField::Chassisnummer, 50),
+            dateTime(TijdreglijnField::Start), dateTime(TijdreglijnField::Stop), memo(TijdreglijnField::Artikelnummer), floating(TijdreglijnField::Tijd),
+            floating(TijdreglijnField::Tijd2), text(TijdreglijnField::Werkbeurt, 36), integer(TijdreglijnField::StartOffset), integer(TijdreglijnField::StopOffset)};
 }
 
 FieldList categorieFields()
 {
-    Field id = smallInt("Id");
+    Field id = smallInt(CategorieField::Id);
     id.required = true;
-    return {id, text("Categorie", 30), floating("Kostprijs"), floating("Verkprijs")};
+    return {id, text(CategorieField::Categorie, 30), floating(CategorieField::Kostprijs), floating(CategorieField::Verkprijs)};
 }
 
 FieldList defaultFields()
 {
-    return {autoInc("Id"), text("Naam", 35), text("Adres", 50), text("Postcode", 8),
-            text("Woonplaats", 50), text("Telefoon", 35), text("Fax", 35), text("Email", 50),
-            text("Website", 50), text("Btw", 15), text("Hr", 10), smallInt("Paswoordcheck"),
-            text("Map", 100), text("EmailText", 250), text("Ordertext1", 250),
-            text("Ordertext2", 250), smallInt("AantalKassabon"), text("EmailOnderwerp", 30),
-            memo("EmailMemo"), smallInt("Vervaldagen"), text("Printlijntotaal", 5),
-            text("Printkopgegevens", 5), text("A1_15", 15), text("A1_30", 30), text("A1_50", 50),
-            text("A2_50", 50), text("A3_50", 50), text("A4_50", 50), text("A5_50", 50),
-            integer("I2"), integer("I3"), integer("I4"), integer("I5"), integer("I1"),
-            floating("N1"), floating("N2"), floating("N3"), floating("N4"), floating("N5"),
-            text("Banknummer1", 15), text("Banknummer2", 15), text("Handelsregister", 15),
-            text("Download", 50), smallInt("AantalWerkfiches"), smallInt("InterneWerken"),
-            text("ProjectKlaar", 5)};
+    return {autoInc(DefaultField::Id), text(DefaultField::Naam, 35), text(DefaultField::Adres, 50), text(DefaultField::Postcode, 8),
+            text(DefaultField::Woonplaats, 50), text(DefaultField::Telefoon, 35), text(DefaultField::Fax, 35), text(DefaultField::Email, 50),
+            text(DefaultField::Website, 50), text(DefaultField::Btw, 15), text(DefaultField::Hr, 10), smallInt(DefaultField::Paswoordcheck),
+            text(DefaultField::Map, 100), text(DefaultField::EmailText, 250), text(DefaultField::Ordertext1, 250),
+            text(DefaultField::Ordertext2, 250), smallInt(DefaultField::AantalKassabon), text(DefaultField::EmailOnderwerp, 30),
+            memo(DefaultField::EmailMemo), smallInt(DefaultField::Vervaldagen), text(DefaultField::Printlijntotaal, 5),
+            text(DefaultField::Printkopgegevens, 5), text(DefaultField::A1_15, 15), text(DefaultField::A1_30, 30), text(DefaultField::A1_50, 50),
+            text(DefaultField::A2_50, 50), text(DefaultField::A3_50, 50), text(DefaultField::A4_50, 50), text(DefaultField::A5_50, 50),
+            integer(DefaultField::I2), integer(DefaultField::I3), integer(DefaultField::I4), integer(DefaultField::I5), integer(DefaultField::I1),
+            floating(DefaultField::N1), floating(DefaultField::N2), floating(DefaultField::N3), floating(DefaultField::N4), floating(DefaultField::N5),
+            text(DefaultField::Banknummer1, 15), text(DefaultField::Banknummer2, 15), text(DefaultField::Handelsregister, 15),
+            text(DefaultField::Download, 50), smallInt(DefaultField::AantalWerkfiches), smallInt(DefaultField::InterneWerken),
+            text(DefaultField::ProjectKlaar, 5)};
 }
 
 FieldList partsFields()
 {
-    Field nummer = text("nummer", 20);
+    Field nummer = text(PartsField::nummer, 20);
     nummer.required = true;
-    return {nummer, text("omschrijving", 35), floating("verkoopprijs"), floating("aankoopprijs"),
-            text("lokatie", 15), floating("instock")};
+    return {nummer, text(PartsField::omschrijving, 35), floating(PartsField::verkoopprijs), floating(PartsField::aankoopprijs),
+            text(PartsField::lokatie, 15), floating(PartsField::instock)};
 }
 
 } // namespace tavisko
