@@ -6,6 +6,7 @@
 #include "data/Dm.h"
 #include "data/LocalServerUse.h"
 #include "data/Schema.h"
+#include "data/Tables.h"
 #include "reports/ReportPages.h"
 #include "db/DbError.h"
 #include "floor/Floor.h"
@@ -80,7 +81,7 @@ int main(int argc, char *argv[])
         } catch (const DbError &error) {
             // No server answers: the floor works on with what it kept, when it kept
             // anything, and the office waits until a server answers.
-            if (!error.isTransient() || !floor->kept(QStringLiteral("Users")))
+            if (!error.isTransient() || !floor->kept(TableName::Users))
                 throw;
             dm = std::make_unique<TDm1>(settings, TDm1::Unopened{});
         }

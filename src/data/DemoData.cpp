@@ -5,6 +5,7 @@
 #include "core/WorkedTime.h"
 #include "data/Schema.h"
 #include "data/Stints.h"
+#include "data/Tables.h"
 #include "db/Database.h"
 
 #include <QRandomGenerator>
@@ -77,15 +78,15 @@ void loadDemoData(Database &db, const QDateTime &now)
 {
     QRandomGenerator random(20261211);
     db.transaction([&](int) {
-        insertRows(db, QStringLiteral("Default"),
-                   {QStringLiteral("Naam"), QStringLiteral("Adres"), QStringLiteral("Postcode"), QStringLiteral("Woonplaats"),
-                    QStringLiteral("Paswoordcheck"), QStringLiteral("A1_15"), QStringLiteral("AantalWerkfiches"),
-                    QStringLiteral("ProjectKlaar")},
+        insertRows(db, TableName::Default,
+                   {DefaultField::Naam, DefaultField::Adres, DefaultField::Postcode, DefaultField::Woonplaats,
+                    DefaultField::Paswoordcheck, DefaultField::A1_15, DefaultField::AantalWerkfiches,
+                    DefaultField::ProjectKlaar},
                    {{QStringLiteral("Carrosserie Vermeulen NV"), QStringLiteral("Industrieweg 12"), QStringLiteral("9000"),
                      QStringLiteral("Gent"), 0, demoAdminPassword, 1, QStringLiteral("admin")}});
 
-        insertRows(db, QStringLiteral("Categorie"),
-                   {QStringLiteral("Id"), QStringLiteral("Categorie"), QStringLiteral("Kostprijs"), QStringLiteral("Verkprijs")},
+        insertRows(db, TableName::Categorie,
+                   {CategorieField::Id, CategorieField::Categorie, CategorieField::Kostprijs, CategorieField::Verkprijs},
                    {{1, QStringLiteral("Montage"), 38.5, 55.0},
                     {2, QStringLiteral("Onderhoud"), 36.0, 52.0},
                     {3, QStringLiteral("Herstelling"), 40.0, 60.0}});
@@ -106,10 +107,10 @@ void loadDemoData(Database &db, const QDateTime &now)
                              works.at(i % works.size()), QStringLiteral("1-ABC-%1").arg(100 + i, 3, 10, QLatin1Char('0')),
                              DelTekens(klant), QDate(2026, 11, 1).addDays(i / 2)});
         }
-        insertRows(db, QStringLiteral("Tijdreg"),
-                   {QStringLiteral("Nummer"), QStringLiteral("Klantnummer"), QStringLiteral("Klantnaam"),
-                    QStringLiteral("Chassisnummer"), QStringLiteral("Nummerplaat"), QStringLiteral("Naampure"),
-                    QStringLiteral("Datum")},
+        insertRows(db, TableName::Tijdreg,
+                   {TijdregField::Nummer, TijdregField::Klantnummer, TijdregField::Klantnaam,
+                    TijdregField::Chassisnummer, TijdregField::Nummerplaat, TijdregField::Naampure,
+                    TijdregField::Datum},
                    projects);
 
         const QStringList parts = {QStringLiteral("Bout"), QStringLiteral("Moer"), QStringLiteral("Rubber ring"),
@@ -123,9 +124,9 @@ void loadDemoData(Database &db, const QDateTime &now)
                              QStringLiteral("%1 %2").arg(parts.at(i % parts.size())).arg(i / parts.size() + 1),
                              price, price * 0.6, QStringLiteral("Rek %1").arg(1 + i % 12), double(random.bounded(50))});
         }
-        insertRows(db, QStringLiteral("parts"),
-                   {QStringLiteral("nummer"), QStringLiteral("omschrijving"), QStringLiteral("verkoopprijs"),
-                    QStringLiteral("aankoopprijs"), QStringLiteral("lokatie"), QStringLiteral("instock")},
+        insertRows(db, TableName::Parts,
+                   {PartsField::nummer, PartsField::omschrijving, PartsField::verkoopprijs,
+                    PartsField::aankoopprijs, PartsField::lokatie, PartsField::instock},
                    articles);
 
         const QStringList names = {
@@ -145,17 +146,17 @@ void loadDemoData(Database &db, const QDateTime &now)
             // identity and the clock's offset from UTC.
             const QDateTime start = now.addSecs(-3600 - i * 300);
             users.append({names.at(i), password, demoPhoto(i), 1 + i % 3,
-                          working ? QStringLiteral("True") : QStringLiteral("False"),
+                          working ? statusWorking : statusStopped,
                           working ? QVariant(toWholeSecond(start)) : QVariant(),
                           QString(), working ? project.at(0) : QString(), working ? project.at(5) : QString(),
                           working ? project.at(3) : QString(), working ? QVariant(Stints::newWerkbeurt()) : QVariant(),
                           working ? QVariant(clockOffset(start)) : QVariant()});
         }
-        insertRows(db, QStringLiteral("Users"),
-                   {QStringLiteral("Naam"), QStringLiteral("Paswoord"), QStringLiteral("Foto"), QStringLiteral("CatId"), QStringLiteral("Status"),
-                    QStringLiteral("Start"), QStringLiteral("Artikelnummer"), QStringLiteral("Projectnummer"),
-                    QStringLiteral("Projectnaam"), QStringLiteral("Omschrijving"), QStringLiteral("Werkbeurt"),
-                    QStringLiteral("StartOffset")},
+        insertRows(db, TableName::Users,
+                   {UsersField::Naam, UsersField::Paswoord, UsersField::Foto, UsersField::CatId, UsersField::Status,
+                    UsersField::Start, UsersField::Artikelnummer, UsersField::Projectnummer,
+                    UsersField::Projectnaam, UsersField::Omschrijving, UsersField::Werkbeurt,
+                    UsersField::StartOffset},
                    users);
 
         QList<QVariantList> lines;
@@ -175,10 +176,10 @@ void loadDemoData(Database &db, const QDateTime &now)
                 }
             }
         }
-        insertRows(db, QStringLiteral("Tijdreglijn"),
-                   {QStringLiteral("Ordernummer"), QStringLiteral("CatID"), QStringLiteral("UserID"), QStringLiteral("Usernaam"),
-                    QStringLiteral("Klantnaam"), QStringLiteral("Chassisnummer"), QStringLiteral("Start"), QStringLiteral("Stop"),
-                    QStringLiteral("Artikelnummer"), QStringLiteral("Tijd"), QStringLiteral("Tijd2")},
+        insertRows(db, TableName::Tijdreglijn,
+                   {TijdreglijnField::Ordernummer, TijdreglijnField::CatID, TijdreglijnField::UserID, TijdreglijnField::Usernaam,
+                    TijdreglijnField::Klantnaam, TijdreglijnField::Chassisnummer, TijdreglijnField::Start, TijdreglijnField::Stop,
+                    TijdreglijnField::Artikelnummer, TijdreglijnField::Tijd, TijdreglijnField::Tijd2},
                    lines);
     });
 }

@@ -19,9 +19,9 @@ FieldList kopieUsersFields()
 
 FieldList overzichtFields()
 {
-    return {{QStringLiteral("UserId"), FieldKind::Integer},
-            {QStringLiteral("Usernaam"), FieldKind::Text, 30},
-            {QStringLiteral("Dagtotaal"), FieldKind::Float}};
+    return {{OverzichtField::UserId, FieldKind::Integer},
+            {OverzichtField::Usernaam, FieldKind::Text, 30},
+            {OverzichtField::Dagtotaal, FieldKind::Float}};
 }
 }
 
@@ -33,16 +33,16 @@ TDm1::TDm1(const ConnectionSettings &settings, QObject *parent) : TDm1(settings,
 TDm1::TDm1(const ConnectionSettings &settings, Unopened, QObject *parent)
     : QObject(parent),
       mySQLDatabase1(settings),
-      TTijdreg(mySQLDatabase1, QStringLiteral("Tijdreg"), tijdregFields(), QStringLiteral("id"), Fetch::Whole, this),
+      TTijdreg(mySQLDatabase1, TableName::Tijdreg, tijdregFields(), TijdregField::id, Fetch::Whole, this),
       // Time lines and articles grow without end: only the records looked at are read.
-      TTijdreglijn(mySQLDatabase1, QStringLiteral("Tijdreglijn"), tijdreglijnFields(), QStringLiteral("id"), Fetch::OnDemand, this),
-      TKopieTijdreglijn(mySQLDatabase1, QStringLiteral("Tijdreglijn"), tijdreglijnFields(), QStringLiteral("id"), Fetch::OnDemand, this),
-      TArtikelen(mySQLDatabase1, QStringLiteral("parts"), partsFields(), QStringLiteral("nummer"), Fetch::OnDemand, this),
-      TDefault(mySQLDatabase1, QStringLiteral("Default"), defaultFields(), QStringLiteral("Id"), Fetch::Whole, this),
-      TUsers(mySQLDatabase1, QStringLiteral("Users"), usersFields(), QStringLiteral("Id"), Fetch::Whole, this),
-      TKopieUsers(mySQLDatabase1, QStringLiteral("Users"), kopieUsersFields(), QStringLiteral("Id"), Fetch::Whole, this),
-      TCategorie(mySQLDatabase1, QStringLiteral("Categorie"), categorieFields(), QStringLiteral("Id"), Fetch::Whole, this),
-      TKopieCategorie(mySQLDatabase1, QStringLiteral("Categorie"), categorieFields(), QStringLiteral("Id"), Fetch::Whole, this),
+      TTijdreglijn(mySQLDatabase1, TableName::Tijdreglijn, tijdreglijnFields(), TijdreglijnField::id, Fetch::OnDemand, this),
+      TKopieTijdreglijn(mySQLDatabase1, TableName::Tijdreglijn, tijdreglijnFields(), TijdreglijnField::id, Fetch::OnDemand, this),
+      TArtikelen(mySQLDatabase1, TableName::Parts, partsFields(), PartsField::nummer, Fetch::OnDemand, this),
+      TDefault(mySQLDatabase1, TableName::Default, defaultFields(), DefaultField::Id, Fetch::Whole, this),
+      TUsers(mySQLDatabase1, TableName::Users, usersFields(), UsersField::Id, Fetch::Whole, this),
+      TKopieUsers(mySQLDatabase1, TableName::Users, kopieUsersFields(), UsersField::Id, Fetch::Whole, this),
+      TCategorie(mySQLDatabase1, TableName::Categorie, categorieFields(), CategorieField::Id, Fetch::Whole, this),
+      TKopieCategorie(mySQLDatabase1, TableName::Categorie, categorieFields(), CategorieField::Id, Fetch::Whole, this),
       QPrinten(mySQLDatabase1, tijdreglijnFields(), {QStringLiteral("select * from Tijdreglijn")}, this),
       QOverzichtPerDag(mySQLDatabase1, overzichtFields(),
                        {QStringLiteral("Select UserId, Usernaam,Sum(Tijd)  as Dagtotaal from Tijdreglijn"),

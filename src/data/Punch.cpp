@@ -36,4 +36,14 @@ QString Punch::newId()
     return QUuid::createUuid().toString(QUuid::WithoutBraces);
 }
 
+QString outcomeText(PunchOutcome outcome)
+{
+    return outcome == PunchOutcome::SetAside ? QStringLiteral("Opzij") : QStringLiteral("Verwerkt");
+}
+
+PunchOutcome outcomeFromText(const QString &text)
+{
+    return text == outcomeText(PunchOutcome::SetAside) ? PunchOutcome::SetAside : PunchOutcome::Applied;
+}
+
 } // namespace tavisko

@@ -51,6 +51,10 @@ enum class PunchOutcome {
     SetAside, // the punch no longer made sense when it arrived; the record is untouched
 };
 
+// The outcome as the punches' table and the floor's journal store it.
+QString outcomeText(PunchOutcome outcome);
+PunchOutcome outcomeFromText(const QString &text);
+
 struct PunchResult {
     PunchOutcome outcome = PunchOutcome::Applied;
     QString reason; // why it was set aside, or what an applied punch found

@@ -14,9 +14,6 @@ namespace {
 // tried again this often in all.
 constexpr int attempts = 3;
 
-const QString appliedText = QStringLiteral("Verwerkt");
-const QString setAsideText = QStringLiteral("Opzij");
-
 PunchResult aside(const QString &reason)
 {
     return {PunchOutcome::SetAside, reason};
@@ -73,7 +70,7 @@ std::optional<PunchResult> Punches::recorded(const QString &punchId)
     if (found.rows.isEmpty())
         return std::nullopt;
     const QVariantList &row = found.rows.first();
-    return PunchResult{row.at(0).toString() == setAsideText ? PunchOutcome::SetAside : PunchOutcome::Applied, row.at(1).toString()};
+    return PunchResult{outcomeFromText(row.at(0).toString()), row.at(1).toString()};
 }
 
 PunchResult Punches::decide(const Punch &punch)
@@ -195,7 +192,7 @@ void Punches::record(const Punch &punch, const PunchResult &result)
                punch.userName.left(30), punch.pressed, clockOffset(punch.pressed),
                punch.projectnummer.isEmpty() ? QVariant() : QVariant(punch.projectnummer.left(25)),
                punch.articles.isEmpty() ? QVariant() : QVariant(punch.articles),
-               result.outcome == PunchOutcome::SetAside ? setAsideText : appliedText, result.reason.left(250), now,
+               outcomeText(result.outcome), result.reason.left(250), now,
                m_terminal.left(64)});
 }
 

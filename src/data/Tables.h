@@ -4,6 +4,17 @@
 
 namespace tavisko {
 
+// The tables' names, as the schema creates them.
+namespace TableName {
+inline const QString Users = QStringLiteral("Users");
+inline const QString Tijdreg = QStringLiteral("Tijdreg");
+inline const QString Tijdreglijn = QStringLiteral("Tijdreglijn");
+inline const QString Categorie = QStringLiteral("Categorie");
+inline const QString Default = QStringLiteral("Default");
+inline const QString Parts = QStringLiteral("parts");
+inline const QString Prikken = QStringLiteral("Prikken");
+}
+
 // The column names of each table, for every place in the program that reads or
 // writes one, so that the compiler checks the spelling. Each is spelled exactly as
 // the schema creates it: the server compares names without regard to case, the
@@ -145,6 +156,13 @@ inline const QString Uitkomst = QStringLiteral("Uitkomst");
 inline const QString Reden = QStringLiteral("Reden");
 inline const QString Verwerkt = QStringLiteral("Verwerkt");
 inline const QString Terminal = QStringLiteral("Terminal");
+}
+
+// The columns of the hours per employee over a period, summed from the time lines.
+namespace OverzichtField {
+inline const QString UserId = QStringLiteral("UserId");
+inline const QString Usernaam = QStringLiteral("Usernaam");
+inline const QString Dagtotaal = QStringLiteral("Dagtotaal");
 }
 
 // The declared columns of the six tables, in the order the schema creates them and

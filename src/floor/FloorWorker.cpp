@@ -32,10 +32,10 @@ void FloorWorker::begin()
     m_journal = std::make_unique<PunchJournal>(m_journalPath, QStringLiteral("floor-worker-%1").arg(quintptr(this)),
                                                PunchJournal::Writes::Relaxed);
     m_punches = std::make_unique<Punches>(*m_db, m_terminal);
-    m_users = std::make_unique<TableDataset>(*m_db, QStringLiteral("Users"), usersFields(), QStringLiteral("Id"), Fetch::Whole);
-    m_projects = std::make_unique<TableDataset>(*m_db, QStringLiteral("Tijdreg"), tijdregFields(), QStringLiteral("id"), Fetch::Whole);
-    m_categories = std::make_unique<TableDataset>(*m_db, QStringLiteral("Categorie"), categorieFields(), QStringLiteral("Id"), Fetch::Whole);
-    m_defaults = std::make_unique<TableDataset>(*m_db, QStringLiteral("Default"), defaultFields(), QStringLiteral("Id"), Fetch::Whole);
+    m_users = std::make_unique<TableDataset>(*m_db, TableName::Users, usersFields(), UsersField::Id, Fetch::Whole);
+    m_projects = std::make_unique<TableDataset>(*m_db, TableName::Tijdreg, tijdregFields(), TijdregField::id, Fetch::Whole);
+    m_categories = std::make_unique<TableDataset>(*m_db, TableName::Categorie, categorieFields(), CategorieField::Id, Fetch::Whole);
+    m_defaults = std::make_unique<TableDataset>(*m_db, TableName::Default, defaultFields(), DefaultField::Id, Fetch::Whole);
     m_timer = new QTimer(this);
     m_timer->setInterval(1000);
     connect(m_timer, &QTimer::timeout, this, &FloorWorker::round);
@@ -122,8 +122,8 @@ void FloorWorker::readEmployees()
         m_users->refresh();
     else
         m_users->open();
-    const int idColumn = m_users->fieldIndex(QStringLiteral("Id"));
-    const int passwordColumn = m_users->fieldIndex(QStringLiteral("Paswoord"));
+    const int idColumn = m_users->fieldIndex(UsersField::Id);
+    const int passwordColumn = m_users->fieldIndex(UsersField::Paswoord);
     QList<QVariantList> rows;
     rows.reserve(m_users->rowCount());
     for (int i = 0; i < m_users->rowCount(); ++i) {

@@ -127,7 +127,7 @@ QList<Punch> PunchJournal::pending() const
 void PunchJournal::settle(const QString &punchId, const PunchResult &result)
 {
     exec(QStringLiteral("UPDATE punches SET settled = ?, outcome = ?, reason = ? WHERE id = ?"),
-         {QDateTime::currentMSecsSinceEpoch(), result.outcome == PunchOutcome::SetAside ? QStringLiteral("Opzij") : QStringLiteral("Verwerkt"),
+         {QDateTime::currentMSecsSinceEpoch(), outcomeText(result.outcome),
           text(result.reason), punchId});
 }
 

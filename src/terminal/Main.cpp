@@ -3,6 +3,7 @@
 #include "core/Format.h"
 #include "core/Text.h"
 #include "data/Dm.h"
+#include "data/Tables.h"
 #include "db/DbError.h"
 #include "floor/Floor.h"
 #include "floor/PasswordDigest.h"
@@ -53,17 +54,17 @@ QToolButton *bigButton(const QString &caption, const QString &hint, const QIcon 
     return button;
 }
 
-QString fieldText(const TableDataset &dataset, const QVariantList &record, const char *name)
+QString recordText(const TableDataset &dataset, const QVariantList &record, const QString &name)
 {
-    const QVariant value = record.at(dataset.fieldIndex(QString::fromLatin1(name)));
+    const QVariant value = record.at(dataset.fieldIndex(name));
     return value.isNull() ? QString() : value.toString();
 }
 
-QFont sized(const QFont &base, qreal factor, bool bold)
+QFont sized(const QFont &base, qreal factor, QFont::Weight weight)
 {
     QFont font = base;
     font.setPointSizeF(base.pointSizeF() * factor);
-    font.setBold(bold);
+    font.setWeight(weight);
     return font;
 }
 
@@ -144,9 +145,9 @@ TFrmMain::TFrmMain(TDm1 &dm, Floor &floor, OpenAdministration administration, Cl
         move(screen->availableGeometry().center() - rect().center());
 
     QMenu *pauze = menuBar()->addMenu(QStringLiteral("P&auze"));
-    pauze->addAction(QStringLiteral("Alle werken &Stoppen"), this, [this] { guarded(this, [this] { allestoppenClick(); }); });
+    connectGuarded(pauze->addAction(QStringLiteral("Alle werken &Stoppen")), &QAction::triggered, this, &TFrmMain::allestoppenClick);
     QAction *parameters = menuBar()->addAction(QStringLiteral("&Parameters en Printen"));
-    connect(parameters, &QAction::triggered, this, [this] { guarded(this, [this] { ParametersClick(); }); });
+    connectGuarded(parameters, &QAction::triggered, this, &TFrmMain::ParametersClick);
 
     auto *central = new QWidget(this);
     setCentralWidget(central);
@@ -257,10 +258,10 @@ QHBoxLayout *TFrmMain::buildButtons(QWidget *parent)
     for (const auto &[button, name] : named)
         button->setObjectName(QString::fromLatin1(name));
 
-    connect(BtnStart, &QToolButton::clicked, this, [this] { guarded(this, [this] { BtnStartClick(); }); });
-    connect(BtnStop, &QToolButton::clicked, this, [this] { guarded(this, [this] { BtnStopClick(); }); });
-    connect(BtnScannen, &QToolButton::clicked, this, [this] { guarded(this, [this] { BtnScannenClick(); }); });
-    connect(SpeedButton1, &QToolButton::clicked, this, [this] { guarded(this, [this] { SpeedButton1Click(); }); });
+    connectGuarded(BtnStart, &QToolButton::clicked, this, &TFrmMain::BtnStartClick);
+    connectGuarded(BtnStop, &QToolButton::clicked, this, &TFrmMain::BtnStopClick);
+    connectGuarded(BtnScannen, &QToolButton::clicked, this, &TFrmMain::BtnScannenClick);
+    connectGuarded(SpeedButton1, &QToolButton::clicked, this, &TFrmMain::SpeedButton1Click);
     connect(BtnEscape, &QToolButton::clicked, this, [this] { BtnEscapeClick(); });
     connect(BtnAfsluiten, &QToolButton::clicked, this, [this] { BtnAfsluitenClick(); });
 
@@ -307,19 +308,19 @@ QHBoxLayout *TFrmMain::buildScanField(QWidget *parent)
 
 void TFrmMain::buildGrids(QWidget *parent, const QFont &bold)
 {
-    const QFont small = sized(bold, 0.85, false);
+    const QFont small = sized(bold, 0.85, QFont::Normal);
     GridUsers = tileGrid(parent, m_dm.TUsers, QStringLiteral("selekteer een werknemer"));
     GridUsers->setObjectName(QStringLiteral("GridUsers"));
     GridUsers->setRowCount(employeeRows);
     const TableDataset &users = m_dm.TUsers;
     // Name, start of the running stint, project number, customer, description.
     auto userLines = [&users](const QVariantList &record) {
-        const QVariant start = record.at(users.fieldIndex(QStringLiteral("Start")));
-        return QStringList{fieldText(users, record, "Naam"), start.isNull() ? QString() : formatDateTime(start.toDateTime()),
-                           fieldText(users, record, "Projectnummer"), fieldText(users, record, "Projectnaam"),
-                           fieldText(users, record, "Omschrijving")};
+        const QVariant start = record.at(users.fieldIndex(UsersField::Start));
+        return QStringList{recordText(users, record, UsersField::Naam), start.isNull() ? QString() : formatDateTime(start.toDateTime()),
+                           recordText(users, record, UsersField::Projectnummer), recordText(users, record, UsersField::Projectnaam),
+                           recordText(users, record, UsersField::Omschrijving)};
     };
-    const int idColumn = users.fieldIndex(QStringLiteral("Id"));
+    const int idColumn = users.fieldIndex(UsersField::Id);
     GridUsers->setTileText([this, userLines, idColumn](const QVariantList &record) {
         return userLines(record) + pendingLines(record.at(idColumn).toInt());
     });
@@ -339,17 +340,17 @@ void TFrmMain::buildGrids(QWidget *parent, const QFont &bold)
         painter.fillRect(band, pendingColour);
         drawTileLines(painter, band, {waiting.last()}, {{small, Qt::black}});
     });
-    connect(GridUsers, &TileGrid::tileClicked, this, [this] { guarded(this, [this] { GridUsersClick(); }); });
+    connectGuarded(GridUsers, &TileGrid::tileClicked, this, &TFrmMain::GridUsersClick);
 
     GridOrders = tileGrid(parent, m_dm.TTijdreg, QStringLiteral("Selekteer een project"));
     GridOrders->setObjectName(QStringLiteral("GridOrders"));
     const TableDataset &projects = m_dm.TTijdreg;
     auto projectLines = [&projects](const QVariantList &record) {
-        return QStringList{fieldText(projects, record, "Nummer"), fieldText(projects, record, "Klantnaam"),
-                           fieldText(projects, record, "Chassisnummer")};
+        return QStringList{recordText(projects, record, TijdregField::Nummer), recordText(projects, record, TijdregField::Klantnaam),
+                           recordText(projects, record, TijdregField::Chassisnummer)};
     };
     GridOrders->setTileText(projectLines);
-    const QFont large = sized(bold, 1.6, true);
+    const QFont large = sized(bold, 1.6, QFont::Bold);
     GridOrders->setTilePainter([projectLines, large, small](QPainter &painter, const QRect &tile, const QVariantList &record, bool current) {
         drawTilePanel(painter, tile, current ? QColor(255, 0, 0) : projectTileColour);
         drawTileLines(painter, tile.adjusted(4, 2, -4, -2), projectLines(record),
@@ -487,7 +488,7 @@ void TFrmMain::repaintTiles(const Punch &punch)
 {
     // Only the tile the punch marks: painting a tile shapes its five lines of text.
     const TableDataset &users = m_dm.TUsers;
-    const int idColumn = users.fieldIndex(QStringLiteral("Id"));
+    const int idColumn = users.fieldIndex(UsersField::Id);
     for (int row = 0; row < users.rowCount(); ++row) {
         if (punch.kind == PunchKind::StopAll || users.rowValues(row).at(idColumn).toInt() == punch.userId)
             GridUsers->viewport()->update(GridUsers->tileRect(row));
@@ -517,7 +518,7 @@ void TFrmMain::GridUsersClick()
     setfocus();
     m_dm.TTijdreg.first();
     const auto applyRowRule = qScopeGuard([this] { GridOrders->setRowCount(projectRows(m_dm.TTijdreg.rowCount())); });
-    if (m_dm.TDefault.asInteger(QStringLiteral("Paswoordcheck")) == 1) {
+    if (m_dm.TDefault.asInteger(DefaultField::Paswoordcheck) == 1) {
         if (passwordAccepted())
             enterProjectGrid();
     } else {
@@ -529,13 +530,13 @@ bool TFrmMain::passwordAccepted()
 {
     TFrmKeyboard keyboard(this);
     keyboard.setPrompt(QStringLiteral(" Geef het paswoord voor "));
-    keyboard.setSubject(m_dm.TUsers.asString(QStringLiteral("Naam")));
+    keyboard.setSubject(m_dm.TUsers.asString(UsersField::Naam));
     keyboard.setMasked(true);
     keyboard.setPhotoVisible(true);
-    keyboard.setPhoto(m_photos.value(m_dm.TUsers.asInteger(QStringLiteral("Id"))));
+    keyboard.setPhoto(m_photos.value(m_dm.TUsers.asInteger(UsersField::Id)));
     if (keyboard.exec() != QDialog::Accepted)
         return false;
-    if (passwordMatches(upperCaseAZ(keyboard.text()), m_dm.TUsers.asString(QStringLiteral("Paswoord"))))
+    if (passwordMatches(upperCaseAZ(keyboard.text()), m_dm.TUsers.asString(UsersField::Paswoord)))
         return true;
     QMessageBox::information(this, windowTitle(), QStringLiteral("! Verkeerd paswoord...!"));
     return false;
@@ -543,7 +544,7 @@ bool TFrmMain::passwordAccepted()
 
 void TFrmMain::enterProjectGrid()
 {
-    lblKop->setText(m_dm.TUsers.asString(QStringLiteral("Naam")));
+    lblKop->setText(m_dm.TUsers.asString(UsersField::Naam));
     unvisible();
     GridOrders->setFixedHeight(GridUsers->height());
     GridOrders->ensureVisible(m_dm.TTijdreg.currentRow());

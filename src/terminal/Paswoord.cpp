@@ -1,5 +1,6 @@
 #include "terminal/Paswoord.h"
 
+#include "data/Tables.h"
 #include "db/TableDataset.h"
 #include "widgets/OuterSize.h"
 #include "widgets/Pictures.h"
@@ -100,7 +101,7 @@ bool TFormPAS::eventFilter(QObject *watched, QEvent *event)
 
 void TFormPAS::BitBtn2Click()
 {
-    if (Edit1->text() == m_defaults.asString(QStringLiteral("A1_15"))) {
+    if (Edit1->text() == m_defaults.asString(DefaultField::A1_15)) {
         accept();
         return;
     }

@@ -30,10 +30,10 @@ EmployeeState shownEmployee(const TableDataset &users)
 {
     if (users.isEmpty())
         return {};
-    const auto text = [&users](const char *column) { return users.asString(QString::fromLatin1(column)); };
-    return {users.asInteger(QStringLiteral("Id")), text("Naam"), text("Status"), users.value(QStringLiteral("Start")),
-            text("Projectnummer"), text("Projectnaam"), text("Omschrijving"), users.value(QStringLiteral("CatId")),
-            text("Artikelnummer"), text("Werkbeurt"), users.value(QStringLiteral("StartOffset"))};
+    const auto text = [&users](const QString &column) { return users.asString(column); };
+    return {users.asInteger(UsersField::Id), text(UsersField::Naam), text(UsersField::Status), users.value(UsersField::Start),
+            text(UsersField::Projectnummer), text(UsersField::Projectnaam), text(UsersField::Omschrijving), users.value(UsersField::CatId),
+            text(UsersField::Artikelnummer), text(UsersField::Werkbeurt), users.value(UsersField::StartOffset)};
 }
 
 EmployeeState expectedEmployee(EmployeeState shown, const QList<Punch> &pending)
@@ -62,10 +62,10 @@ Punch startPunch(const TDm1 &dm, const QList<Punch> &pending, const QDateTime &p
 {
     const EmployeeState employee = expectedEmployee(shownEmployee(dm.TUsers), pending);
     Punch punch = pressedBy(PunchKind::Start, employee, pressed);
-    punch.projectnummer = dm.TTijdreg.asString(QStringLiteral("Nummer"));
-    punch.projectnaam = dm.TTijdreg.asString(QStringLiteral("Naampure"));
-    punch.omschrijving = dm.TTijdreg.asString(QStringLiteral("Chassisnummer"));
-    punch.catId = dm.TCategorie.asInteger(QStringLiteral("Id"));
+    punch.projectnummer = dm.TTijdreg.asString(TijdregField::Nummer);
+    punch.projectnaam = dm.TTijdreg.asString(TijdregField::Naampure);
+    punch.omschrijving = dm.TTijdreg.asString(TijdregField::Chassisnummer);
+    punch.catId = dm.TCategorie.asInteger(CategorieField::Id);
     punch.werkbeurt = Stints::newWerkbeurt();
     return punch;
 }

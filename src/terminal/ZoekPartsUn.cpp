@@ -3,6 +3,7 @@
 #include "core/BookingText.h"
 #include "core/Convert.h"
 #include "data/Dm.h"
+#include "data/Tables.h"
 #include "widgets/Fonts.h"
 #include "widgets/Guard.h"
 #include "widgets/Pictures.h"
@@ -22,13 +23,6 @@
 #include <QVBoxLayout>
 
 namespace tavisko {
-
-namespace {
-
-const QString nummer = QStringLiteral("nummer");
-const QString omschrijving = QStringLiteral("omschrijving");
-
-} // namespace
 
 TZkPartsForm::TZkPartsForm(TDm1 &dm, Book book, QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
@@ -94,13 +88,13 @@ TZkPartsForm::TZkPartsForm(TDm1 &dm, Book book, QWidget *parent)
     // what the employee's record already holds.
     memo1->setPlainText(QStringLiteral("\n"));
 
-    DBGrid3 = new DbGrid(m_dm.DsArtikelen, {nummer, omschrijving, QStringLiteral("verkoopprijs"), QStringLiteral("lokatie")}, this);
+    DBGrid3 = new DbGrid(m_dm.DsArtikelen, {PartsField::nummer, PartsField::omschrijving, PartsField::verkoopprijs, PartsField::lokatie}, this);
     DBGrid3->setObjectName(QStringLiteral("DBGrid3"));
     DBGrid3->setGeometry(0, 218, 960, 281);
-    DBGrid3->setFieldWidth(nummer, 230);
-    DBGrid3->setFieldWidth(omschrijving, 380);
-    DBGrid3->setFieldWidth(QStringLiteral("verkoopprijs"), 90);
-    DBGrid3->setFieldWidth(QStringLiteral("lokatie"), 180);
+    DBGrid3->setFieldWidth(PartsField::nummer, 230);
+    DBGrid3->setFieldWidth(PartsField::omschrijving, 380);
+    DBGrid3->setFieldWidth(PartsField::verkoopprijs, 90);
+    DBGrid3->setFieldWidth(PartsField::lokatie, 180);
     DBGrid3->setToolTip(QStringLiteral("Klik op de kolomtitels om op meerdere velden te zoeken"));
     connect(DBGrid3, &DbGrid::doubleClicked, this, &TZkPartsForm::BitBtnOKClick);
 
@@ -188,7 +182,7 @@ bool TZkPartsForm::EditZoekEnter()
 void TZkPartsForm::SpeedButton2Click()
 {
     const TableDataset &articles = m_dm.TArtikelen;
-    const QString line = EditAantal->text() + u';' + articles.asString(nummer) + u';' + articles.asString(omschrijving);
+    const QString line = EditAantal->text() + u';' + articles.asString(PartsField::nummer) + u';' + articles.asString(PartsField::omschrijving);
 
     // Lines go after the last line as it stands, also when the user typed one
     // without ending it.
