@@ -12,22 +12,22 @@ namespace tavisko {
 
 namespace {
 // A value as the column of `fields` named `column` takes it.
-QVariant cut(const FieldList &fields, const char *column, const QVariant &value)
+QVariant cut(const FieldList &fields, const QString &column, const QVariant &value)
 {
     for (const Field &field : fields) {
-        if (field.name == QLatin1String(column))
+        if (field.name == column)
             return valueForWrite(field, value);
     }
     return value;
 }
 
-QVariant forUsers(const char *column, const QVariant &value)
+QVariant forUsers(const QString &column, const QVariant &value)
 {
     static const FieldList fields = usersFields();
     return cut(fields, column, value);
 }
 
-QVariant forLines(const char *column, const QVariant &value)
+QVariant forLines(const QString &column, const QVariant &value)
 {
     static const FieldList fields = tijdreglijnFields();
     return cut(fields, column, value);
@@ -88,9 +88,9 @@ qint64 Stints::writeStart(int userId, const NewStint &stint, const QString &guar
 {
     return m_db.exec(QStringLiteral("UPDATE `Users` SET `Start` = ?, `StartOffset` = ?, `Status` = ?, `Projectnummer` = ?, "
                                     "`Projectnaam` = ?, `Omschrijving` = ?, `CatId` = ?, `Werkbeurt` = ? WHERE `Id` = ?") + guard,
-                     QVariantList{forUsers("Start", stint.start), clockOffset(stint.start), statusWorking,
-                                  forUsers("Projectnummer", stint.projectnummer), forUsers("Projectnaam", stint.projectnaam),
-                                  forUsers("Omschrijving", stint.omschrijving), stint.catId, identity(stint.werkbeurt), userId}
+                     QVariantList{forUsers(UsersField::Start, stint.start), clockOffset(stint.start), statusWorking,
+                                  forUsers(UsersField::Projectnummer, stint.projectnummer), forUsers(UsersField::Projectnaam, stint.projectnaam),
+                                  forUsers(UsersField::Omschrijving, stint.omschrijving), stint.catId, identity(stint.werkbeurt), userId}
                          + guardParams)
         .rowsAffected;
 }
@@ -128,10 +128,10 @@ void Stints::writeLine(const EmployeeState &employee, const Clock &clock)
     m_db.exec(QStringLiteral("INSERT INTO `Tijdreglijn` (`Stop`, `Ordernummer`, `CatID`, `UserID`, `Usernaam`, `Start`, "
                              "`Klantnaam`, `Chassisnummer`, `Artikelnummer`, `Tijd`, `Tijd2`, `Werkbeurt`, `StartOffset`, "
                              "`StopOffset`) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-              {forLines("Stop", now), forLines("Ordernummer", employee.projectnummer), forLines("CatID", employee.catId),
-               employee.id, forLines("Usernaam", employee.naam), forLines("Start", employee.start),
-               forLines("Klantnaam", employee.projectnaam), forLines("Chassisnummer", employee.omschrijving),
-               forLines("Artikelnummer", employee.artikelnummer), tijd, workedHours(tijd), identity(employee.werkbeurt),
+              {forLines(TijdreglijnField::Stop, now), forLines(TijdreglijnField::Ordernummer, employee.projectnummer), forLines(TijdreglijnField::CatID, employee.catId),
+               employee.id, forLines(TijdreglijnField::Usernaam, employee.naam), forLines(TijdreglijnField::Start, employee.start),
+               forLines(TijdreglijnField::Klantnaam, employee.projectnaam), forLines(TijdreglijnField::Chassisnummer, employee.omschrijving),
+               forLines(TijdreglijnField::Artikelnummer, employee.artikelnummer), tijd, workedHours(tijd), identity(employee.werkbeurt),
                startOffset, stopOffset});
 }
 
@@ -147,14 +147,15 @@ bool Stints::stopIfUnchanged(const EmployeeState &asRead, const Clock &clock)
     // exactly (the server's own comparison ignores letter case), NULL as the empty
     // text the program reads it as.
     QString guard = QStringLiteral(" AND BINARY `Status` = ? AND `Start` <=> ? AND `StartOffset` <=> ? AND `CatId` <=> ?");
-    QVariantList params = {statusWorking, forUsers("Start", asRead.start), forUsers("StartOffset", asRead.startOffset),
-                           forUsers("CatId", asRead.catId)};
-    const std::pair<const char *, const QString *> texts[] = {
-        {"Naam", &asRead.naam}, {"Projectnummer", &asRead.projectnummer}, {"Projectnaam", &asRead.projectnaam},
-        {"Omschrijving", &asRead.omschrijving}, {"Artikelnummer", &asRead.artikelnummer}, {"Werkbeurt", &asRead.werkbeurt}};
+    QVariantList params = {statusWorking, forUsers(UsersField::Start, asRead.start), forUsers(UsersField::StartOffset, asRead.startOffset),
+                           forUsers(UsersField::CatId, asRead.catId)};
+    const std::pair<const QString &, const QString &> texts[] = {
+        {UsersField::Naam, asRead.naam}, {UsersField::Projectnummer, asRead.projectnummer},
+        {UsersField::Projectnaam, asRead.projectnaam}, {UsersField::Omschrijving, asRead.omschrijving},
+        {UsersField::Artikelnummer, asRead.artikelnummer}, {UsersField::Werkbeurt, asRead.werkbeurt}};
     for (const auto &[column, value] : texts) {
-        guard += QStringLiteral(" AND BINARY COALESCE(`%1`, '') = ?").arg(QLatin1String(column));
-        params << forUsers(column, *value);
+        guard += QStringLiteral(" AND BINARY COALESCE(`%1`, '') = ?").arg(column);
+        params << forUsers(column, value);
     }
     if (reset(asRead.id, guard, params) != 1)
         return false;
@@ -165,7 +166,7 @@ bool Stints::stopIfUnchanged(const EmployeeState &asRead, const Clock &clock)
 void Stints::setArticles(int userId, const QString &artikelnummer)
 {
     m_db.exec(QStringLiteral("UPDATE `Users` SET `Artikelnummer` = ? WHERE `Id` = ?"),
-              {forUsers("Artikelnummer", artikelnummer), userId});
+              {forUsers(UsersField::Artikelnummer, artikelnummer), userId});
 }
 
 bool Stints::setArticlesIfUnchanged(const EmployeeState &asRead, const QString &artikelnummer)
@@ -175,9 +176,9 @@ bool Stints::setArticlesIfUnchanged(const EmployeeState &asRead, const QString &
                                                      : QStringLiteral("`Werkbeurt` = ?");
     return m_db.exec(QStringLiteral("UPDATE `Users` SET `Artikelnummer` = ? WHERE `Id` = ? AND BINARY `Status` = ? AND %1 "
                                     "AND BINARY COALESCE(`Artikelnummer`, '') = ?").arg(stint),
-                     {forUsers("Artikelnummer", artikelnummer), asRead.id, statusWorking,
-                      asRead.werkbeurt.isEmpty() ? forUsers("Start", asRead.start) : QVariant(asRead.werkbeurt),
-                      forUsers("Artikelnummer", asRead.artikelnummer)})
+                     {forUsers(UsersField::Artikelnummer, artikelnummer), asRead.id, statusWorking,
+                      asRead.werkbeurt.isEmpty() ? forUsers(UsersField::Start, asRead.start) : QVariant(asRead.werkbeurt),
+                      forUsers(UsersField::Artikelnummer, asRead.artikelnummer)})
                .rowsAffected == 1;
 }
 
@@ -208,7 +209,7 @@ std::optional<StintLine> Stints::line(const StintRef &stint, bool locked)
 void Stints::setLineArticles(const QVariant &lineId, const QString &artikelnummer)
 {
     m_db.exec(QStringLiteral("UPDATE `Tijdreglijn` SET `Artikelnummer` = ? WHERE `id` = ?"),
-              {forLines("Artikelnummer", artikelnummer), lineId});
+              {forLines(TijdreglijnField::Artikelnummer, artikelnummer), lineId});
 }
 
 } // namespace tavisko
