@@ -49,12 +49,12 @@ Press press(Floor &floor, const Punch &punch)
     bool setAside = false;
     QString reason;
     Stopwatch::time_point pressed;
-    QObject::connect(&floor, &Floor::settled, &loop, [&](const Punch &settled, bool aside, const QString &why) {
+    QObject::connect(&floor, &Floor::settled, &loop, [&](const Punch &settled, const PunchResult &result) {
         if (settled.id != punch.id)
             return;
         ms = msSince(pressed);
-        setAside = aside;
-        reason = why;
+        setAside = result.outcome == PunchOutcome::SetAside;
+        reason = result.reason;
     });
     // The worker reads the employees after it has applied what was pending.
     QObject::connect(&floor, &Floor::employeesRead, &loop, [&] {

@@ -63,19 +63,19 @@ QString Stints::newWerkbeurt()
 
 std::optional<EmployeeState> Stints::lock(int userId)
 {
-    return employee(userId, true);
+    return employee(userId, Lock::ForUpdate);
 }
 
 std::optional<EmployeeState> Stints::read(int userId)
 {
-    return employee(userId, false);
+    return employee(userId, Lock::None);
 }
 
-std::optional<EmployeeState> Stints::employee(int userId, bool locked)
+std::optional<EmployeeState> Stints::employee(int userId, Lock lock)
 {
     const QString sql = QStringLiteral("SELECT `Id`, `Naam`, `Status`, `Start`, `Projectnummer`, `Projectnaam`, `Omschrijving`, "
                                        "`CatId`, `Artikelnummer`, `Werkbeurt`, `StartOffset` FROM `Users` WHERE `Id` = ?");
-    const SqlResult found = locked ? m_db.exec(sql + QStringLiteral(" FOR UPDATE"), {userId}) : m_db.read(sql, {userId});
+    const SqlResult found = lock == Lock::ForUpdate ? m_db.exec(sql + QStringLiteral(" FOR UPDATE"), {userId}) : m_db.read(sql, {userId});
     if (found.rows.isEmpty())
         return std::nullopt;
     const QVariantList &row = found.rows.first();
@@ -184,15 +184,15 @@ bool Stints::setArticlesIfUnchanged(const EmployeeState &asRead, const QString &
 
 std::optional<StintLine> Stints::lockLine(const StintRef &stint)
 {
-    return line(stint, true);
+    return line(stint, Lock::ForUpdate);
 }
 
 std::optional<StintLine> Stints::readLine(const StintRef &stint)
 {
-    return line(stint, false);
+    return line(stint, Lock::None);
 }
 
-std::optional<StintLine> Stints::line(const StintRef &stint, bool locked)
+std::optional<StintLine> Stints::line(const StintRef &stint, Lock lock)
 {
     // Only a stint with an identity can be found once it has ended: a start to the
     // second may be shared by two stints.
@@ -200,7 +200,7 @@ std::optional<StintLine> Stints::line(const StintRef &stint, bool locked)
         return std::nullopt;
     const QString sql = QStringLiteral("SELECT `id`, `Artikelnummer` FROM `Tijdreglijn` WHERE `UserID` = ? AND `Werkbeurt` = ?");
     const QVariantList params = {stint.userId, stint.werkbeurt};
-    const SqlResult found = locked ? m_db.exec(sql + QStringLiteral(" FOR UPDATE"), params) : m_db.read(sql, params);
+    const SqlResult found = lock == Lock::ForUpdate ? m_db.exec(sql + QStringLiteral(" FOR UPDATE"), params) : m_db.read(sql, params);
     if (found.rows.isEmpty())
         return std::nullopt;
     return StintLine{found.rows.first().at(0), found.rows.first().at(1).toString()};

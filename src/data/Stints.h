@@ -105,13 +105,17 @@ public:
     void setLineArticles(const QVariant &lineId, const QString &artikelnummer);
 
 private:
-    std::optional<EmployeeState> employee(int userId, bool locked);
+    // A read for a decision locks the rows until the transaction ends; a read for the
+    // screen takes them as they stand.
+    enum class Lock { None, ForUpdate };
+
+    std::optional<EmployeeState> employee(int userId, Lock lock);
     // The statements of a start and of a stop's reset, with `guard` added to their
     // WHERE; they return the number of rows changed.
     qint64 writeStart(int userId, const NewStint &stint, const QString &guard, const QVariantList &guardParams);
     qint64 reset(int userId, const QString &guard, const QVariantList &guardParams);
     void writeLine(const EmployeeState &employee, const Clock &clock);
-    std::optional<StintLine> line(const StintRef &stint, bool locked);
+    std::optional<StintLine> line(const StintRef &stint, Lock lock);
 
     Database &m_db;
 };

@@ -118,12 +118,12 @@ void Floor::setAnswering(bool answering)
     emit answeringChanged(answering);
 }
 
-void Floor::onSettled(const QString &punchId, bool setAside, const QString &reason)
+void Floor::onSettled(const QString &punchId, const PunchResult &result)
 {
     for (qsizetype i = 0; i < m_pending.size(); ++i) {
         if (m_pending.at(i).id == punchId) {
             const Punch punch = m_pending.takeAt(i);
-            emit settled(punch, setAside, reason);
+            emit settled(punch, result);
             return;
         }
     }

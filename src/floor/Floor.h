@@ -57,13 +57,13 @@ signals:
     void tableRead(const QString &table, const QList<QVariantList> &rows);
     void photosRead(const QHash<int, QByteArray> &photos);
     // A punch has left pending: applied, or set aside (listed for the office).
-    void settled(const Punch &punch, bool setAside, const QString &reason);
+    void settled(const Punch &punch, const PunchResult &result);
     void answeringChanged(bool answering);
 
 private:
     void onAnswered();
     void onUnreachable(const QString &message);
-    void onSettled(const QString &punchId, bool setAside, const QString &reason);
+    void onSettled(const QString &punchId, const PunchResult &result);
     void watch();
     void setAnswering(bool answering);
 

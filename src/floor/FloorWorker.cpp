@@ -108,7 +108,7 @@ void FloorWorker::drain()
         // The database has it: the tile need not wait for the journal's note, which a
         // failure may yet keep from being written (the punch then finds itself in the
         // database the next time).
-        emit settled(punch.id, result.outcome == PunchOutcome::SetAside, result.reason);
+        emit settled(punch.id, result);
         // A long replay is the database answering, punch after punch.
         emit answered();
         m_journal->settle(punch.id, result);

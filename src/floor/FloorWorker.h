@@ -46,7 +46,7 @@ signals:
     // "Tijdreg", "Categorie" or "Default", in key order.
     void tableRead(const QString &table, const QList<QVariantList> &rows);
     void photosRead(const QHash<int, QByteArray> &photos);
-    void settled(const QString &punchId, bool setAside, const QString &reason);
+    void settled(const QString &punchId, const PunchResult &result);
     void answered();
     void unreachable(const QString &message);
 
