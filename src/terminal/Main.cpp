@@ -362,7 +362,7 @@ void TFrmMain::buildGrids(QWidget *parent, const QFont &bold)
 void TFrmMain::FormCreate()
 {
     GridOrders->setRowCount(projectRows(m_dm.TTijdreg.rowCount()));
-    visible();
+    showEmployeeGrid();
     Timer1.start();
 }
 
@@ -380,7 +380,7 @@ QString TFrmMain::dateLabel(const QDate &date)
     return text.left(31);
 }
 
-void TFrmMain::visible()
+void TFrmMain::showEmployeeGrid()
 {
     // Hide before show: with both grids shown for a moment the window would grow
     // to hold them and keep that height.
@@ -393,7 +393,7 @@ void TFrmMain::visible()
     BtnEscape->hide();
 }
 
-void TFrmMain::unvisible()
+void TFrmMain::showProjectGrid()
 {
     GridUsers->hide();
     GridOrders->show();
@@ -403,7 +403,7 @@ void TFrmMain::unvisible()
     BtnEscape->show();
 }
 
-void TFrmMain::setfocus()
+void TFrmMain::focusScanField()
 {
     scanveld->setFocus();
     scanveld->selectAll();
@@ -419,7 +419,7 @@ bool TFrmMain::event(QEvent *event)
 void TFrmMain::FormActivate()
 {
     Label2->setText(dateLabel(m_clock().date()));
-    setfocus();
+    focusScanField();
 }
 
 bool TFrmMain::eventFilter(QObject *watched, QEvent *event)
@@ -510,12 +510,12 @@ void TFrmMain::punch(const Punch &punch)
     m_floor.punch(punch);
     repaintTiles(punch);
     showConnection();
-    visible();
+    showEmployeeGrid();
 }
 
 void TFrmMain::GridUsersClick()
 {
-    setfocus();
+    focusScanField();
     m_dm.TTijdreg.first();
     const auto applyRowRule = qScopeGuard([this] { GridOrders->setRowCount(projectRows(m_dm.TTijdreg.rowCount())); });
     if (m_dm.TDefault.asInteger(DefaultField::Paswoordcheck) == 1) {
@@ -545,7 +545,7 @@ bool TFrmMain::passwordAccepted()
 void TFrmMain::enterProjectGrid()
 {
     lblKop->setText(m_dm.TUsers.asString(UsersField::Naam));
-    unvisible();
+    showProjectGrid();
     GridOrders->setFixedHeight(GridUsers->height());
     GridOrders->ensureVisible(m_dm.TTijdreg.currentRow());
     GridOrders->viewport()->update();
@@ -553,7 +553,7 @@ void TFrmMain::enterProjectGrid()
 
 void TFrmMain::GridOrdersClick()
 {
-    setfocus();
+    focusScanField();
 }
 
 void TFrmMain::BtnStartClick()
@@ -594,7 +594,7 @@ void TFrmMain::BtnScannenClick()
         }
     }, this);
     search.exec();
-    visible();
+    showEmployeeGrid();
 }
 
 void TFrmMain::SpeedButton1Click()
@@ -604,7 +604,7 @@ void TFrmMain::SpeedButton1Click()
 
 void TFrmMain::BtnEscapeClick()
 {
-    visible();
+    showEmployeeGrid();
 }
 
 void TFrmMain::BtnAfsluitenClick()

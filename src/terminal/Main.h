@@ -48,10 +48,11 @@ public:
     // 31 characters.
     static QString dateLabel(const QDate &date);
 
-    // Employee grid / project grid / focus to the scan field.
-    void visible();
-    void unvisible();
-    void setfocus();
+    // The employee grid and its header, the project grid with its buttons, the focus
+    // in the scan field with its text selected.
+    void showEmployeeGrid();
+    void showProjectGrid();
+    void focusScanField();
 
     // Handlers, by the control and event they serve.
     void FormActivate();
