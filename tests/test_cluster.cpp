@@ -20,9 +20,9 @@ protected:
     // A connection of its own to one node, into the test's database.
     std::unique_ptr<Database> onNode(int node)
     {
-        auto db = std::make_unique<Database>(cluster.nodeConnection(node, this->db.name()));
-        db->open();
-        return db;
+        auto connection = std::make_unique<Database>(cluster.nodeConnection(node, db.name()));
+        connection->open();
+        return connection;
     }
 
     TestDatabase db{cluster.clusterConnection()};

@@ -45,10 +45,10 @@ protected:
         return scalar(QStringLiteral("SELECT CONCAT_WS(' ', Status, Projectnummer, TIME(Start), Artikelnummer) FROM Users "
                                      "WHERE Naam = 'Jan'")).toString().trimmed();
     }
-    void startJan(const QString &project, Keys &on, TDm1 &dm)
+    void startJan(const QString &project, Keys &on, TDm1 &terminal)
     {
-        chooseEmployee(QStringLiteral("Jan"), dm);
-        chooseProject(project, dm);
+        chooseEmployee(QStringLiteral("Jan"), terminal);
+        chooseProject(project, terminal);
         on.startRequest();
     }
 };
@@ -340,28 +340,28 @@ TEST_F(RaceTest, AStormOfTerminalsKeepsEveryStintAndEveryArticle)
     const QDeadlineTimer stormEnds(3000);
 
     const auto terminalAt = [&](int index) {
-        TDm1 dm(settings);
-        Keys core(dm, &QDateTime::currentDateTime, said[index]);
+        TDm1 terminal(settings);
+        Keys keys(terminal, &QDateTime::currentDateTime, said[index]);
         QRandomGenerator random(quint32(index) + 1);
         while (!stormEnds.hasExpired()) {
-            dm.TUsers.refresh();
-            dm.TUsers.locate(QStringLiteral("Naam"), names.at(random.bounded(int(names.size()))));
-            dm.TTijdreg.locate(QStringLiteral("Nummer"), projects.at(random.bounded(int(projects.size()))));
+            terminal.TUsers.refresh();
+            terminal.TUsers.locate(QStringLiteral("Naam"), names.at(random.bounded(int(names.size()))));
+            terminal.TTijdreg.locate(QStringLiteral("Nummer"), projects.at(random.bounded(int(projects.size()))));
             switch (random.bounded(3)) {
             case 0:
-                core.startRequest();
+                keys.startRequest();
                 ++presses[index];
                 break;
             case 1:
-                core.stoppen();
+                keys.stoppen();
                 ++presses[index];
                 break;
             default:
-                if (const std::optional<EmployeeState> stint = core.runningStint()) {
+                if (const std::optional<EmployeeState> stint = keys.runningStint()) {
                     // The search window stays open a moment, as it does for a person.
                     QThread::msleep(random.bounded(20));
                     const QString text = QStringLiteral(",1;T%1-%2;Bout").arg(index).arg(actions[index]);
-                    bookings[index] << Booking{text, stint->werkbeurt, core.boeken(*stint, text)};
+                    bookings[index] << Booking{text, stint->werkbeurt, keys.boeken(*stint, text)};
                     ++presses[index];
                 }
             }

@@ -47,8 +47,8 @@ TFrmKeyboard::TFrmKeyboard(QWidget *parent)
     Edit1->setGeometry(560, 225, 154, 36);
 
     const QFont keyFont = boldFont(22);
-    auto addKey = [this, &keyFont](QWidget *parent, const Key &key, const QRect &geometry) {
-        auto *button = new QToolButton(parent);
+    auto addKey = [this, &keyFont](QWidget *panel, const Key &key, const QRect &geometry) {
+        auto *button = new QToolButton(panel);
         button->setObjectName(QString::fromLatin1(key.name));
         button->setText(QString::fromLatin1(key.caption));
         button->setFont(keyFont);
