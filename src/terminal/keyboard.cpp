@@ -28,6 +28,56 @@ struct Key {
     const char *characters;
 };
 
+struct PlacedKey {
+    QToolButton *button;
+    QString characters;
+};
+
+PlacedKey placeKey(QWidget *panel, const Key &key, const QRect &geometry)
+{
+    auto *button = new QToolButton(panel);
+    button->setObjectName(QString::fromLatin1(key.name));
+    button->setText(QString::fromLatin1(key.caption));
+    button->setFont(boldFont(22));
+    // Taps must leave the focus in the entry field, where a scanner types.
+    button->setFocusPolicy(Qt::NoFocus);
+    button->setGeometry(geometry);
+    return {button, QString::fromLatin1(key.characters)};
+}
+
+QList<PlacedKey> letterKeys(QWidget *panel)
+{
+    QList<PlacedKey> keys;
+    const char *const rows[] = {"AZERTYUIOP", "QSDFGHJKLM", "WXCVBN"};
+    const int letterPitch = 47;
+    for (int row = 0; row < 3; ++row) {
+        for (int col = 0; rows[row][col]; ++col) {
+            const char name[2] = {rows[row][col], 0};
+            keys << placeKey(panel, {name, name, name},
+                             QRect(8 + row * letterPitch / 2 + col * letterPitch, 8 + row * letterPitch, 45, 45));
+        }
+    }
+    keys << placeKey(panel, {"SpeedButton37", "", " "}, QRect(8 + letterPitch, 8 + 3 * letterPitch, 321, 45));
+    return keys;
+}
+
+QList<PlacedKey> digitKeys(QWidget *panel)
+{
+    QList<PlacedKey> keys;
+    const Key digits[4][3] = {
+        {{"Btn7", "7", "7"}, {"Btn8", "8", "8"}, {"Btn9", "9", "9"}},
+        {{"Btn4", "4", "4"}, {"Btn5", "5", "5"}, {"Btn6", "6", "6"}},
+        {{"Btn1", "1", "1"}, {"Btn2", "2", "2"}, {"Btn3", "3", "3"}},
+        {{"PUNT", ".", ","}, {"Btn0", "0", "0"}, {"plus", "+", " + "}},
+    };
+    const int digitPitch = 52;
+    for (int row = 0; row < 4; ++row) {
+        for (int col = 0; col < 3; ++col)
+            keys << placeKey(panel, digits[row][col], QRect(560 + col * digitPitch, 8 + row * digitPitch, 50, 50));
+    }
+    return keys;
+}
+
 } // namespace
 
 TFrmKeyboard::TFrmKeyboard(QWidget *parent)
@@ -46,44 +96,15 @@ TFrmKeyboard::TFrmKeyboard(QWidget *parent)
     Edit1->setStyleSheet(QStringLiteral("QLineEdit { background-color: yellow; lineedit-password-character: 42; }"));
     Edit1->setGeometry(560, 225, 154, 36);
 
-    const QFont keyFont = boldFont(22);
-    auto addKey = [this, &keyFont](QWidget *panel, const Key &key, const QRect &geometry) {
-        auto *button = new QToolButton(panel);
-        button->setObjectName(QString::fromLatin1(key.name));
-        button->setText(QString::fromLatin1(key.caption));
-        button->setFont(keyFont);
-        // Taps must leave the focus in the entry field, where a scanner types.
-        button->setFocusPolicy(Qt::NoFocus);
-        button->setGeometry(geometry);
-        const QString characters = QString::fromLatin1(key.characters);
-        connect(button, &QToolButton::clicked, this, [this, characters] { keyClick(characters); });
-    };
-
     // Letters: typewriter rows, each row half a key further right than the one above.
     auto *letters = new QFrame(this);
     letters->setFrameStyle(QFrame::Panel | QFrame::Raised);
     letters->setGeometry(8, 8, 517, 204);
-    const char *const rows[] = {"AZERTYUIOP", "QSDFGHJKLM", "WXCVBN"};
-    const int letterPitch = 47;
-    for (int row = 0; row < 3; ++row) {
-        for (int col = 0; rows[row][col]; ++col) {
-            const char name[2] = {rows[row][col], 0};
-            addKey(letters, {name, name, name},
-                   QRect(8 + row * letterPitch / 2 + col * letterPitch, 8 + row * letterPitch, 45, 45));
-        }
-    }
-    addKey(letters, {"SpeedButton37", "", " "}, QRect(8 + letterPitch, 8 + 3 * letterPitch, 321, 45));
-
-    const Key digits[4][3] = {
-        {{"Btn7", "7", "7"}, {"Btn8", "8", "8"}, {"Btn9", "9", "9"}},
-        {{"Btn4", "4", "4"}, {"Btn5", "5", "5"}, {"Btn6", "6", "6"}},
-        {{"Btn1", "1", "1"}, {"Btn2", "2", "2"}, {"Btn3", "3", "3"}},
-        {{"PUNT", ".", ","}, {"Btn0", "0", "0"}, {"plus", "+", " + "}},
-    };
-    const int digitPitch = 52;
-    for (int row = 0; row < 4; ++row) {
-        for (int col = 0; col < 3; ++col)
-            addKey(this, digits[row][col], QRect(560 + col * digitPitch, 8 + row * digitPitch, 50, 50));
+    QList<PlacedKey> keys = letterKeys(letters);
+    keys += digitKeys(this);
+    for (const PlacedKey &key : keys) {
+        const QString characters = key.characters;
+        connect(key.button, &QToolButton::clicked, this, [this, characters] { keyClick(characters); });
     }
 
     // The prompt and the subject read as one sentence.
