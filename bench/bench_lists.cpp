@@ -23,6 +23,7 @@
 #include "WindowSupport.h"
 
 #include "admin/Overviews.h"
+#include "admin/OverviewsTab.h"
 #include "admin/Parameters.h"
 #include "core/Format.h"
 #include "core/WorkedTime.h"
@@ -33,6 +34,7 @@
 #include "widgets/DbGrid.h"
 
 #include <QApplication>
+#include <QDateEdit>
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QLineEdit>
@@ -236,8 +238,16 @@ public:
     // choice for the list, as the administrator would before clicking.
     void prepare(const ListCase &list)
     {
-        child<QLineEdit>(*m_window, QStringLiteral("Edit1"))->setText(list.in.begin);
-        child<QLineEdit>(*m_window, QStringLiteral("Edit2"))->setText(list.in.end);
+        // The bounds as the calendars leave them: the begin picker closed on the first
+        // day, then the end picker on the day after the last. A list without a period
+        // leaves the bounds as they are, as the tab does.
+        if (!list.in.begin.isEmpty()) {
+            auto *tab = child<OverviewsTab>(*m_window, QStringLiteral("TSPrinten"));
+            child<QDateEdit>(*m_window, QStringLiteral("DateTimePicker1"))->setDate(QDate::fromString(list.in.begin, Qt::ISODate));
+            tab->DateTimePicker1CloseUp();
+            child<QDateEdit>(*m_window, QStringLiteral("DateTimePicker2"))->setDate(QDate::fromString(list.in.end, Qt::ISODate));
+            tab->DateTimePicker2CloseUp();
+        }
         if (list.in.userId && !m_dm.TKopieUsers.locate(QStringLiteral("Id"), list.in.userId))
             throw std::runtime_error("no employee " + std::to_string(list.in.userId));
         if (list.in.categoryId && !m_dm.TKopieCategorie.locate(QStringLiteral("Id"), list.in.categoryId))

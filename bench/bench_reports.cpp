@@ -26,6 +26,7 @@
 #include "WindowSupport.h"
 
 #include "admin/Overviews.h"
+#include "admin/OverviewsTab.h"
 #include "admin/Parameters.h"
 #include "admin/PasswordGenerator.h"
 #include "data/Dm.h"
@@ -278,13 +279,14 @@ int listChild(const ConnectionSettings &settings, int lines, int runs)
     AdminWindow admin(dm);
     admin.showTab("TSPrinten");
     TFrmParameters &w = *admin.window;
-    // The period as the calendars leave it: the pickers show its first and last day,
-    // the hidden bounds hold the first day and the day after the last.
+    // The period as the calendars leave it: the begin picker closed on its first day,
+    // then the end picker on the day after the last, which is the end bound.
     const QDate endDay = firstListDay.addDays(lines / linesPerDay);
+    auto *tab = child<OverviewsTab>(w, QStringLiteral("TSPrinten"));
     child<QDateEdit>(w, QStringLiteral("DateTimePicker1"))->setDate(firstListDay);
+    tab->DateTimePicker1CloseUp();
     child<QDateEdit>(w, QStringLiteral("DateTimePicker2"))->setDate(endDay);
-    child<QLineEdit>(w, QStringLiteral("Edit1"))->setText(firstListDay.toString(Qt::ISODate));
-    child<QLineEdit>(w, QStringLiteral("Edit2"))->setText(endDay.toString(Qt::ISODate));
+    tab->DateTimePicker2CloseUp();
     auto *grid = child<DbGrid>(w, QStringLiteral("DBGrid5"));
     const PaintWatch gridPaints(grid->viewport());
     TQuickReportPrint &report = admin.reports.QuickReportPrint;

@@ -1,7 +1,7 @@
 // The office side as an administrator uses it: the password prompt from the main
 // screen's menu, then the administration window's tabs and settings.
 #include "admin/Parameters.h"
-#include "admin/SetAsidePunches.h"
+#include "admin/SetAsideTab.h"
 #include "app/Look.h"
 #include "data/Dm.h"
 #include "support/Modal.h"

@@ -266,26 +266,26 @@ TEST_F(OverviewTest, TotalAddsTheSecondsAndRoundsOnceToEvenHundredths)
         for (const QVariant &tijd : c.tijd)
             addLine(QStringLiteral("T"), 1, 1, QStringLiteral("2026-03-01 08:00:00"), QVariant(), tijd);
         list(3, {.order = QStringLiteral("T")});
-        EXPECT_EQ(bereken(dm->QPrinten), c.total) << c.total.toStdString();
+        EXPECT_EQ(listTotal(dm->QPrinten), c.total) << c.total.toStdString();
     }
 }
 
 TEST_F(OverviewTest, RecomputingTheTotalNeedsLinesAndRereadsThem)
 {
     const QString nothing = QStringLiteral("Geen lijnen om te berekenen. ");
-    EXPECT_EQ(herberekenGuard(dm->QPrinten), nothing); // no list made yet
+    EXPECT_EQ(recomputeGuard(dm->QPrinten), nothing); // no list made yet
     list(3, {.order = QStringLiteral("T")});
-    EXPECT_EQ(herberekenGuard(dm->QPrinten), nothing);
+    EXPECT_EQ(recomputeGuard(dm->QPrinten), nothing);
 
     const int line = addLine(QStringLiteral("T"), 1, 1, QStringLiteral("2026-03-01 08:00:00"), QVariant(), 1800.0);
     list(3, {.order = QStringLiteral("T")});
-    EXPECT_EQ(herberekenGuard(dm->QPrinten), std::nullopt);
+    EXPECT_EQ(recomputeGuard(dm->QPrinten), std::nullopt);
 
     // A list is read once; only the reread shows a correction made since.
     db.sql().exec(QStringLiteral("UPDATE Tijdreglijn SET Tijd = 3600 WHERE id = ?"), {line});
-    EXPECT_EQ(bereken(dm->QPrinten), QStringLiteral("0,5"));
+    EXPECT_EQ(listTotal(dm->QPrinten), QStringLiteral("0,5"));
     reopenList(dm->QPrinten);
-    EXPECT_EQ(bereken(dm->QPrinten), QStringLiteral("1"));
+    EXPECT_EQ(listTotal(dm->QPrinten), QStringLiteral("1"));
     EXPECT_EQ(dm->QPrinten.currentRow(), 0);
 }
 

@@ -1,6 +1,8 @@
 #include "admin/DeleteChecks.h"
 
+#include "data/Tables.h"
 #include "db/Database.h"
+#include "db/Field.h"
 
 #include <QLocale>
 #include <QStringList>
@@ -15,11 +17,12 @@ QString enumeration(QStringList names)
     return names.isEmpty() ? last : names.join(QStringLiteral(", ")) + QStringLiteral(" en ") + last;
 }
 
+// The working employees whose Users column `column` holds `value`.
 QStringList workingNames(Database &db, const QString &column, const QVariant &value)
 {
     // Only the exact "True" is working; the server compares texts without letter case.
     const SqlResult working = db.read(QStringLiteral("SELECT `Naam` FROM `Users` WHERE BINARY `Status` = 'True' AND %1 = ? "
-                                                     "ORDER BY `Naam`").arg(column),
+                                                     "ORDER BY `Naam`").arg(quoteName(column)),
                                       {value});
     QStringList names;
     for (const QVariantList &row : working.rows)
@@ -27,9 +30,10 @@ QStringList workingNames(Database &db, const QString &column, const QVariant &va
     return names;
 }
 
+// The time lines whose Tijdreglijn column `column` holds `value`.
 qint64 lineCount(Database &db, const QString &column, const QVariant &value)
 {
-    return db.read(QStringLiteral("SELECT COUNT(*) FROM `Tijdreglijn` WHERE %1 = ?").arg(column), {value})
+    return db.read(QStringLiteral("SELECT COUNT(*) FROM `Tijdreglijn` WHERE %1 = ?").arg(quoteName(column)), {value})
         .rows.first().first().toLongLong();
 }
 
@@ -58,11 +62,11 @@ std::optional<QString> projectInUse(Database &db, const QVariant &id)
     if (project.rows.isEmpty())
         return std::nullopt;
     // Lines without a project hold an empty number; they belong to no project.
-    const QString nummer = project.rows.first().first().toString();
-    if (nummer.isEmpty())
+    const QString number = project.rows.first().first().toString();
+    if (number.isEmpty())
         return std::nullopt;
-    return refusal(QStringLiteral("Project ") + nummer, lineCount(db, QStringLiteral("`Ordernummer`"), nummer),
-                   QStringLiteral("dit project"), workingNames(db, QStringLiteral("`Projectnummer`"), nummer),
+    return refusal(QStringLiteral("Project ") + number, lineCount(db, TijdreglijnField::Ordernummer, number),
+                   QStringLiteral("dit project"), workingNames(db, UsersField::Projectnummer, number),
                    QStringLiteral("aan dit project"));
 }
 
@@ -75,8 +79,8 @@ std::optional<QString> categoryInUse(Database &db, const QVariant &id)
     const QString name = category.rows.first().at(1).toString();
     const QString what = name.isEmpty() ? QStringLiteral("Categorie %1").arg(number)
                                         : QStringLiteral("Categorie %1 (%2)").arg(number, name);
-    return refusal(what, lineCount(db, QStringLiteral("`CatID`"), id), QStringLiteral("deze categorie"),
-                   workingNames(db, QStringLiteral("`CatId`"), id), QStringLiteral("in deze categorie"));
+    return refusal(what, lineCount(db, TijdreglijnField::CatID, id), QStringLiteral("deze categorie"),
+                   workingNames(db, UsersField::CatId, id), QStringLiteral("in deze categorie"));
 }
 
 std::optional<QString> defaultsInUse()

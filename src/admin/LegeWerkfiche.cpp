@@ -1,6 +1,7 @@
 #include "admin/LegeWerkfiche.h"
 
 #include "data/Dm.h"
+#include "data/Tables.h"
 #include "widgets/CapitalsTyping.h"
 #include "widgets/Pictures.h"
 
@@ -74,17 +75,17 @@ TFrmLegeWerkfiche::TFrmLegeWerkfiche(QWidget *parent)
     EdOrdernummer->setFocus();
 }
 
-QString TFrmLegeWerkfiche::ordernummer() const
+QString TFrmLegeWerkfiche::projectNumber() const
 {
     return EdOrdernummer->text();
 }
 
-QString TFrmLegeWerkfiche::naam() const
+QString TFrmLegeWerkfiche::description() const
 {
     return EdNaam->text();
 }
 
-QString TFrmLegeWerkfiche::nummerplaat() const
+QString TFrmLegeWerkfiche::secondDescription() const
 {
     return EdNummerplaat->text();
 }
@@ -125,19 +126,19 @@ void TFrmLegeWerkfiche::BitBtn1Click()
     accept();
 }
 
-void appendProject(TableDataset &projects, const QString &nummer, const QString &naam, const QString &nummerplaat)
+void appendProject(TableDataset &projects, const QString &number, const QString &description, const QString &secondDescription)
 {
     projects.append();
-    projects.setValue(QStringLiteral("Nummer"), nummer);
-    if (!naam.isEmpty()) {
-        projects.setValue(QStringLiteral("Klantnaam"), naam);
-        projects.setValue(QStringLiteral("Naampure"), TDm1::DelTekens(naam));
-        projects.setValue(QStringLiteral("Chassisnummer"), nummerplaat);
+    projects.setValue(TijdregField::Nummer, number);
+    if (!description.isEmpty()) {
+        projects.setValue(TijdregField::Klantnaam, description);
+        projects.setValue(TijdregField::Naampure, TDm1::DelTekens(description));
+        projects.setValue(TijdregField::Chassisnummer, secondDescription);
     } else {
-        projects.setValue(QStringLiteral("Klantnaam"), noCustomer);
-        projects.setValue(QStringLiteral("Naampure"), noCustomer);
+        projects.setValue(TijdregField::Klantnaam, noCustomer);
+        projects.setValue(TijdregField::Naampure, noCustomer);
     }
-    projects.setValue(QStringLiteral("Nummerplaat"), nummerplaat.isEmpty() ? QStringLiteral(" ") : nummerplaat);
+    projects.setValue(TijdregField::Nummerplaat, secondDescription.isEmpty() ? QStringLiteral(" ") : secondDescription);
     projects.post();
     // Shows what other office PCs changed meanwhile; the reload keeps the new project
     // current by its key.
@@ -148,7 +149,7 @@ void newProject(TDm1 &dm, QWidget *parent)
 {
     TFrmLegeWerkfiche form(parent);
     if (form.exec() == QDialog::Accepted)
-        appendProject(dm.TTijdreg, form.ordernummer(), form.naam(), form.nummerplaat());
+        appendProject(dm.TTijdreg, form.projectNumber(), form.description(), form.secondDescription());
 }
 
 } // namespace tavisko

@@ -3,6 +3,8 @@
 #include "core/DayNumber.h"
 #include "core/Format.h"
 #include "core/WorkedTime.h"
+#include "data/Tables.h"
+#include "db/PendingEdit.h"
 #include "db/QueryDataset.h"
 #include "db/TableDataset.h"
 
@@ -100,8 +102,8 @@ void PeriodBounds::endClosed(const QDate &date)
 
 TitleRow titleRow(const QueryDataset &list)
 {
-    return {list.asString(QStringLiteral("Ordernummer")), list.asString(QStringLiteral("Usernaam")),
-            list.asInteger(QStringLiteral("CatID"))};
+    return {list.asString(TijdreglijnField::Ordernummer), list.asString(TijdreglijnField::Usernaam),
+            list.asInteger(TijdreglijnField::CatID)};
 }
 
 std::optional<ReportTitles> reportTitles(int kind, const QDate &beginPicker, const QDate &endPicker, const TitleRow &row)
@@ -134,16 +136,16 @@ std::optional<ReportTitles> reportTitles(int kind, const QDate &beginPicker, con
 
 // The sum runs in extended precision. The program writes `Tijd` as whole seconds only,
 // so handing the sum to workedHours as a double loses nothing.
-QString bereken(const QueryDataset &list)
+QString listTotal(const QueryDataset &list)
 {
-    const int tijd = list.fieldIndex(QStringLiteral("Tijd"));
+    const int tijdColumn = list.fieldIndex(TijdreglijnField::Tijd);
     long double seconds = 0.0L;
     for (int row = 0; row < list.rowCount(); ++row)
-        seconds += list.rowValue(row, tijd).toDouble();
+        seconds += list.rowValue(row, tijdColumn).toDouble();
     return formatNumber(workedHours(static_cast<double>(seconds)));
 }
 
-std::optional<QString> herberekenGuard(const QueryDataset &list)
+std::optional<QString> recomputeGuard(const QueryDataset &list)
 {
     if (list.isOpen() && !list.isEmpty())
         return std::nullopt;
@@ -159,33 +161,28 @@ std::optional<int> selectedLineId(const QueryDataset &list)
 {
     if (!list.isOpen() || list.isEmpty())
         return std::nullopt;
-    return list.asInteger(QStringLiteral("id"));
+    return list.asInteger(TijdreglijnField::id);
 }
 
 std::optional<QString> berekentijd(TableDataset &kopieTijdreglijn, std::optional<int> lineId)
 {
     if (!lineId)
         return QStringLiteral("Selekteer eerst een lijn in de lijst.");
-    if (!kopieTijdreglijn.locate(QStringLiteral("id"), *lineId))
+    namespace F = TijdreglijnField;
+    if (!kopieTijdreglijn.locate(F::id, *lineId))
         return QStringLiteral("Deze lijn bestaat niet meer.");
-    if (kopieTijdreglijn.isNull(QStringLiteral("Start")) || kopieTijdreglijn.isNull(QStringLiteral("Stop")))
+    if (kopieTijdreglijn.isNull(F::Start) || kopieTijdreglijn.isNull(F::Stop))
         return QStringLiteral("Deze lijn heeft geen start of stop: de tijd kan niet berekend worden.");
 
-    kopieTijdreglijn.edit();
-    try {
-        const QDateTime start = kopieTijdreglijn.asDateTime(QStringLiteral("Start"));
-        const QDateTime stop = kopieTijdreglijn.asDateTime(QStringLiteral("Stop"));
-        kopieTijdreglijn.setValue(QStringLiteral("Tijd"),
-                                  workedSeconds(start, storedOffset(kopieTijdreglijn.value(QStringLiteral("StartOffset")), start),
-                                                stop, storedOffset(kopieTijdreglijn.value(QStringLiteral("StopOffset")), stop)));
-        kopieTijdreglijn.setValue(QStringLiteral("Tijd2"),
-                                  workedHours(kopieTijdreglijn.asFloat(QStringLiteral("Tijd"))));
-        kopieTijdreglijn.post();
-    } catch (...) {
-        // Left in edit state, the copy cursor could not be moved to the next line asked for.
-        kopieTijdreglijn.cancel();
-        throw;
-    }
+    // A change that fails is cancelled: left in edit state, the copy cursor could not be
+    // moved to the next line asked for.
+    PendingEdit edit(kopieTijdreglijn);
+    const QDateTime start = kopieTijdreglijn.asDateTime(F::Start);
+    const QDateTime stop = kopieTijdreglijn.asDateTime(F::Stop);
+    edit.setValue(F::Tijd, workedSeconds(start, storedOffset(kopieTijdreglijn.value(F::StartOffset), start), stop,
+                                         storedOffset(kopieTijdreglijn.value(F::StopOffset), stop)));
+    edit.setValue(F::Tijd2, workedHours(kopieTijdreglijn.asFloat(F::Tijd)));
+    edit.post();
     return std::nullopt;
 }
 
@@ -193,23 +190,23 @@ namespace {
 enum class CsvKind { Text, DateTime, Number, Integer };
 
 struct CsvColumn {
-    const char16_t *field;
+    const QString &field;
     const char16_t *title;
     CsvKind kind;
 };
 
 // The list grid's columns, then the two the grid leaves out.
-constexpr CsvColumn csvColumns[] = {
-    {u"Ordernummer", u"Ordernummer", CsvKind::Text},
-    {u"Usernaam", u"Usernaam", CsvKind::Text},
-    {u"Start", u"Start", CsvKind::DateTime},
-    {u"Stop", u"Stop", CsvKind::DateTime},
-    {u"Tijd", u"Tijd", CsvKind::Number},
-    {u"Tijd2", u"Tijd2", CsvKind::Number},
-    {u"Klantnaam", u"Omschr1", CsvKind::Text},
-    {u"Chassisnummer", u"Omschr2", CsvKind::Text},
-    {u"CatID", u"CatID", CsvKind::Integer},
-    {u"Artikelnummer", u"Artikelnummer", CsvKind::Text},
+const CsvColumn csvColumns[] = {
+    {TijdreglijnField::Ordernummer, u"Ordernummer", CsvKind::Text},
+    {TijdreglijnField::Usernaam, u"Usernaam", CsvKind::Text},
+    {TijdreglijnField::Start, u"Start", CsvKind::DateTime},
+    {TijdreglijnField::Stop, u"Stop", CsvKind::DateTime},
+    {TijdreglijnField::Tijd, u"Tijd", CsvKind::Number},
+    {TijdreglijnField::Tijd2, u"Tijd2", CsvKind::Number},
+    {TijdreglijnField::Klantnaam, u"Omschr1", CsvKind::Text},
+    {TijdreglijnField::Chassisnummer, u"Omschr2", CsvKind::Text},
+    {TijdreglijnField::CatID, u"CatID", CsvKind::Integer},
+    {TijdreglijnField::Artikelnummer, u"Artikelnummer", CsvKind::Text},
 };
 constexpr int tijd2Column = 5;
 
@@ -331,7 +328,7 @@ std::optional<QString> exportCsv(const QueryDataset &list, const QString &fileNa
 
     int fieldOf[std::size(csvColumns)];
     for (std::size_t c = 0; c < std::size(csvColumns); ++c)
-        fieldOf[c] = list.fieldIndex(QString::fromUtf16(csvColumns[c].field));
+        fieldOf[c] = list.fieldIndex(csvColumns[c].field);
 
     QString out;
     out.reserve(csvPiece + 4096);
@@ -363,7 +360,7 @@ std::optional<QString> exportCsv(const QueryDataset &list, const QString &fileNa
     for (int c = 1; c < int(std::size(csvColumns)); ++c) {
         out += u';';
         if (c == tijd2Column)
-            out += bereken(list);
+            out += listTotal(list);
     }
     out += u"\r\n";
     flush();

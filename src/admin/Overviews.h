@@ -12,18 +12,18 @@ namespace tavisko {
 class QueryDataset;
 class TableDataset;
 
-// What the overviews tab does with time lines, as plain functions over the data
-// module's datasets, so that the tab only reads its controls and shows the answers:
+// What the overviews tab (OverviewsTab.h) does with time lines, as plain functions over
+// the data module's datasets, so that the tab only gathers its inputs and shows the answers:
 // the seven list kinds (`Lijstsoort` 1..7) and their guards, the period bounds the
 // pickers set, the two title lines of the list report, the total of the listed hours,
 // the recomputation of one line's worked time and the export of the list as CSV.
 // Nothing here owns a dataset or keeps state between calls. A function that may
 // refuse returns the Dutch sentence the tab shows, or std::nullopt when it did its work.
 
-// The tab's inputs of a list: the hidden bounds (`Edit1`, `Edit2`: "yyyy-mm-dd" or
-// empty), the `Id` of the current `TKopieUsers` and `TKopieCategorie` records, and the
-// project box `EditZoekOrder`. Every member has a default, so that a caller names only
-// the inputs its kind uses.
+// The tab's inputs of a list: the period bounds (PeriodBounds: "yyyy-mm-dd" or empty),
+// the `Id` of the current `TKopieUsers` and `TKopieCategorie` records, and the project
+// box `EditZoekOrder`. Every member has a default, so that a caller names only the
+// inputs its kind uses.
 struct ListInputs {
     QString begin{};
     QString end{};
@@ -50,10 +50,11 @@ std::optional<QString> listGuard(int kind, const QString &begin);
 void openList(QueryDataset &list, const ListQuery &query);
 
 // The period bounds and the end picker's date, as the pickers' calendars set them when
-// they close; changing a picker's date without closing its calendar sets nothing.
+// they close; changing a picker's date without closing its calendar sets nothing. The
+// tab keeps them, and shows the bounds in its hidden boxes `Edit1` and `Edit2`.
 struct PeriodBounds {
-    QString begin;   // Edit1
-    QString end;     // Edit2 (exclusive)
+    QString begin;   // "yyyy-mm-dd", or empty: no period chosen
+    QString end;     // "yyyy-mm-dd" (exclusive)
     QDate endPicker; // the date DateTimePicker2 shows
 
     // A begin date alone selects that one day: the end picker follows it and the end
@@ -86,11 +87,11 @@ std::optional<ReportTitles> reportTitles(int kind, const QDate &beginPicker, con
 // The listed hours as the total box shows them: the sum of `Tijd` (seconds; empty
 // counts as 0) over every held row, once rounded to hundredths of an hour, in the
 // locale's general number format ("1,25"; "0" for an empty list). Reads the rows the
-// list holds; does not move or reread it.
-QString bereken(const QueryDataset &list);
+// list holds; does not move or reread it. The tab's `bereken` step shows it.
+QString listTotal(const QueryDataset &list);
 
 // Why "Her&bereken Uren" has nothing to total (a list without rows, or none opened), or nullopt.
-std::optional<QString> herberekenGuard(const QueryDataset &list);
+std::optional<QString> recomputeGuard(const QueryDataset &list);
 
 // Reads the list again with its unchanged statement and parameters, for "Her&bereken
 // Uren": corrections made since the list was made show in the grid and the total.
@@ -116,7 +117,7 @@ QString csvFileName(const QString &typed);
 
 // Writes the rows the list holds to `fileName` as CSV for a spreadsheet: UTF-8 with a
 // byte-order mark, ';' between fields, a header row, one row per line and a last row
-// with the total of bereken. A text that a spreadsheet would take for a formula (one
+// with the total of listTotal. A text that a spreadsheet would take for a formula (one
 // beginning with '=', '+', '-', '@', a tab or a carriage return) is written quoted with
 // a single quote before it, so that it shows as text and is never run. The file is
 // replaced whole or not at all; on failure, and without a list (exportGuard), the

@@ -5,7 +5,9 @@
 #include "core/DayNumber.h"
 #include "core/Format.h"
 #include "data/Dm.h"
+#include "data/Tables.h"
 #include "db/DbError.h"
+#include "db/PendingEdit.h"
 #include "widgets/DbLookupCombo.h"
 #include "widgets/FieldText.h"
 #include "widgets/Guard.h"
@@ -104,11 +106,10 @@ TFrmWijzigen::TFrmWijzigen(TDm1 &dm, QWidget *parent)
     column->addWidget(buildCurrent());
     column->addWidget(buildNew());
 
+    namespace F = TijdreglijnField;
     const QueryDataset &line = m_dm.QPrinten;
-    for (const char *field : {"id", "UserID", "Usernaam", "CatID", "Ordernummer", "Start", "Stop"}) {
-        const QString name = QString::fromLatin1(field);
-        m_shown.append({name, line.value(name)});
-    }
+    for (const QString &field : {F::id, F::UserID, F::Usernaam, F::CatID, F::Ordernummer, F::Start, F::Stop})
+        m_shown.append({field, line.value(field)});
 }
 
 QFrame *TFrmWijzigen::buildCurrent()
@@ -118,8 +119,7 @@ QFrame *TFrmWijzigen::buildCurrent()
     Panel2->setEnabled(false);
     auto *grid = new QGridLayout(Panel2);
     const QueryDataset &line = m_dm.QPrinten;
-    auto shown = [this, &line](const char *fieldName, const char *name) {
-        const QString field = QString::fromLatin1(fieldName);
+    auto shown = [this, &line](const QString &field, const char *name) {
         auto *text = new QLabel(fieldText(line.field(field), line.value(field)), Panel2);
         text->setObjectName(QString::fromLatin1(name));
         text->setFrameStyle(QFrame::Panel | QFrame::Sunken);
@@ -129,25 +129,25 @@ QFrame *TFrmWijzigen::buildCurrent()
     Label1 = heading(QStringLiteral("HUIDIGE SITUATIE"), "Label1", Panel2);
     grid->addWidget(Label1, 0, 0, 1, 3);
     Label2 = caption(QStringLiteral("Werknemer :"), "Label2", Panel2);
-    DBText1 = shown("Usernaam", "DBText1");
-    DBText2 = shown("UserID", "DBText2");
+    DBText1 = shown(TijdreglijnField::Usernaam, "DBText1");
+    DBText2 = shown(TijdreglijnField::UserID, "DBText2");
     grid->addWidget(Label2, 1, 0);
     grid->addWidget(DBText1, 1, 1);
     grid->addWidget(DBText2, 1, 2);
     Label3 = caption(QStringLiteral("Categorie :"), "Label3", Panel2);
-    DBText3 = shown("CatID", "DBText3");
+    DBText3 = shown(TijdreglijnField::CatID, "DBText3");
     grid->addWidget(Label3, 2, 0);
     grid->addWidget(DBText3, 2, 1);
     Label4 = caption(QStringLiteral("ID"), "Label4", Panel2);
-    DBText4 = shown("id", "DBText4");
+    DBText4 = shown(TijdreglijnField::id, "DBText4");
     grid->addWidget(Label4, 3, 0);
     grid->addWidget(DBText4, 3, 1);
     Label5 = caption(QStringLiteral("Order :"), "Label5", Panel2);
-    DBText5 = shown("Ordernummer", "DBText5");
+    DBText5 = shown(TijdreglijnField::Ordernummer, "DBText5");
     grid->addWidget(Label5, 4, 0);
     grid->addWidget(DBText5, 4, 1);
-    DBText6 = shown("Start", "DBText6");
-    DBText7 = shown("Stop", "DBText7");
+    DBText6 = shown(TijdreglijnField::Start, "DBText6");
+    DBText7 = shown(TijdreglijnField::Stop, "DBText7");
     grid->addWidget(DBText6, 5, 0, 1, 2);
     grid->addWidget(DBText7, 5, 2);
     Label6 = caption(QStringLiteral("Gestart"), "Label6", Panel2);
@@ -178,7 +178,7 @@ QFrame *TFrmWijzigen::buildNew()
     Label9 = caption(QStringLiteral("Werknemer :"), "Label9", Panel3);
     EditUserId = smallBox("EditUserId");
     Label9->setBuddy(EditUserId);
-    DBLookupComboBox1 = new DbLookupCombo(m_dm.DsKopieUsers, QStringLiteral("Id"), QStringLiteral("Naam"), Panel3);
+    DBLookupComboBox1 = new DbLookupCombo(m_dm.DsKopieUsers, UsersField::Id, UsersField::Naam, Panel3);
     DBLookupComboBox1->setObjectName(QStringLiteral("DBLookupComboBox1"));
     DBLookupComboBox1->setAccessibleName(QStringLiteral("Werknemers"));
     connect(DBLookupComboBox1, &DbLookupCombo::closedUp, this, &TFrmWijzigen::DBLookupComboBox1CloseUp);
@@ -189,7 +189,7 @@ QFrame *TFrmWijzigen::buildNew()
     Label10 = caption(QStringLiteral("Categorie :"), "Label10", Panel3);
     EditCatId = smallBox("EditCatId");
     Label10->setBuddy(EditCatId);
-    DBLookupComboBox2 = new DbLookupCombo(m_dm.DsKopieCategorie, QStringLiteral("Id"), QStringLiteral("Categorie"), Panel3);
+    DBLookupComboBox2 = new DbLookupCombo(m_dm.DsKopieCategorie, CategorieField::Id, CategorieField::Categorie, Panel3);
     DBLookupComboBox2->setObjectName(QStringLiteral("DBLookupComboBox2"));
     DBLookupComboBox2->setAccessibleName(QStringLiteral("Categorieën"));
     connect(DBLookupComboBox2, &DbLookupCombo::closedUp, this, &TFrmWijzigen::DBLookupComboBox2CloseUp);
@@ -230,22 +230,22 @@ TimeLineChange TFrmWijzigen::change() const
 
 void TFrmWijzigen::DBLookupComboBox1CloseUp()
 {
-    EditUserId->setText(QString::number(m_dm.TKopieUsers.asInteger(QStringLiteral("Id"))));
+    EditUserId->setText(QString::number(m_dm.TKopieUsers.asInteger(UsersField::Id)));
 }
 
 void TFrmWijzigen::DBLookupComboBox2CloseUp()
 {
-    EditCatId->setText(QString::number(m_dm.TKopieCategorie.asInteger(QStringLiteral("Id"))));
+    EditCatId->setText(QString::number(m_dm.TKopieCategorie.asInteger(CategorieField::Id)));
 }
 
 void TFrmWijzigen::BtnStarttijdClick()
 {
-    pickDateTime(QStringLiteral("Start"), Edit1, QStringLiteral("STARTTIJD WIJZIGEN"));
+    pickDateTime(TijdreglijnField::Start, Edit1, QStringLiteral("STARTTIJD WIJZIGEN"));
 }
 
 void TFrmWijzigen::BtnGestoptClick()
 {
-    pickDateTime(QStringLiteral("Stop"), Edit2, QStringLiteral("STOPTIJD WIJZIGEN"));
+    pickDateTime(TijdreglijnField::Stop, Edit2, QStringLiteral("STOPTIJD WIJZIGEN"));
 }
 
 void TFrmWijzigen::pickDateTime(const QString &fieldName, QLineEdit *box, const QString &heading)
@@ -263,32 +263,33 @@ void TFrmWijzigen::pickDateTime(const QString &fieldName, QLineEdit *box, const 
 
 CorrectionOutcome correctLine(TDm1 &dm, int id, const TimeLineChange &change, const TableDataset::Expectations &asShown)
 {
+    namespace F = TijdreglijnField;
     const std::optional<QDateTime> stop = readDateTimeBox(change.stop);
     const std::optional<QDateTime> start = readDateTimeBox(change.start);
     struct Employee {
         int id;
-        QString naam;
+        QString name;
     };
     std::optional<Employee> employee;
     if (!change.userId.isEmpty())
-        employee = Employee{dm.TKopieUsers.asInteger(QStringLiteral("Id")), dm.TKopieUsers.asString(QStringLiteral("Naam"))};
+        employee = Employee{dm.TKopieUsers.asInteger(UsersField::Id), dm.TKopieUsers.asString(UsersField::Naam)};
     const std::optional<int> category = readIntegerBox(change.catId);
 
     // A start or stop that moves gets the time zone's offset for its new wall-clock
     // time; one typed into the hour the spring night skips is refused, since no clock
     // showed it. A time that stays as shown keeps its offset, also when another tool
     // stored it in that hour.
-    const auto moves = [&asShown](const char *field, const std::optional<QDateTime> &typed) {
+    const auto moves = [&asShown](const QString &field, const std::optional<QDateTime> &typed) {
         if (!typed)
             return false;
         for (const auto &[name, value] : asShown) {
-            if (name == QLatin1String(field) && holdsDateTime(value.toDateTime()))
+            if (name == field && holdsDateTime(value.toDateTime()))
                 return !sameWallClock(value.toDateTime(), *typed);
         }
         return true;
     };
-    const bool stopMoves = moves("Stop", stop);
-    const bool startMoves = moves("Start", start);
+    const bool stopMoves = moves(F::Stop, stop);
+    const bool startMoves = moves(F::Start, start);
     if (stopMoves && skippedByClock(*stop))
         throw DbError(skippedTimeMessage(change.stop));
     if (startMoves && skippedByClock(*start))
@@ -297,37 +298,32 @@ CorrectionOutcome correctLine(TDm1 &dm, int id, const TimeLineChange &change, co
     TableDataset &line = dm.TTijdreglijn;
     // The key itself expected tells a line deleted since it was found from one whose
     // values were already what is written.
-    const TableDataset::Expectations expected = TableDataset::Expectations{{QStringLiteral("id"), id}} + asShown;
+    const TableDataset::Expectations expected = TableDataset::Expectations{{F::id, id}} + asShown;
     CorrectionOutcome outcome = CorrectionOutcome::LineGone;
     dm.mySQLDatabase1.transaction([&](int) {
         outcome = CorrectionOutcome::LineGone;
-        if (!line.locate(QStringLiteral("id"), id))
+        if (!line.locate(F::id, id))
             return;
-        line.edit();
-        try {
-            if (stop)
-                line.setValue(QStringLiteral("Stop"), *stop);
-            if (stopMoves)
-                line.setValue(QStringLiteral("StopOffset"), QVariant());
-            if (start)
-                line.setValue(QStringLiteral("Start"), *start);
-            if (startMoves)
-                line.setValue(QStringLiteral("StartOffset"), QVariant());
-            if (employee) {
-                line.setValue(QStringLiteral("UserID"), employee->id);
-                line.setValue(QStringLiteral("Usernaam"), employee->naam);
-            }
-            if (category)
-                line.setValue(QStringLiteral("CatID"), *category);
-            if (line.post(expected))
-                outcome = CorrectionOutcome::Written;
-            else if (line.locate(QStringLiteral("id"), id))
-                outcome = CorrectionOutcome::LineChanged;
-        } catch (...) {
-            // A retried or failed transaction finds the dataset browsing again.
-            line.cancel();
-            throw;
+        // A retried or failed transaction finds the dataset browsing again.
+        PendingEdit edit(line);
+        if (stop)
+            edit.setValue(F::Stop, *stop);
+        if (stopMoves)
+            edit.setValue(F::StopOffset, QVariant());
+        if (start)
+            edit.setValue(F::Start, *start);
+        if (startMoves)
+            edit.setValue(F::StartOffset, QVariant());
+        if (employee) {
+            edit.setValue(F::UserID, employee->id);
+            edit.setValue(F::Usernaam, employee->name);
         }
+        if (category)
+            edit.setValue(F::CatID, *category);
+        if (edit.post(expected))
+            outcome = CorrectionOutcome::Written;
+        else if (line.locate(F::id, id))
+            outcome = CorrectionOutcome::LineChanged;
     });
     return outcome;
 }
@@ -346,7 +342,7 @@ void correctTimeLine(TDm1 &dm, QWidget *parent)
         return;
     guarded(parent, [&] {
         list.gotoBookmark(bookmark);
-        const int id = list.asInteger(QStringLiteral("id"));
+        const int id = list.asInteger(TijdreglijnField::id);
         switch (correctLine(dm, id, form.change(), form.shown())) {
         case CorrectionOutcome::LineGone:
             QMessageBox::information(parent, title, QStringLiteral("Deze lijn bestaat niet meer."));
@@ -355,7 +351,7 @@ void correctTimeLine(TDm1 &dm, QWidget *parent)
             list.close();
             list.open();
             // The line's place in the list may have moved with its new values.
-            for (int row = 0, idField = list.fieldIndex(QStringLiteral("id")); row < list.rowCount(); ++row) {
+            for (int row = 0, idField = list.fieldIndex(TijdreglijnField::id); row < list.rowCount(); ++row) {
                 if (list.rowValue(row, idField).toInt() == id)
                     list.setCurrentRow(row);
             }

@@ -1,0 +1,69 @@
+#include "admin/UsersTab.h"
+
+#include "admin/PasswordGenerator.h"
+#include "data/Dm.h"
+#include "data/Tables.h"
+#include "widgets/DbGrid.h"
+#include "widgets/DbImage.h"
+#include "widgets/Guard.h"
+#include "widgets/Pictures.h"
+
+#include <QHBoxLayout>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace tavisko {
+
+UsersTab::UsersTab(TDm1 &dm, QWidget *parent)
+    : QWidget(parent), m_dm(dm), m_nameCards(dm)
+{
+    auto *row = new QHBoxLayout(this);
+    DBGrid1 = new DbGrid(m_dm.DsKopieUsers, {UsersField::Id, UsersField::Naam, UsersField::Paswoord}, this);
+    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
+    DBGrid1->setFieldWidth(UsersField::Naam, 240);
+    // Shows every employee and the current one, takes no input: this window adds,
+    // removes and renames no employees.
+    DBGrid1->setEnabled(false);
+    row->addWidget(DBGrid1, 1);
+
+    auto *side = new QVBoxLayout;
+    DBImage1 = new DbImage(m_dm.DsKopieUsers, UsersField::Foto, this);
+    DBImage1->setObjectName(QStringLiteral("DBImage1"));
+    DBImage1->setFixedSize(220, 260);
+    side->addWidget(DBImage1);
+    GenereerPaswoord = new QPushButton(QStringLiteral("Genereer paswoord"), this);
+    GenereerPaswoord->setObjectName(QStringLiteral("GenereerPaswoord"));
+    connectGuarded(GenereerPaswoord, &QPushButton::clicked, this, &UsersTab::GenereerPaswoordClick);
+    side->addWidget(GenereerPaswoord);
+    BitBtn4 = new QPushButton(picture(Picture::Print), QStringLiteral("Print naamkaartjes"), this);
+    BitBtn4->setObjectName(QStringLiteral("BitBtn4"));
+    connectGuarded(BitBtn4, &QPushButton::clicked, this, &UsersTab::BitBtn4Click);
+    side->addWidget(BitBtn4);
+    side->addStretch(1);
+    row->addLayout(side);
+}
+
+void UsersTab::GenereerPaswoordClick()
+{
+    TableDataset &users = m_dm.TKopieUsers;
+    if (users.isEmpty())
+        return;
+    giveNewPassword(m_dm.mySQLDatabase1, users.asInteger(UsersField::Id));
+    users.refresh();
+}
+
+void UsersTab::BitBtn4Click()
+{
+    m_nameCards.BitBtn4Click(this);
+}
+
+void UsersTab::TSUsersExit()
+{
+    const TableDataset::State state = m_dm.TKopieUsers.state();
+    if (state == TableDataset::State::Edit || state == TableDataset::State::Insert)
+        QMessageBox::information(this, window()->windowTitle(),
+                                 QStringLiteral("Bevestig of annuleer Uw wijzigingen in het tabblad medewerkers."));
+}
+
+} // namespace tavisko

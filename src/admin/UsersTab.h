@@ -1,0 +1,43 @@
+#pragma once
+
+#include "reports/NameCards.h"
+
+#include <QWidget>
+
+class QPushButton;
+
+namespace tavisko {
+
+class DbGrid;
+class DbImage;
+class TDm1;
+
+// The employees tab ("werk&nemers") of the administration window: every employee of
+// the second cursor TKopieUsers in a grid that takes no input, the current one's photo,
+// "Genereer paswoord" and the name cards, which belong to this tab and so to the window.
+// Borrows the data module.
+class UsersTab : public QWidget {
+    Q_OBJECT
+public:
+    UsersTab(TDm1 &dm, QWidget *parent = nullptr);
+
+    // Handlers, by the control and event they serve.
+    void GenereerPaswoordClick();
+    void BitBtn4Click();
+    // The window calls this when the tab is left: a pending change of an employee is
+    // warned of, and stays pending.
+    void TSUsersExit();
+
+private:
+    TDm1 &m_dm;
+    // The name cards belong to the window, through this tab; the other report pages to
+    // the program.
+    NameCards m_nameCards;
+
+    DbGrid *DBGrid1;
+    DbImage *DBImage1;
+    QPushButton *GenereerPaswoord;
+    QPushButton *BitBtn4;
+};
+
+} // namespace tavisko
