@@ -435,7 +435,7 @@ ConnectionSettings seedReports(const PrivateServer &server)
         for (int id = 1; id <= cardEmployees; ++id) {
             QString password;
             do
-                password = genereer(passwordLength, below);
+                password = randomPassword(passwordLength, below);
             while (given.contains(password));
             given.insert(password);
             seed.exec(QStringLiteral("UPDATE Users SET Paswoord = ? WHERE Id = ?"), {password, id});

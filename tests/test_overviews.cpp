@@ -307,7 +307,7 @@ TEST_F(OverviewTest, BerekenTijdRecomputesTheMarkedLineOnly)
         list(3, {.order = QStringLiteral("P1")});
         dm->QPrinten.setCurrentRow(listedIds().indexOf(line));
 
-        EXPECT_EQ(berekentijd(dm->TKopieTijdreglijn, selectedLineId(dm->QPrinten)), std::nullopt);
+        EXPECT_EQ(recomputeLineTime(dm->TKopieTijdreglijn, selectedLineId(dm->QPrinten)), std::nullopt);
         EXPECT_EQ(scalar(QStringLiteral("SELECT Tijd FROM Tijdreglijn WHERE id = ?"), {line}).toDouble(), c.tijd);
         EXPECT_EQ(scalar(QStringLiteral("SELECT Tijd2 FROM Tijdreglijn WHERE id = ?"), {line}).toDouble(), c.tijd2);
         EXPECT_EQ(dm->QPrinten.asFloat(QStringLiteral("Tijd")), 7.0); // the list is not reread
@@ -333,7 +333,7 @@ TEST_F(OverviewTest, BerekenTijdWritesNothingWithoutALineWithStartAndStop)
     };
     db.sql().exec(QStringLiteral("DELETE FROM Tijdreglijn WHERE id = ?"), {deleted});
     for (const auto &c : cases)
-        EXPECT_EQ(berekentijd(dm->TKopieTijdreglijn, c.line), c.reason);
+        EXPECT_EQ(recomputeLineTime(dm->TKopieTijdreglijn, c.line), c.reason);
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM Tijdreglijn WHERE Tijd <> 7 OR Tijd2 <> 0")).toInt(), 0);
     EXPECT_EQ(selectedLineId(dm->QPrinten), std::nullopt); // no list: no line marked
 }

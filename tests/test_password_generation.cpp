@@ -54,12 +54,12 @@ protected:
 TEST(PasswordCharacters, DrawsAreIndexesIntoTheAlphabetInDrawingOrder)
 {
     int next = 0;
-    const QString text = genereer(int(passwordAlphabet.size()), [&](int bound) {
+    const QString text = randomPassword(int(passwordAlphabet.size()), [&](int bound) {
         EXPECT_EQ(bound, 33);
         return next++;
     });
     EXPECT_EQ(text, QStringLiteral("123456789ABCDEFGHJKLMNPQRSTUVWXYZ"));
-    EXPECT_EQ(genereer(0, [](int) { return 0; }), QString());
+    EXPECT_EQ(randomPassword(0, [](int) { return 0; }), QString());
 }
 
 TEST(PasswordCharacters, SystemDrawsAreEightCharactersSpreadEvenlyOverTheAlphabet)
@@ -68,7 +68,7 @@ TEST(PasswordCharacters, SystemDrawsAreEightCharactersSpreadEvenlyOverTheAlphabe
     QHash<QChar, int> seen;
     const RandomBelow random = systemRandom();
     for (int i = 0; i < passwords; ++i) {
-        const QString password = genereer(passwordLength, random);
+        const QString password = randomPassword(passwordLength, random);
         ASSERT_EQ(password.size(), 8);
         for (const QChar c : password) {
             ASSERT_TRUE(passwordAlphabet.contains(c)) << password.toStdString();
@@ -87,7 +87,7 @@ TEST(PasswordCharacters, SystemDrawsAreEightCharactersSpreadEvenlyOverTheAlphabe
 TEST(PasswordCharacters, TwoFreshSourcesDrawDifferentPasswords)
 {
     // A fixed seed would give every run of the program the same first password.
-    EXPECT_NE(genereer(passwordLength, systemRandom()), genereer(passwordLength, systemRandom()));
+    EXPECT_NE(randomPassword(passwordLength, systemRandom()), randomPassword(passwordLength, systemRandom()));
 }
 
 TEST_F(PasswordTest, APasswordSomeoneHoldsIsDrawnAgain)

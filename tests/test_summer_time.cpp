@@ -100,7 +100,7 @@ TEST_F(RegistrationTest, AStintOverAChangeOfSummerTimeIsPaidTheTimeWorked)
         db.sql().exec(QStringLiteral("UPDATE Tijdreglijn SET Tijd = 0, Tijd2 = 0"));
         const int id = scalar(QStringLiteral("SELECT id FROM Tijdreglijn")).toInt();
         dm->TKopieTijdreglijn.refresh();
-        EXPECT_EQ(berekentijd(dm->TKopieTijdreglijn, id), std::nullopt);
+        EXPECT_EQ(recomputeLineTime(dm->TKopieTijdreglijn, id), std::nullopt);
         EXPECT_EQ(scalar(QStringLiteral("SELECT CONCAT(Tijd, ' ', Tijd2) FROM Tijdreglijn")).toString(),
                   QStringLiteral("%1 %2").arg(c.tijd).arg(c.tijd2));
     }
@@ -166,7 +166,7 @@ TEST_F(RegistrationTest, ALineInTheSkippedHourIsShownAndCountedAsStored)
     EXPECT_EQ(formatDateTime(dm->TKopieTijdreglijn.asDateTime(QStringLiteral("Start"))), QStringLiteral("29/03/2026 02:30:00"));
     EXPECT_FALSE(dm->TKopieTijdreglijn.isNull(QStringLiteral("Start")));
 
-    EXPECT_EQ(berekentijd(dm->TKopieTijdreglijn, id), std::nullopt);
+    EXPECT_EQ(recomputeLineTime(dm->TKopieTijdreglijn, id), std::nullopt);
     EXPECT_EQ(scalar(QStringLiteral("SELECT CONCAT(Tijd, ' ', Tijd2) FROM Tijdreglijn")).toString(), QStringLiteral("1800 0.5"));
 }
 

@@ -164,7 +164,7 @@ std::optional<int> selectedLineId(const QueryDataset &list)
     return list.asInteger(TijdreglijnField::id);
 }
 
-std::optional<QString> berekentijd(TableDataset &kopieTijdreglijn, std::optional<int> lineId)
+std::optional<QString> recomputeLineTime(TableDataset &kopieTijdreglijn, std::optional<int> lineId)
 {
     if (!lineId)
         return QStringLiteral("Selekteer eerst een lijn in de lijst.");

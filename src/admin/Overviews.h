@@ -87,7 +87,7 @@ std::optional<ReportTitles> reportTitles(int kind, const QDate &beginPicker, con
 // The listed hours as the total box shows them: the sum of `Tijd` (seconds; empty
 // counts as 0) over every held row, once rounded to hundredths of an hour, in the
 // locale's general number format ("1,25"; "0" for an empty list). Reads the rows the
-// list holds; does not move or reread it. The tab's `bereken` step shows it.
+// list holds; does not move or reread it. The overviews tab shows it in its total box.
 QString listTotal(const QueryDataset &list);
 
 // Why "Her&bereken Uren" has nothing to total (a list without rows, or none opened), or nullopt.
@@ -105,7 +105,7 @@ std::optional<int> selectedLineId(const QueryDataset &list);
 // cursor, which it moves to that line. Writes nothing and says why when no line is
 // given, the line is gone, or it lacks a start or stop. A database error is thrown as
 // DbError with the copy cursor back in browse state.
-std::optional<QString> berekentijd(TableDataset &kopieTijdreglijn, std::optional<int> lineId);
+std::optional<QString> recomputeLineTime(TableDataset &kopieTijdreglijn, std::optional<int> lineId);
 
 // Why "E&xporteren" has nothing to write (no list made yet), or nullopt. An empty list
 // is a list.

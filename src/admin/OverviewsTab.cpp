@@ -253,12 +253,12 @@ void OverviewsTab::DateTimePicker2CloseUp()
     showBounds();
 }
 
-void OverviewsTab::leeg()
+void OverviewsTab::clearTotal()
 {
     Edit3->clear();
 }
 
-void OverviewsTab::bereken()
+void OverviewsTab::showTotal()
 {
     Edit3->setText(listTotal(m_dm.QPrinten));
 }
@@ -270,7 +270,7 @@ void OverviewsTab::makeList(int kind)
         return;
     }
     m_lijstsoort = kind;
-    leeg();
+    clearTotal();
     const BusyPointer busy;
     ListInputs inputs;
     inputs.begin = m_period.begin;
@@ -279,7 +279,7 @@ void OverviewsTab::makeList(int kind)
     inputs.order = EditZoekOrder->text();
     inputs.categoryId = m_dm.TKopieCategorie.asInteger(CategorieField::Id);
     openList(m_dm.QPrinten, listQuery(kind, inputs));
-    bereken();
+    showTotal();
 }
 
 void OverviewsTab::BtnSelekteerDagClick()
@@ -291,7 +291,7 @@ void OverviewsTab::BtnSelekteerDagClick()
 
 void OverviewsTab::BtnSelekteerUserClick()
 {
-    leeg();
+    clearTotal();
     makeList(2);
 }
 
@@ -299,7 +299,7 @@ void OverviewsTab::BtnZoekProjectClick()
 {
     // The first checked choice decides, in the frame's order.
     static constexpr int kinds[] = {3, 5, 4, 6, 7};
-    leeg();
+    clearTotal();
     for (int i = 0; i < m_orderChoices.size(); ++i) {
         if (m_orderChoices.at(i)->isChecked()) {
             makeList(kinds[i]);
@@ -340,12 +340,12 @@ void OverviewsTab::BtnBerekenClick()
     }
     const BusyPointer busy;
     reopenList(m_dm.QPrinten);
-    bereken();
+    showTotal();
 }
 
 void OverviewsTab::Button4Click()
 {
-    if (const std::optional<QString> why = berekentijd(m_dm.TKopieTijdreglijn, selectedLineId(m_dm.QPrinten)))
+    if (const std::optional<QString> why = recomputeLineTime(m_dm.TKopieTijdreglijn, selectedLineId(m_dm.QPrinten)))
         tell(*why);
 }
 

@@ -59,9 +59,9 @@ private:
     // Writes the bounds into their hidden boxes.
     void showBounds();
     // Clears the total box before a new list.
-    void leeg();
+    void clearTotal();
     // Shows the total of the list in the total box.
-    void bereken();
+    void showTotal();
     // Makes list kind `kind` when its guard lets it, and shows its total.
     void makeList(int kind);
     // Shows `text` in a message box with the window's caption.

@@ -14,7 +14,7 @@ RandomBelow systemRandom()
     return [](int bound) { return int(QRandomGenerator::system()->bounded(bound)); };
 }
 
-QString genereer(int count, const RandomBelow &random)
+QString randomPassword(int count, const RandomBelow &random)
 {
     QString text;
     text.reserve(count);
@@ -46,7 +46,7 @@ QString giveNewPassword(Database &db, int userId, const RandomBelow &random)
         for (int draw = 0;; ++draw) {
             if (draw == passwordDraws)
                 throw DbError(QStringLiteral("Geen vrij paswoord gevonden na %1 trekkingen.").arg(passwordDraws));
-            password = genereer(passwordLength, random);
+            password = randomPassword(passwordLength, random);
             // A locking read sees the latest committed rows, whatever snapshot the
             // transaction holds. The comparison is byte for byte, as the terminal compares
             // a typed password: the table's collation would call "abc" and "ABC" the same.

@@ -28,7 +28,7 @@ using RandomBelow = std::function<int(int bound)>;
 RandomBelow systemRandom();
 
 // `count` characters of the alphabet, each drawn from `random` in drawing order.
-QString genereer(int count, const RandomBelow &random = systemRandom());
+QString randomPassword(int count, const RandomBelow &random = systemRandom());
 
 // Gives employee `userId` a new password of passwordLength characters that no
 // employee holds (his own old one counts as held), checked against the stored rows
