@@ -125,7 +125,7 @@ public:
 
     Document run(RowSource &rows)
     {
-        startPage(true);
+        startPage();
         const Band *detail = m_report.band(BandKind::Detail);
         rows.first();
         if (rows.eof()) {
@@ -144,8 +144,9 @@ public:
     }
 
 private:
-    void startPage(bool first)
+    void startPage()
     {
+        const bool first = m_document.pages.empty();
         m_document.pages.emplace_back();
         m_y = m_report.margins.top();
         if (const Band *b = m_report.band(BandKind::PageHeader))
@@ -164,7 +165,7 @@ private:
     {
         const double bottom = m_pageSize.height() - m_report.margins.bottom();
         if (m_y + band.height > bottom + 1e-9 && m_y > m_bodyTop)
-            startPage(false);
+            startPage();
         place(band, row);
     }
 
