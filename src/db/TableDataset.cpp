@@ -100,7 +100,7 @@ void TableDataset::setCurrent(const QVariantList &values)
 
 const QVariantList *TableDataset::currentValues() const
 {
-    if (m_state == State::Edit || m_state == State::Insert)
+    if (hasPendingChange())
         return &m_buffer;
     return m_hasCurrent ? &m_current : nullptr;
 }
@@ -363,7 +363,7 @@ void TableDataset::append()
 
 void TableDataset::setValue(const QString &name, const QVariant &value)
 {
-    if (m_state != State::Edit && m_state != State::Insert)
+    if (!hasPendingChange())
         throw DbError(QStringLiteral("%1: er wordt geen record gewijzigd of toegevoegd").arg(m_table));
     const int i = fieldIndex(name);
     const Field &field = m_fields.at(i);
@@ -379,7 +379,7 @@ void TableDataset::setValue(const QString &name, const QVariant &value)
 
 void TableDataset::setInvalid(const QString &name, const QString &message)
 {
-    if (m_state != State::Edit && m_state != State::Insert)
+    if (!hasPendingChange())
         throw DbError(QStringLiteral("%1: er wordt geen record gewijzigd of toegevoegd").arg(m_table));
     m_invalid.insert(fieldIndex(name), message);
 }
@@ -403,7 +403,7 @@ bool TableDataset::post(const Expectations &expect)
 
 void TableDataset::postPending()
 {
-    if (m_state == State::Edit || m_state == State::Insert)
+    if (hasPendingChange())
         post();
 }
 
@@ -525,7 +525,7 @@ bool TableDataset::currentKeyEquals(const QVariant &value) const
 
 void TableDataset::cancel()
 {
-    if (m_state != State::Edit && m_state != State::Insert)
+    if (!hasPendingChange())
         return;
     m_state = State::Browse;
     m_buffer.clear();

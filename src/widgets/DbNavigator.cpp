@@ -178,7 +178,7 @@ void DbNavigator::updateButtons()
 {
     const bool open = m_table && m_table->isOpen();
     const TableDataset::State state = open ? m_table->state() : TableDataset::State::Inactive;
-    const bool pending = state == TableDataset::State::Edit || state == TableDataset::State::Insert;
+    const bool pending = open && m_table->hasPendingChange();
     const bool record = open && !m_table->isEmpty();
     const bool enabled[] = {
         record && !m_table->bof(),                     // First
