@@ -144,7 +144,7 @@ TEST_F(BoundControlsTest, NavigatorShowsPictureButtonsWithTheirHints)
 
 TEST_F(BoundControlsTest, NavigatorButtonsFollowTheDatasetsState)
 {
-    auto *navigator = add(new DbNavigator(dm->DsKopieCategorie, allButtons, true));
+    auto *navigator = add(new DbNavigator(dm->DsKopieCategorie, allButtons, NavHints::Shown));
     showWindow();
     using B = NavButton;
     const struct {
@@ -173,7 +173,7 @@ TEST_F(BoundControlsTest, NavigatorButtonsFollowTheDatasetsState)
 // One stray tap on a touch screen must not remove a record.
 TEST_F(BoundControlsTest, DeleteAsksAndOnlyYesDeletes)
 {
-    auto *navigator = add(new DbNavigator(dm->DsKopieCategorie, allButtons, true));
+    auto *navigator = add(new DbNavigator(dm->DsKopieCategorie, allButtons, NavHints::Shown));
     showWindow();
     dm->TKopieCategorie.setCurrentRow(1);
     const struct {
@@ -207,7 +207,7 @@ TEST_F(BoundControlsTest, DeleteAsksAndOnlyYesDeletes)
 // reason found after the question, which may have been answered minutes later.
 TEST_F(BoundControlsTest, DeleteCheckRefusesWithItsReasonBeforeAndAfterTheQuestion)
 {
-    auto *navigator = add(new DbNavigator(dm->DsKopieCategorie, allButtons, true));
+    auto *navigator = add(new DbNavigator(dm->DsKopieCategorie, allButtons, NavHints::Shown));
     QList<int> inUse = {1};
     navigator->setDeleteCheck([&](const QVariant &key) -> std::optional<QString> {
         if (!inUse.contains(key.toInt()))
@@ -264,7 +264,7 @@ TEST_F(BoundControlsTest, EditsTakeTheFieldsSizeInCharactersNeverHalfAnEmoji)
         QCoreApplication::processEvents();
     };
     auto *edit = add(new DbEdit(dm->DsTijdreg, QStringLiteral("Nummer")));
-    auto *navigator = add(new DbNavigator(dm->DsTijdreg, allButtons, true));
+    auto *navigator = add(new DbNavigator(dm->DsTijdreg, allButtons, NavHints::Shown));
     showWindow();
 
     // Typed up to the size of Nummer, 15.
@@ -311,7 +311,7 @@ TEST_F(BoundControlsTest, EditsTakeTheFieldsSizeInCharactersNeverHalfAnEmoji)
 TEST_F(BoundControlsTest, MovesAndRefreshSaveAPendingEdit)
 {
     auto *edit = add(new DbEdit(dm->DsTijdreg, QStringLiteral("Klantnaam")));
-    auto *navigator = add(new DbNavigator(dm->DsTijdreg, allButtons, true));
+    auto *navigator = add(new DbNavigator(dm->DsTijdreg, allButtons, NavHints::Shown));
     showWindow();
     const struct { NavButton button; const char *nummer; } cases[] = {
         {NavButton::Next, "P2"}, {NavButton::Refresh, "P2"}, {NavButton::Prior, "P1"}, {NavButton::Last, "P3"},
@@ -335,7 +335,7 @@ TEST_F(BoundControlsTest, EditShowsTheFieldAndTypingThenPostStoresOrCancelRestor
 {
     auto *edit = add(new DbEdit(dm->DsTijdreg, QStringLiteral("Klantnaam")));
     auto *other = add(new DbEdit(dm->DsTijdreg, QStringLiteral("Klantnaam")));
-    auto *navigator = add(new DbNavigator(dm->DsTijdreg, allButtons, true));
+    auto *navigator = add(new DbNavigator(dm->DsTijdreg, allButtons, NavHints::Shown));
     showWindow();
     EXPECT_EQ(edit->text(), QStringLiteral("Janssens"));
     dm->TTijdreg.next();
@@ -401,7 +401,7 @@ TEST_F(BoundControlsTest, EditReadsNumbersAndDatesInTheLocalesFormats)
         SCOPED_TRACE(c.typed);
         auto *table = static_cast<TableDataset *>(c.source->dataset);
         auto *edit = add(new DbEdit(*c.source, QLatin1String(c.field)));
-        auto *navigator = add(new DbNavigator(*c.source, allButtons, true));
+        auto *navigator = add(new DbNavigator(*c.source, allButtons, NavHints::Shown));
         showWindow();
         EXPECT_EQ(edit->text(), QLatin1String(c.shown));
         focusAndSelectAll(edit);
@@ -427,7 +427,7 @@ TEST_F(BoundControlsTest, EditReadsNumbersAndDatesInTheLocalesFormats)
 TEST_F(BoundControlsTest, MemoStoresTypedLinesOrRestoresThemOnCancel)
 {
     auto *memo = add(new DbMemo(dm->DsTijdreg, QStringLiteral("Omschrijving")));
-    auto *navigator = add(new DbNavigator(dm->DsTijdreg, allButtons, true));
+    auto *navigator = add(new DbNavigator(dm->DsTijdreg, allButtons, NavHints::Shown));
     showWindow();
     EXPECT_EQ(memo->toPlainText(), QStringLiteral("Remmen"));
     memo->setFocus();
@@ -550,7 +550,7 @@ protected:
         // The checker would fetch more rows inside the model's own resets; the grid
         // fetches them as it scrolls.
         checked->setUseFetchMore(false);
-        navigator = add(new DbNavigator(dm->DsArtikelen, allButtons, false));
+        navigator = add(new DbNavigator(dm->DsArtikelen, allButtons, NavHints::Hidden));
         showWindow();
         grid->setFocus();
     }

@@ -1,5 +1,6 @@
 // The database layer against the real server: datasets, writes, reads, connection loss.
 #include "data/Tables.h"
+#include "db/ColumnStore.h"
 #include "db/DbError.h"
 #include "db/QueryDataset.h"
 #include "db/TableDataset.h"
@@ -8,6 +9,8 @@
 
 #include <QElapsedTimer>
 #include <QSignalSpy>
+#include <QSqlQuery>
+#include <QSqlRecord>
 
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -355,6 +358,55 @@ TEST_F(DatasetTest, QueryBindsNamedParametersByPosition)
     EXPECT_EQ(query.asString(QStringLiteral("Ordernummer")), QStringLiteral("P5"));
     query.gotoBookmark(mark);
     EXPECT_EQ(query.asString(QStringLiteral("Ordernummer")), QStringLiteral("P3"));
+}
+
+TEST_F(DatasetTest, ColumnStoreGivesBackEachValueAsTheDriverReadIt)
+{
+    // Whole numbers that need one, four and eight bytes after smaller ones were stored,
+    // negative ones, texts repeating the line above, empty texts beside nulls, floating
+    // numbers and date-times; and a field the result lacks.
+    const QString sql = QStringLiteral(
+        "SELECT seq,"
+        " CASE seq % 4 WHEN 0 THEN NULL WHEN 1 THEN 7 WHEN 2 THEN -70000 ELSE 5000000000 END AS number,"
+        " CAST(seq * 1000 AS UNSIGNED) AS positive,"
+        " CASE seq % 5 WHEN 0 THEN NULL WHEN 1 THEN '' ELSE CONCAT('P', seq DIV 10) END AS name,"
+        " seq / 8e0 AS fraction,"
+        " CASE WHEN seq % 6 = 0 THEN NULL ELSE TIMESTAMP('2026-03-01 08:00:00') + INTERVAL seq MINUTE END AS moment"
+        " FROM seq_1_to_300");
+    ColumnStore store;
+    QList<QVariantList> read;
+    int columns = 0;
+    conn.select(
+        sql, {},
+        [&](const QSqlRecord &record, int rows) {
+            columns = record.count();
+            QList<int> sources;
+            for (int c = 0; c < columns; ++c)
+                sources << c;
+            sources << -1; // the field the result lacks
+            store = ColumnStore(sources, rows);
+        },
+        [&](const QSqlQuery &row) {
+            QVariantList values;
+            for (int c = 0; c < columns; ++c)
+                values << row.value(c);
+            read << values;
+            store.appendRow(row);
+        });
+    store.finish();
+
+    ASSERT_EQ(store.rowCount(), 300);
+    for (int r = 0; r < store.rowCount(); ++r) {
+        for (int c = 0; c < columns; ++c) {
+            const QVariant expected = read.at(r).at(c);
+            const QVariant held = store.value(r, c);
+            EXPECT_EQ(held.metaType(), expected.metaType()) << "row " << r << " column " << c;
+            EXPECT_EQ(held.isNull(), expected.isNull()) << "row " << r << " column " << c;
+            EXPECT_EQ(held, expected) << "row " << r << " column " << c;
+        }
+        EXPECT_FALSE(store.value(r, columns).isValid());
+        EXPECT_EQ(store.row(r).mid(0, columns), read.at(r));
+    }
 }
 
 TEST_F(DatasetTest, LostConnectionFailsOnceThenReopens)

@@ -177,7 +177,7 @@ TEST_F(PrintSystemTest, PreviewPrintsTheChosenCopiesOfTheListOnACupsQueue)
 
     addLines(16);
     TQuickReportPrint report(*dm);
-    report.setTitel(QStringLiteral(" OVERZICHT "));
+    report.setTitle(QStringLiteral(" OVERZICHT "));
     const int reportPages = int(report.layout().pages.size());
     ASSERT_EQ(reportPages, 2);
 

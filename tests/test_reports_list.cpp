@@ -100,7 +100,7 @@ constexpr double listLeft = 12;
 constexpr double listBody = 15 + 34.7;
 
 // The page header of the list report as it stands on every page.
-void expectListHeader(const QList<Word> &words, int pageNumber, const QString &titel2First)
+void expectListHeader(const QList<Word> &words, int pageNumber, const QString &title2First)
 {
     const struct { const char *word; double left; double top; } cases[] = {
         {"Uitgeprint", 213.8, 0.3}, {"4/03/2026", 237.1, 0.3}, {"Pagina", 250.3, 6.3}, {"Ordernr", 0, 28.3},
@@ -110,7 +110,7 @@ void expectListHeader(const QList<Word> &words, int pageNumber, const QString &t
     for (const auto &c : cases)
         EXPECT_TRUE(wordAt(words, QString::fromLatin1(c.word), listLeft + c.left, 15 + c.top)) << "page " << pageNumber;
     EXPECT_TRUE(wordAt(words, QString::number(pageNumber), listLeft + 266.7, 15 + 6.3));
-    EXPECT_TRUE(wordAt(words, titel2First, listLeft, 15 + 15.9)) << "page " << pageNumber;
+    EXPECT_TRUE(wordAt(words, title2First, listLeft, 15 + 15.9)) << "page " << pageNumber;
     EXPECT_TRUE(texts(words).contains(QStringLiteral("08:17:42")));
 }
 
@@ -242,19 +242,19 @@ TEST_F(ReportTest, ListTitlesAreTheCallersTextsFramedTheFirstCentred)
     addLines(1);
     openPrinten();
     TQuickReportPrint report(*dm);
-    EXPECT_EQ(report.titel(), QStringLiteral("QRLTitel"));
-    EXPECT_EQ(report.titel2(), QStringLiteral("QRLTitel2"));
+    EXPECT_EQ(report.title(), QStringLiteral("QRLTitel"));
+    EXPECT_EQ(report.title2(), QStringLiteral("QRLTitel2"));
     const PdfPages initial = listPdf(report);
     ASSERT_EQ(initial.size(), 1);
-    const auto titel = std::find_if(initial[0].begin(), initial[0].end(), [](const Word &w) { return w.text == QStringLiteral("QRLTitel"); });
-    ASSERT_NE(titel, initial[0].end());
-    EXPECT_NEAR(titel->rect.center().x(), listLeft + 130.0, 0.3);
-    EXPECT_NEAR(titel->rect.top(), 15 + 2.1, 0.3);
+    const auto title = std::find_if(initial[0].begin(), initial[0].end(), [](const Word &w) { return w.text == QStringLiteral("QRLTitel"); });
+    ASSERT_NE(title, initial[0].end());
+    EXPECT_NEAR(title->rect.center().x(), listLeft + 130.0, 0.3);
+    EXPECT_NEAR(title->rect.top(), 15 + 2.1, 0.3);
 
     const QString first = QStringLiteral(" OVERZICHT VAN 1/03/2026 TOT 3/03/2026 ");
     const QString second = QStringLiteral(" Voor werknemer Jan ");
-    report.setTitel(first);
-    report.setTitel2(second);
+    report.setTitle(first);
+    report.setTitle2(second);
     const FontSpec verdana{QStringLiteral("Verdana"), 14, true};
     const double blank = textWidth(QStringLiteral(" "), verdana);
     const PdfPages pages = listPdf(report);
@@ -280,7 +280,7 @@ TEST_F(ReportTest, ListTitlesAreTheCallersTextsFramedTheFirstCentred)
     EXPECT_NEAR(frames[1].left(), listLeft, 1e-6);
     EXPECT_NEAR(frames[1].width(), textWidth(second, verdana), 1e-6);
     // The titles stay until they are set again.
-    EXPECT_EQ(report.titel(), first);
+    EXPECT_EQ(report.title(), first);
 }
 
 namespace {
@@ -311,8 +311,8 @@ TEST_F(ReportTest, LongValuesStayInsideTheirColumnsOfBothReports)
             QDateTime(QDate(2026, 3, 2), QTime(8, 0)), QDateTime(QDate(2026, 3, 2), QTime(9, 30)), 5400.0, 1.5, 32767);
     openPrinten();
     TQuickReportPrint list(*dm);
-    list.setTitel(QStringLiteral(" Overzicht voor werknemer ") + name + QStringLiteral(" "));
-    list.setTitel2(QStringLiteral(" Voor Ordernummer ") + order + QStringLiteral(" voor werknemer  ") + name + QStringLiteral(" "));
+    list.setTitle(QStringLiteral(" Overzicht voor werknemer ") + name + QStringLiteral(" "));
+    list.setTitle2(QStringLiteral(" Voor Ordernummer ") + order + QStringLiteral(" voor werknemer  ") + name + QStringLiteral(" "));
     TFrmPrintAUsers totals(*dm);
     totals.openTotals(QStringLiteral("2026-03-01"), QStringLiteral("2026-04-01"));
     totals.setPeriodTitles(QDate(2026, 3, 1), QDate(2026, 3, 31));
@@ -378,8 +378,8 @@ TEST_F(ReportTest, TotalsCountFromMidnightOfTheBeginDateUpToTheEndDate)
     TFrmPrintAUsers report(*dm);
     report.openTotals(begin.toString(QStringLiteral("yyyy-MM-dd")), end.toString(QStringLiteral("yyyy-MM-dd")));
     report.setPeriodTitles(begin, end.addDays(-1));
-    EXPECT_EQ(report.titel(), QStringLiteral(" Overzicht van de werknemers die gewerkt hebben van  "));
-    EXPECT_EQ(report.titel2(), QStringLiteral(" 1/03/2026 T/M 2/03/2026 "));
+    EXPECT_EQ(report.title(), QStringLiteral(" Overzicht van de werknemers die gewerkt hebben van  "));
+    EXPECT_EQ(report.title2(), QStringLiteral(" 1/03/2026 T/M 2/03/2026 "));
 
     QMap<QString, double> hours;
     for (dm->QOverzichtPerDag.first(); !dm->QOverzichtPerDag.eof(); dm->QOverzichtPerDag.next())
@@ -466,10 +466,10 @@ TEST_F(ReportTest, AFailingTotalsQueryIsTheCallersErrorAndLeavesTheTitles)
 {
     TFrmPrintAUsers report(*dm);
     report.setPeriodTitles(QDate(2026, 3, 1), QDate(2026, 3, 2));
-    const QString titel2 = report.titel2();
+    const QString title2 = report.title2();
     db.sql().exec(QStringLiteral("DROP TABLE Tijdreglijn"));
     EXPECT_THROW(report.openTotals(QStringLiteral("2026-03-01"), QStringLiteral("2026-03-03")), DbError);
-    EXPECT_EQ(report.titel2(), titel2);
+    EXPECT_EQ(report.title2(), title2);
     EXPECT_EQ(dm->QOverzichtPerDag.sql(), TFrmPrintAUsers::totalsQuery());
 }
 
@@ -481,7 +481,7 @@ TEST_F(ReportTest, PreviewsShowTheReportsOverTheirDatasetsAndReturnWhenClosed)
     totals.openTotals(QStringLiteral("2026-03-01"), QStringLiteral("2026-04-01"));
     totals.setPeriodTitles(QDate(2026, 3, 1), QDate(2026, 3, 31));
     TQuickReportPrint list(*dm);
-    list.setTitel(QStringLiteral(" OVERZICHT "));
+    list.setTitle(QStringLiteral(" OVERZICHT "));
 
     // Each preview, saved from its own window as the user would, then closed.
     const struct { const char *file; std::function<void()> open; const char *word; int pages; } cases[] = {

@@ -11,9 +11,10 @@ namespace tavisko {
 class DbError;
 
 // What a table dataset and a query dataset have in common: declared fields, a
-// current record read by field name, bof/eof, and change notifications that bound
-// controls follow. Notifications can be suspended around a series of operations
-// (disableControls/enableControls, nesting); one summary notification follows.
+// current record read by field name and moved through the records, bof/eof, the rows
+// it holds, and change notifications that bound controls follow. Notifications can be
+// suspended around a series of operations (disableControls/enableControls, nesting);
+// one summary notification follows.
 class Dataset : public QObject {
     Q_OBJECT
 public:
@@ -27,6 +28,29 @@ public:
     virtual bool isEmpty() const = 0;
     bool bof() const { return m_bof; }
     bool eof() const { return m_eof; }
+
+    virtual void first() = 0;
+    virtual void last() = 0;
+    virtual void next() = 0;
+    virtual void prior() = 0;
+
+    // Whether every row is held in memory (a query's result, a table read whole), so
+    // that views and reports read any row by its position without moving the current
+    // record. A dataset that reads on demand holds its current record alone: the
+    // calls below see no rows in it.
+    virtual bool holdsEveryRow() const = 0;
+    virtual int rowCount() const = 0;
+    // A held row's value of the declared field at `field`, as the driver read it.
+    virtual QVariant rowValue(int row, int field) const = 0;
+    // A held row's values of every declared field.
+    virtual QVariantList rowValues(int row) const = 0;
+    // The held row of the current record; -1 for none.
+    virtual int currentRow() const = 0;
+    // Makes the held row the current record; a row out of range changes nothing.
+    virtual void setCurrentRow(int row) = 0;
+    // Whether a change to the current record is pending (an edit or an append): views
+    // and reports then leave the record where it is, to the change's owner.
+    virtual bool hasPendingChange() const { return false; }
 
     // The current record's values; while editing or appending, the pending values.
     // Null reads as 0, empty text, or day number 0.

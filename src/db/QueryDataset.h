@@ -1,10 +1,9 @@
 #pragma once
 
+#include "db/ColumnStore.h"
 #include "db/Dataset.h"
 
 #include <QStringList>
-
-#include <vector>
 
 namespace tavisko {
 
@@ -13,11 +12,10 @@ class Database;
 // A statement written as a list of text lines (joined with line breaks) with
 // `:Name` parameters, bound by position as text or integer; open runs it and holds
 // the whole result, whose columns are matched to the declared fields by name.
-class QueryDataset : public Dataset {
+class QueryDataset final : public Dataset {
     Q_OBJECT
 public:
     QueryDataset(Database &db, FieldList fields, QStringList sql, QObject *parent = nullptr);
-    ~QueryDataset() override;
 
     const QStringList &sql() const { return m_sql; }
     // Replacing the statement closes the dataset and forgets the parameter values.
@@ -30,40 +28,36 @@ public:
     void open();
     void close();
     bool isOpen() const override { return m_open; }
-    bool isEmpty() const override { return m_rowCount == 0; }
+    bool isEmpty() const override { return m_rows.rowCount() == 0; }
 
-    int rowCount() const { return m_rowCount; }
-    int currentRow() const { return m_index; }
-    void setCurrentRow(int row);
-    void first();
-    void last();
-    void next();
-    void prior();
+    void first() override;
+    void last() override;
+    void next() override;
+    void prior() override;
+
+    // The whole result is held while the dataset is open.
+    bool holdsEveryRow() const override { return true; }
+    int rowCount() const override { return m_rows.rowCount(); }
+    QVariant rowValue(int row, int field) const override { return m_rows.value(row, field); }
+    QVariantList rowValues(int row) const override { return m_rows.row(row); }
+    int currentRow() const override { return m_index; }
+    void setCurrentRow(int row) override;
 
     // A bookmark is a position in the held result, valid until the next open.
     int bookmark() const { return m_index; }
     void gotoBookmark(int bookmark) { setCurrentRow(bookmark); }
 
-    // The held row's value of a declared field, for views and reports: the value as
-    // the driver read it, of the same type.
-    QVariant rowValue(int row, int fieldIndex) const;
-
 protected:
     const QVariantList *currentValues() const override;
 
 private:
-    class Column;
     // Moves to `row` (-1: none) and copies its values out for currentValues().
     void setIndex(int row);
 
     Database &m_db;
     QStringList m_sql;
     QVariantList m_params;
-    // The held result, one column per declared field. A list can hold hundreds of
-    // thousands of rows: a QVariant per value would take several times the bytes the
-    // server sent.
-    std::vector<Column> m_columns;
-    int m_rowCount = 0;
+    ColumnStore m_rows; // the held result, one column per declared field
     QVariantList m_current;
     int m_index = -1;
     bool m_open = false;

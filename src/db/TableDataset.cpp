@@ -43,11 +43,12 @@ QString TableDataset::selectList() const
 }
 
 QList<QVariantList> TableDataset::select(const QString &where, const QVariantList &params,
-                                         const QString &order, int limit) const
+                                         Direction direction, int limit) const
 {
     QString sql = QStringLiteral("SELECT %1 FROM %2").arg(selectList(), quoteName(m_table));
     if (!where.isEmpty())
         sql += QStringLiteral(" WHERE ") + where;
+    const QString order = direction == Direction::Backward ? QStringLiteral("DESC") : QStringLiteral("ASC");
     sql += QStringLiteral(" ORDER BY %1 %2").arg(quoteName(m_keyField), order);
     if (limit > 0)
         sql += QStringLiteral(" LIMIT %1").arg(limit);
@@ -80,7 +81,7 @@ void TableDataset::close()
 
 void TableDataset::loadWhole()
 {
-    m_rows = select(QString(), {}, QStringLiteral("ASC"), 0);
+    m_rows = select(QString(), {}, Direction::Forward, 0);
 }
 
 void TableDataset::clearCurrent()
@@ -99,7 +100,7 @@ void TableDataset::setCurrent(const QVariantList &values)
 
 const QVariantList *TableDataset::currentValues() const
 {
-    if (m_state == State::Edit || m_state == State::Insert)
+    if (hasPendingChange())
         return &m_buffer;
     return m_hasCurrent ? &m_current : nullptr;
 }
@@ -115,9 +116,9 @@ void TableDataset::requireState(State state, const char *operation) const
         throw DbError(QStringLiteral("%1: kan in deze toestand niet %2").arg(m_table, QLatin1String(operation)));
 }
 
-bool TableDataset::fetchOne(const QString &where, const QVariantList &params, bool descending)
+bool TableDataset::fetchOne(const QString &where, const QVariantList &params, Direction direction)
 {
-    const QList<QVariantList> rows = select(where, params, descending ? QStringLiteral("DESC") : QStringLiteral("ASC"), 1);
+    const QList<QVariantList> rows = select(where, params, direction, 1);
     if (rows.isEmpty())
         return false;
     setCurrent(rows.first());
@@ -134,7 +135,7 @@ void TableDataset::first()
             m_index = 0;
             setCurrent(m_rows.first());
         }
-    } else if (!fetchOne(QString(), {}, false)) {
+    } else if (!fetchOne(QString(), {}, Direction::Forward)) {
         clearCurrent();
     }
     m_bof = true;
@@ -152,7 +153,7 @@ void TableDataset::last()
             m_index = m_rows.size() - 1;
             setCurrent(m_rows.last());
         }
-    } else if (!fetchOne(QString(), {}, true)) {
+    } else if (!fetchOne(QString(), {}, Direction::Backward)) {
         clearCurrent();
     }
     m_eof = true;
@@ -171,7 +172,7 @@ void TableDataset::next()
         if (moved)
             setCurrent(m_rows.at(++m_index));
     } else {
-        moved = fetchOne(QStringLiteral("%1 > ?").arg(quoteName(m_keyField)), {currentKey()}, false);
+        moved = fetchOne(QStringLiteral("%1 > ?").arg(quoteName(m_keyField)), {currentKey()}, Direction::Forward);
     }
     m_bof = false;
     m_eof = !moved;
@@ -190,7 +191,7 @@ void TableDataset::prior()
         if (moved)
             setCurrent(m_rows.at(--m_index));
     } else {
-        moved = fetchOne(QStringLiteral("%1 < ?").arg(quoteName(m_keyField)), {currentKey()}, true);
+        moved = fetchOne(QStringLiteral("%1 < ?").arg(quoteName(m_keyField)), {currentKey()}, Direction::Backward);
     }
     m_eof = false;
     m_bof = !moved;
@@ -235,7 +236,7 @@ bool TableDataset::locate(const QString &fieldName, const QVariant &value)
         return false;
     }
     const QList<QVariantList> rows = select(QStringLiteral("%1 = ?").arg(quoteName(fieldName)),
-                                            {valueForWrite(m_fields.at(column), value)}, QStringLiteral("ASC"), 1);
+                                            {valueForWrite(m_fields.at(column), value)}, Direction::Forward, 1);
     if (rows.isEmpty())
         return false;
     setCurrent(rows.first());
@@ -262,7 +263,7 @@ void TableDataset::findNearest(const QVariant &key)
             setCurrent(m_rows.at(row));
             m_bof = m_eof = false;
         }
-    } else if (!fetchOne(QStringLiteral("%1 >= ?").arg(keyName), {key}, false)) {
+    } else if (!fetchOne(QStringLiteral("%1 >= ?").arg(keyName), {key}, Direction::Forward)) {
         last();
         return;
     } else {
@@ -276,8 +277,8 @@ void TableDataset::refresh()
     requireState(State::Browse, "vernieuwen");
     const QVariant key = currentKey();
     if (m_fetch == Fetch::OnDemand) {
-        if (!m_hasCurrent || !fetchOne(QStringLiteral("%1 >= ?").arg(quoteName(m_keyField)), {key}, false)) {
-            if (!fetchOne(QString(), {}, true))
+        if (!m_hasCurrent || !fetchOne(QStringLiteral("%1 >= ?").arg(quoteName(m_keyField)), {key}, Direction::Forward)) {
+            if (!fetchOne(QString(), {}, Direction::Backward))
                 clearCurrent();
         }
         notifyReset();
@@ -285,7 +286,7 @@ void TableDataset::refresh()
         return;
     }
 
-    load(select(QString(), {}, QStringLiteral("ASC"), 0));
+    load(select(QString(), {}, Direction::Forward, 0));
 }
 
 void TableDataset::load(QList<QVariantList> rows)
@@ -362,7 +363,7 @@ void TableDataset::append()
 
 void TableDataset::setValue(const QString &name, const QVariant &value)
 {
-    if (m_state != State::Edit && m_state != State::Insert)
+    if (!hasPendingChange())
         throw DbError(QStringLiteral("%1: er wordt geen record gewijzigd of toegevoegd").arg(m_table));
     const int i = fieldIndex(name);
     const Field &field = m_fields.at(i);
@@ -378,7 +379,7 @@ void TableDataset::setValue(const QString &name, const QVariant &value)
 
 void TableDataset::setInvalid(const QString &name, const QString &message)
 {
-    if (m_state != State::Edit && m_state != State::Insert)
+    if (!hasPendingChange())
         throw DbError(QStringLiteral("%1: er wordt geen record gewijzigd of toegevoegd").arg(m_table));
     m_invalid.insert(fieldIndex(name), message);
 }
@@ -402,7 +403,7 @@ bool TableDataset::post(const Expectations &expect)
 
 void TableDataset::postPending()
 {
-    if (m_state == State::Edit || m_state == State::Insert)
+    if (hasPendingChange())
         post();
 }
 
@@ -524,7 +525,7 @@ bool TableDataset::currentKeyEquals(const QVariant &value) const
 
 void TableDataset::cancel()
 {
-    if (m_state != State::Edit && m_state != State::Insert)
+    if (!hasPendingChange())
         return;
     m_state = State::Browse;
     m_buffer.clear();
@@ -551,9 +552,9 @@ void TableDataset::remove()
         }
     } else {
         const QString keyName = quoteName(m_keyField);
-        if (fetchOne(QStringLiteral("%1 > ?").arg(keyName), {key}, false)) {
+        if (fetchOne(QStringLiteral("%1 > ?").arg(keyName), {key}, Direction::Forward)) {
             m_bof = m_eof = false;
-        } else if (fetchOne(QStringLiteral("%1 < ?").arg(keyName), {key}, true)) {
+        } else if (fetchOne(QStringLiteral("%1 < ?").arg(keyName), {key}, Direction::Backward)) {
             m_bof = false;
             m_eof = true;
         } else {
@@ -584,14 +585,15 @@ QByteArray TableDataset::blob(const QString &name) const
     return result.rows.isEmpty() ? QByteArray() : result.rows.first().first().toByteArray();
 }
 
-QList<QVariantList> TableDataset::fetchRows(const QVariant &fromKey, bool backwards, int count, bool inclusive) const
+QList<QVariantList> TableDataset::fetchRows(const QVariant &fromKey, Direction direction, int count, Bound bound) const
 {
-    const QString op = backwards ? (inclusive ? QStringLiteral("<=") : QStringLiteral("<"))
-                                 : (inclusive ? QStringLiteral(">=") : QStringLiteral(">"));
+    const bool backward = direction == Direction::Backward;
+    const bool inclusive = bound == Bound::Inclusive;
+    const QString op = backward ? (inclusive ? QStringLiteral("<=") : QStringLiteral("<"))
+                                : (inclusive ? QStringLiteral(">=") : QStringLiteral(">"));
     const QString where = fromKey.isNull() ? QString() : QStringLiteral("%1 %2 ?").arg(quoteName(m_keyField), op);
-    QList<QVariantList> rows = select(where, fromKey.isNull() ? QVariantList{} : QVariantList{fromKey},
-                                      backwards ? QStringLiteral("DESC") : QStringLiteral("ASC"), count);
-    if (backwards)
+    QList<QVariantList> rows = select(where, fromKey.isNull() ? QVariantList{} : QVariantList{fromKey}, direction, count);
+    if (backward)
         std::reverse(rows.begin(), rows.end());
     return rows;
 }

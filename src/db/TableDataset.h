@@ -20,11 +20,15 @@ class Database;
 // rows that grow without end), so that opening, a move and a refresh cost the same
 // whatever the table's size. Blob fields are never read with the rows; blob()
 // fetches the current record's value when something shows it.
-class TableDataset : public Dataset {
+class TableDataset final : public Dataset {
     Q_OBJECT
 public:
     enum class Fetch { Whole, OnDemand };
     enum class State { Inactive, Browse, Edit, Insert };
+    // Which way rows are read from a key: towards larger keys or smaller ones.
+    enum class Direction { Forward, Backward };
+    // Whether the key's own row is among the rows read from it.
+    enum class Bound { Inclusive, Exclusive };
     using Expectations = QList<QPair<QString, QVariant>>;
 
     TableDataset(Database &db, QString table, FieldList fields, QString keyField,
@@ -32,7 +36,6 @@ public:
 
     const QString &tableName() const { return m_table; }
     const QString &keyField() const { return m_keyField; }
-    Fetch fetchMode() const { return m_fetch; }
     State state() const { return m_state; }
 
     void open();
@@ -40,10 +43,10 @@ public:
     bool isOpen() const override { return m_state != State::Inactive; }
     bool isEmpty() const override { return !m_hasCurrent; }
 
-    void first();
-    void last();
-    void next();
-    void prior();
+    void first() override;
+    void last() override;
+    void next() override;
+    void prior() override;
     // Exact match of one field's value; false (and no move) when no record has it.
     bool locate(const QString &fieldName, const QVariant &value);
     // The first record whose key is >= key in the server's collation and order, or
@@ -89,16 +92,20 @@ public:
     // The current record's value of a blob field, read from the server.
     QByteArray blob(const QString &name) const;
 
-    // Whole datasets: the rows in key order, for views that show all of them.
-    int rowCount() const { return m_rows.size(); }
-    const QVariantList &rowValues(int row) const { return m_rows.at(row); }
-    int currentRow() const { return m_index; }
-    void setCurrentRow(int row);
+    // Whole datasets hold every row, in key order.
+    bool holdsEveryRow() const override { return m_fetch == Fetch::Whole; }
+    int rowCount() const override { return m_rows.size(); }
+    QVariant rowValue(int row, int field) const override { return m_rows.at(row).at(field); }
+    QVariantList rowValues(int row) const override { return m_rows.at(row); }
+    int currentRow() const override { return m_index; }
+    // Throws DbError unless the dataset is browsing.
+    void setCurrentRow(int row) override;
+    bool hasPendingChange() const override { return m_state == State::Edit || m_state == State::Insert; }
 
-    // On-demand datasets: up to `count` rows after (or, with backwards, before) the
-    // given key in key order, read without moving the current record; for views
-    // that page through a large table.
-    QList<QVariantList> fetchRows(const QVariant &fromKey, bool backwards, int count, bool inclusive) const;
+    // On-demand datasets: up to `count` rows after (or, backward, before) the given key
+    // in key order, read without moving the current record; for views that page
+    // through a large table.
+    QList<QVariantList> fetchRows(const QVariant &fromKey, Direction direction, int count, Bound bound) const;
     QVariant currentKey() const;
     int keyIndex() const { return m_keyIndex; }
 
@@ -112,9 +119,11 @@ protected:
 
 private:
     QString selectList() const;
-    QList<QVariantList> select(const QString &where, const QVariantList &params,
-                               const QString &order, int limit) const;
-    bool fetchOne(const QString &where, const QVariantList &params, bool descending);
+    // The rows that meet `where`, in `direction`'s key order; at most `limit` (0: all).
+    QList<QVariantList> select(const QString &where, const QVariantList &params, Direction direction, int limit) const;
+    // Makes the first row in `direction`'s key order that meets `where` current;
+    // false when there is none.
+    bool fetchOne(const QString &where, const QVariantList &params, Direction direction);
     void setCurrent(const QVariantList &values);
     void clearCurrent();
     void requireState(State state, const char *operation) const;

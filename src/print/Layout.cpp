@@ -117,7 +117,7 @@ QString fieldText(const QVariant &value, const QString &mask)
 class Layouter {
 public:
     Layouter(const ReportDescription &report, const QDateTime &printedAt)
-        : m_report(report), m_printedAt(printedAt), m_pageSize(report.pageSizeMm())
+        : m_report(report), m_printedAt(printedAt), m_pageSize(report.pageSizeMm()), m_bandWidth(report.bandWidth())
     {
         m_document.pageSize = report.pageSize;
         m_document.orientation = report.orientation;
@@ -125,7 +125,7 @@ public:
 
     Document run(RowSource &rows)
     {
-        startPage(true);
+        startPage();
         const Band *detail = m_report.band(BandKind::Detail);
         rows.first();
         if (rows.eof()) {
@@ -144,8 +144,9 @@ public:
     }
 
 private:
-    void startPage(bool first)
+    void startPage()
     {
+        const bool first = m_document.pages.empty();
         m_document.pages.emplace_back();
         m_y = m_report.margins.top();
         if (const Band *b = m_report.band(BandKind::PageHeader))
@@ -164,7 +165,7 @@ private:
     {
         const double bottom = m_pageSize.height() - m_report.margins.bottom();
         if (m_y + band.height > bottom + 1e-9 && m_y > m_bodyTop)
-            startPage(false);
+            startPage();
         place(band, row);
     }
 
@@ -179,7 +180,6 @@ private:
     void place(const Band &band, const RowSource *row)
     {
         const QPointF origin(m_report.margins.left(), m_y);
-        const double bandWidth = m_pageSize.width() - m_report.margins.left() - m_report.margins.right();
         for (const Item &item : band.items) {
             const QPointF at = origin + item.pos;
             switch (item.kind) {
@@ -205,7 +205,7 @@ private:
                 addSymbol(item, at, row ? row->value(item.text).toString() : QString());
                 break;
             case ItemKind::Rule: {
-                const double length = item.size.width() > 0 ? item.size.width() : bandWidth - item.pos.x();
+                const double length = item.size.width() > 0 ? item.size.width() : m_bandWidth - item.pos.x();
                 page().primitives.push_back(LinePrimitive{QLineF(at, at + QPointF(length, 0)), item.lineWidth});
                 break;
             }
@@ -305,6 +305,7 @@ private:
     const ReportDescription &m_report;
     const QDateTime m_printedAt;
     const QSizeF m_pageSize;
+    const double m_bandWidth;
     Measurer m_measure;
     Document m_document;
     std::map<QString, double> m_sums;

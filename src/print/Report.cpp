@@ -50,6 +50,11 @@ QSizeF ReportDescription::pageSizeMm() const
     return orientation == QPageLayout::Portrait ? portrait : portrait.transposed();
 }
 
+double ReportDescription::bandWidth() const
+{
+    return pageSizeMm().width() - margins.left() - margins.right();
+}
+
 const Band *ReportDescription::band(BandKind kind) const
 {
     for (const Band &b : bands)
@@ -73,6 +78,11 @@ Item fieldItem(double left, double top, double width, const QString &column, con
     Item item = reportItem(ItemKind::Field, left, top, column, font);
     item.size.setWidth(width);
     return item;
+}
+
+Item labelItem(double left, double top, const QString &text, const FontSpec &font)
+{
+    return reportItem(ItemKind::Label, left, top, text, font);
 }
 
 } // namespace tavisko

@@ -129,6 +129,8 @@ struct ReportDescription {
     QList<Band> bands; // at most one of each kind
 
     QSizeF pageSizeMm() const;
+    // The width between the margins, which every band spans.
+    double bandWidth() const;
     const Band *band(BandKind kind) const;
 };
 
@@ -138,5 +140,7 @@ Item reportItem(ItemKind kind, double left, double top, const QString &text, con
 // A field of the column in a box `width` mm wide from its left edge: a longer value
 // ends in "…" instead of running into its neighbour.
 Item fieldItem(double left, double top, double width, const QString &column, const FontSpec &font = {});
+// A label with its text, sized to the text.
+Item labelItem(double left, double top, const QString &text, const FontSpec &font = {});
 
 } // namespace tavisko

@@ -1,23 +1,9 @@
 #pragma once
 
-#include "db/QueryDataset.h"
-#include "db/TableDataset.h"
+#include "db/Dataset.h"
 #include "print/Report.h"
 
 namespace tavisko {
-
-// Where a dataset holds every row of its result, so that a report can read them
-// without moving it.
-inline bool holdsEveryRow(const QueryDataset &) { return true; }
-inline bool holdsEveryRow(const TableDataset &table) { return table.fetchMode() == TableDataset::Fetch::Whole; }
-inline QVariant heldValue(const QueryDataset &query, int row, int field) { return query.rowValue(row, field); }
-inline QVariant heldValue(const TableDataset &table, int row, int field) { return table.rowValues(row).at(field); }
-inline void moveTo(QueryDataset &query, int row) { query.setCurrentRow(row); }
-inline void moveTo(TableDataset &table, int row)
-{
-    if (table.state() == TableDataset::State::Browse)
-        table.setCurrentRow(row);
-}
 
 // The rows of a data module's dataset as a report reads them. The dataset is moved to
 // its first record when the report starts and to its last when the report has read
@@ -26,16 +12,15 @@ inline void moveTo(TableDataset &table, int row)
 // it on the row it stopped at. The rows in between are read where the dataset
 // holds them, without moving it: every move is announced to the bound controls, and a
 // grid scrolling to each time line or a photo read for each employee would cost more
-// than the report itself. A table dataset that fetches on demand is moved row by row.
-// Borrows the dataset; works for table and query datasets alike.
-template <typename Dataset>
+// than the report itself. A dataset that reads on demand is moved row by row.
+// Borrows the dataset.
 class DatasetRows : public RowSource {
 public:
-    explicit DatasetRows(Dataset &dataset) : m_dataset(dataset), m_held(holdsEveryRow(dataset)) {}
+    explicit DatasetRows(Dataset &dataset) : m_dataset(dataset), m_held(dataset.holdsEveryRow()) {}
     ~DatasetRows() override
     {
-        if (m_held && m_row > 0 && m_row < m_dataset.rowCount())
-            moveTo(m_dataset, m_row);
+        if (m_held && m_row > 0 && m_row < m_dataset.rowCount() && !m_dataset.hasPendingChange())
+            m_dataset.setCurrentRow(m_row);
     }
     DatasetRows(const DatasetRows &) = delete;
     DatasetRows &operator=(const DatasetRows &) = delete;
@@ -61,7 +46,7 @@ public:
     }
     QVariant value(const QString &column) const override
     {
-        return m_held ? heldValue(m_dataset, m_row, m_dataset.fieldIndex(column)) : m_dataset.value(column);
+        return m_held ? m_dataset.rowValue(m_row, m_dataset.fieldIndex(column)) : m_dataset.value(column);
     }
 
 private:

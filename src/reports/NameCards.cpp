@@ -1,8 +1,10 @@
 #include "reports/NameCards.h"
 
 #include "data/Dm.h"
+#include "data/Tables.h"
 #include "print/Preview.h"
 #include "reports/DatasetRows.h"
+#include "reports/PageSetup.h"
 
 namespace tavisko {
 
@@ -10,13 +12,10 @@ NameCards::NameCards(TDm1 &dm) : m_dm(dm) {}
 
 ReportDescription NameCards::description()
 {
-    ReportDescription report;
-    report.pageSize = QPageSize::A4;
-    report.orientation = QPageLayout::Portrait;
-    report.margins = QMarginsF(10, 10, 10, 10);
+    ReportDescription report = a4Report(QPageLayout::Portrait, QMarginsF(10, 10, 10, 10));
 
     // The name's box grows to its text; its height is the design's one line.
-    Item name = reportItem(ItemKind::Field, 2.1, 2.1, QStringLiteral("NAAM"), {QStringLiteral("Arial"), 12, true});
+    Item name = reportItem(ItemKind::Field, 2.1, 2.1, UsersField::Naam, {QStringLiteral("Arial"), 12, true});
     name.size = {0, 5.3};
 
     // The box holds a password of ten characters, the most the column stores (165
@@ -26,7 +25,7 @@ ReportDescription NameCards::description()
     symbol.kind = ItemKind::Code128;
     symbol.pos = {2.1, 10.6};
     symbol.size = {42.5, 15.9};
-    symbol.text = QStringLiteral("Paswoord");
+    symbol.text = UsersField::Paswoord;
 
     // 41.0 mm a card: six fill 246 of the 277 mm between the margins.
     report.bands = {Band{BandKind::Detail, 41.0, {name, symbol}}};

@@ -20,8 +20,11 @@ public:
 
     // Title 1 (`QRLTitel`, centred over the columns) and title 2 (`QRLTitel2`), printed
     // unchanged, blanks included.
-    void setTitel(const QString &text) { m_titel = text; }
-    void setTitel2(const QString &text) { m_titel2 = text; }
+    void setTitle(const QString &text) { m_title = text; }
+    void setTitle2(const QString &text) { m_title2 = text; }
+    // The names the administration window still sets the titles by.
+    void setTitel(const QString &text) { setTitle(text); }
+    void setTitel2(const QString &text) { setTitle2(text); }
 
     ReportDescription description() const override;
 };

@@ -1,7 +1,8 @@
 #include "reports/PrintUsers.h"
 
 #include "data/Dm.h"
-#include "reports/Print.h"
+#include "data/Tables.h"
+#include "reports/PageSetup.h"
 
 #include <QLocale>
 
@@ -32,45 +33,40 @@ void TFrmPrintAUsers::openTotals(const QString &begin, const QString &end)
 void TFrmPrintAUsers::setPeriodTitles(const QDate &beginPicker, const QDate &endPicker)
 {
     const QLocale locale = QLocale::system();
-    m_titel = QStringLiteral(" Overzicht van de werknemers die gewerkt hebben van  ");
-    m_titel2 = QStringLiteral(" ") + locale.toString(beginPicker, QLocale::ShortFormat) + QStringLiteral(" T/M ")
+    m_title = QStringLiteral(" Overzicht van de werknemers die gewerkt hebben van  ");
+    m_title2 = QStringLiteral(" ") + locale.toString(beginPicker, QLocale::ShortFormat) + QStringLiteral(" T/M ")
         + locale.toString(endPicker, QLocale::ShortFormat) + QStringLiteral(" ");
 }
 
 ReportDescription TFrmPrintAUsers::description() const
 {
     const QString arial = QStringLiteral("Arial");
-    const FontSpec title{QStringLiteral("Verdana"), 12, true};
+    const FontSpec titleFont{QStringLiteral("Verdana"), 12, true};
     const FontSpec small{arial, 10, false};
     const FontSpec bold{arial, 11, true};
-    // Portrait A4 between the margins of 20 and 0 mm; a field's column ends half a
-    // millimetre before the next one begins.
-    const double bandWidth = 210 - 20;
-    const double gap = 0.5;
+    ReportDescription report = a4Report(QPageLayout::Portrait, QMarginsF(20, 10, 0, 10));
+    const double bandWidth = report.bandWidth();
 
-    Item titel = reportItem(ItemKind::Label, 0, 5.0, m_titel, title);
-    titel.frame = true;
-    Item titel2 = reportItem(ItemKind::Label, 0, 12.7, m_titel2, title);
-    titel2.frame = true;
+    Item title = labelItem(0, 5.0, m_title, titleFont);
+    title.frame = true;
+    Item title2 = labelItem(0, 12.7, m_title2, titleFont);
+    title2.frame = true;
     const Band header{BandKind::PageHeader, 22.0,
-                      {titel, titel2, reportItem(ItemKind::Label, 129.1, 0.3, QStringLiteral("Uitgeprint op :"), small),
+                      {title, title2, labelItem(129.1, 0.3, QStringLiteral("Uitgeprint op :"), small),
                        reportItem(ItemKind::PrintTime, 152.4, 0.3, {}, small)}};
     const Band columns{BandKind::ColumnHeader, 13.5,
-                       {reportItem(ItemKind::Label, 0.8, 4.2, QStringLiteral("Nr."), bold),
-                        reportItem(ItemKind::Label, 16.9, 4.2, QStringLiteral("Naam"), bold),
-                        reportItem(ItemKind::Label, 84.7, 4.2, QStringLiteral("Uren, hondersten"), bold)}};
+                       {labelItem(0.8, 4.2, QStringLiteral("Nr."), bold),
+                        labelItem(16.9, 4.2, QStringLiteral("Naam"), bold),
+                        labelItem(84.7, 4.2, QStringLiteral("Uren, hondersten"), bold)}};
+    // The hours are the statement's own column, summed over the employee's time lines.
     Item hours = fieldItem(84.7, 0.3, bandWidth - 84.7, QStringLiteral("Dagtotaal"), bold);
     hours.mask = QStringLiteral("###.##");
     const Band detail{BandKind::Detail, 6.3,
-                      {fieldItem(0, 0.3, 16.9 - gap, QStringLiteral("UserId"), bold),
-                       fieldItem(16.9, 0.3, 84.7 - 16.9 - gap, QStringLiteral("Usernaam"), bold), hours,
+                      {fieldItem(0, 0.3, 16.9 - fieldGap, TijdreglijnField::UserID, bold),
+                       fieldItem(16.9, 0.3, 84.7 - 16.9 - fieldGap, TijdreglijnField::Usernaam, bold), hours,
                        // The line under every employee, across the whole band.
                        reportItem(ItemKind::Rule, 0, 6.3, {}, {})}};
 
-    ReportDescription report;
-    report.pageSize = QPageSize::A4;
-    report.orientation = QPageLayout::Portrait;
-    report.margins = QMarginsF(20, 10, 0, 10);
     report.bands = {header, columns, detail};
     return report;
 }

@@ -1,5 +1,6 @@
 #include "reports/QueryReport.h"
 
+#include "db/QueryDataset.h"
 #include "print/Preview.h"
 #include "print/Renderer.h"
 #include "reports/DatasetRows.h"

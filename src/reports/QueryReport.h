@@ -20,8 +20,10 @@ class QueryReport {
 public:
     virtual ~QueryReport() = default;
 
-    const QString &titel() const { return m_titel; }
-    const QString &titel2() const { return m_titel2; }
+    const QString &title() const { return m_title; }
+    const QString &title2() const { return m_title2; }
+    // The name the administration's tests still read title 2 by.
+    const QString &titel2() const { return m_title2; }
 
     // The page, its bands and items in millimetres, with the current titles.
     virtual ReportDescription description() const = 0;
@@ -35,15 +37,15 @@ public:
     void preview(QWidget *parent = nullptr);
 
 protected:
-    QueryReport(QueryDataset &rows, QString titel, QString titel2)
-        : m_titel(std::move(titel)), m_titel2(std::move(titel2)), m_rows(rows)
+    QueryReport(QueryDataset &rows, QString title, QString title2)
+        : m_title(std::move(title)), m_title2(std::move(title2)), m_rows(rows)
     {
     }
     QueryReport(const QueryReport &) = delete;
     QueryReport &operator=(const QueryReport &) = delete;
 
-    QString m_titel;
-    QString m_titel2;
+    QString m_title;
+    QString m_title2;
 
 private:
     QueryDataset &m_rows;

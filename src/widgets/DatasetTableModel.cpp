@@ -1,22 +1,24 @@
 #include "widgets/DatasetTableModel.h"
 
 #include "db/DbError.h"
-#include "db/QueryDataset.h"
 #include "db/TableDataset.h"
 #include "widgets/FieldText.h"
 
 namespace tavisko {
 
 namespace {
+using Direction = TableDataset::Direction;
+using Bound = TableDataset::Bound;
+
 // Rows read around the current record when the window is laid, and added at an end.
 constexpr int windowHalf = 30;
 constexpr int growth = 50;
 }
 
 struct DatasetTableModel::Private {
+    Dataset *dataset = nullptr;
     TableDataset *table = nullptr;  // null for a query
-    QueryDataset *query = nullptr;  // null for a table
-    bool onDemand = false;
+    bool onDemand = false;          // the dataset holds its current record alone
     bool editable = false;
     QList<int> columns;             // field index of each model column
 
@@ -52,35 +54,28 @@ struct DatasetTableModel::Private {
     {
         if (onDemand)
             return modelRow(windowIndexOf(table->currentKey()));
-        if (table)
-            return table->isEmpty() ? -1 : modelRow(table->currentRow());
-        return query ? query->currentRow() : -1;
+        return dataset->isEmpty() ? -1 : modelRow(dataset->currentRow());
     }
-    int sourceCount() const
-    {
-        if (onDemand)
-            return window.size();
-        if (table)
-            return table->rowCount();
-        return query ? query->rowCount() : 0;
-    }
+    int sourceCount() const { return onDemand ? window.size() : dataset->rowCount(); }
     // Where a record being appended shows.
     int appendRow() const
     {
         if (!onDemand)
-            return table->rowCount();
+            return dataset->rowCount();
         const int current = windowIndexOf(table->currentKey());
         return current >= 0 ? current + 1 : window.size();
     }
 };
 
 DatasetTableModel::DatasetTableModel(Dataset *dataset, QStringList fieldNames, QObject *parent)
-    : QAbstractTableModel(parent), d(std::make_unique<Private>()), m_dataset(dataset),
+    : QAbstractTableModel(parent), d(std::make_unique<Private>()),
       m_fieldNames(std::move(fieldNames)), m_titles(m_fieldNames)
 {
+    d->dataset = dataset;
     d->table = qobject_cast<TableDataset *>(dataset);
-    d->query = qobject_cast<QueryDataset *>(dataset);
-    d->onDemand = d->table && d->table->fetchMode() == TableDataset::Fetch::OnDemand;
+    d->onDemand = !dataset->holdsEveryRow();
+    // The rows of a dataset that reads on demand are read by key: a table's.
+    Q_ASSERT(!d->onDemand || d->table);
     for (const QString &name : std::as_const(m_fieldNames))
         d->columns.append(dataset->fieldIndex(name));
     connect(dataset, &Dataset::reset, this, &DatasetTableModel::datasetReset);
@@ -93,6 +88,11 @@ DatasetTableModel::DatasetTableModel(Dataset *dataset, QStringList fieldNames, Q
 }
 
 DatasetTableModel::~DatasetTableModel() = default;
+
+Dataset *DatasetTableModel::dataset() const
+{
+    return d->dataset;
+}
 
 void DatasetTableModel::setEditable(bool editable)
 {
@@ -124,20 +124,16 @@ int DatasetTableModel::columnCount(const QModelIndex &parent) const
 QVariant DatasetTableModel::fieldValue(int row, int field) const
 {
     if (row == d->pendingAt || row == d->editAt)
-        return d->table->value(m_dataset->fields().at(field).name);
+        return d->table->value(d->dataset->fields().at(field).name);
     const int source = d->sourceRow(row);
-    if (d->onDemand)
-        return d->window.at(source).at(field);
-    if (d->table)
-        return d->table->rowValues(source).at(field);
-    return d->query->rowValue(source, field);
+    return d->onDemand ? d->window.at(source).at(field) : d->dataset->rowValue(source, field);
 }
 
 QVariant DatasetTableModel::data(const QModelIndex &index, int role) const
 {
     if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
         return QVariant();
-    const Field &field = m_dataset->fields().at(d->columns.at(index.column()));
+    const Field &field = d->dataset->fields().at(d->columns.at(index.column()));
     if (role == Qt::TextAlignmentRole) {
         const bool numeric = field.kind == FieldKind::AutoInc || field.kind == FieldKind::Integer
             || field.kind == FieldKind::SmallInt || field.kind == FieldKind::Float;
@@ -166,7 +162,7 @@ Qt::ItemFlags DatasetTableModel::flags(const QModelIndex &index) const
     Qt::ItemFlags flags = QAbstractTableModel::flags(index);
     if (d->editable && d->table && index.isValid()) {
         // The server numbers auto-increment keys, and blobs are no text.
-        const FieldKind kind = m_dataset->fields().at(d->columns.at(index.column())).kind;
+        const FieldKind kind = d->dataset->fields().at(d->columns.at(index.column())).kind;
         if (kind != FieldKind::AutoInc && kind != FieldKind::Blob)
             flags |= Qt::ItemIsEditable;
     }
@@ -189,7 +185,7 @@ bool DatasetTableModel::setData(const QModelIndex &index, const QVariant &value,
 
 int DatasetTableModel::fieldSize(int column) const
 {
-    const Field &field = m_dataset->fields().at(d->columns.at(column));
+    const Field &field = d->dataset->fields().at(d->columns.at(column));
     return field.kind == FieldKind::Text ? field.size : 0;
 }
 
@@ -204,7 +200,7 @@ void DatasetTableModel::fetchMore(const QModelIndex &parent)
         return;
     QList<QVariantList> rows;
     try {
-        rows = d->table->fetchRows(d->window.last().at(d->table->keyIndex()), false, growth, false);
+        rows = d->table->fetchRows(d->window.last().at(d->table->keyIndex()), Direction::Forward, growth, Bound::Exclusive);
     } catch (const DbError &) {
         // Views call this while laying out; the next scroll to the end asks again.
         return;
@@ -224,7 +220,7 @@ bool DatasetTableModel::fetchBefore()
         return false;
     QList<QVariantList> rows;
     try {
-        rows = d->table->fetchRows(d->window.first().at(d->table->keyIndex()), true, growth, false);
+        rows = d->table->fetchRows(d->window.first().at(d->table->keyIndex()), Direction::Backward, growth, Bound::Exclusive);
     } catch (const DbError &) {
         return false;
     }
@@ -268,10 +264,8 @@ void DatasetTableModel::setCurrentRow(int row)
     }
     if (d->onDemand)
         d->table->findNearest(fieldValue(row, d->table->keyIndex()));
-    else if (d->table)
-        d->table->setCurrentRow(d->sourceRow(row));
     else
-        d->query->setCurrentRow(row);
+        d->dataset->setCurrentRow(d->sourceRow(row));
 }
 
 void DatasetTableModel::layWindow()
@@ -281,9 +275,9 @@ void DatasetTableModel::layWindow()
     bool atStart = true;
     bool atEnd = true;
     if (!key.isNull()) {
-        rows = d->table->fetchRows(key, true, windowHalf, false);
+        rows = d->table->fetchRows(key, Direction::Backward, windowHalf, Bound::Exclusive);
         atStart = rows.size() < windowHalf;
-        const QList<QVariantList> after = d->table->fetchRows(key, false, windowHalf, true);
+        const QList<QVariantList> after = d->table->fetchRows(key, Direction::Forward, windowHalf, Bound::Inclusive);
         atEnd = after.size() < windowHalf;
         rows.append(after);
     }

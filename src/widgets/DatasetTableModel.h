@@ -10,8 +10,8 @@ namespace tavisko {
 class Dataset;
 
 // A table model over a dataset, one column per named field, titled with the field
-// names. Whole table datasets and query datasets show all their rows. An on-demand
-// table dataset (articles: hundreds of thousands of rows) shows a window of rows
+// names. A dataset that holds every row shows all of them. An on-demand table
+// dataset (articles: hundreds of thousands of rows) shows a window of rows
 // around its current record, fetched by key, which grows at either end when the view
 // scrolls there (fetchMore at the end, fetchBefore at the start) and is laid anew
 // around the current record when that moves outside it. Display values as
@@ -28,7 +28,7 @@ public:
     DatasetTableModel(Dataset *dataset, QStringList fieldNames, QObject *parent = nullptr);
     ~DatasetTableModel() override;
 
-    Dataset *dataset() const { return m_dataset; }
+    Dataset *dataset() const;
     void setEditable(bool editable);
     bool isEditable() const;
 
@@ -74,7 +74,6 @@ private:
     void emitRowChanged(int row);
 
     std::unique_ptr<Private> d;
-    Dataset *m_dataset;
     QStringList m_fieldNames;
     QStringList m_titles; // the column titles: the field names unless set
 };

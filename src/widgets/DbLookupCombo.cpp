@@ -30,7 +30,7 @@ void DbLookupCombo::fill()
 {
     const QVariant chosen = chosenKey();
     clear();
-    if (!m_table || m_table->fetchMode() != TableDataset::Fetch::Whole)
+    if (!m_table || !m_table->holdsEveryRow())
         return;
     const Field &listField = m_table->fields().at(m_listIndex);
     for (int row = 0; row < m_table->rowCount(); ++row) {

@@ -36,7 +36,7 @@ constexpr Kind kinds[] = {
 static_assert(std::size(kinds) == int(NavButton::Refresh) + 1);
 }
 
-DbNavigator::DbNavigator(const DataSource &source, QList<NavButton> buttons, bool hints, QWidget *parent)
+DbNavigator::DbNavigator(const DataSource &source, QList<NavButton> buttons, NavHints hints, QWidget *parent)
     : QWidget(parent), m_table(qobject_cast<TableDataset *>(source.dataset))
 {
     auto *row = new QHBoxLayout(this);
@@ -50,7 +50,7 @@ DbNavigator::DbNavigator(const DataSource &source, QList<NavButton> buttons, boo
         button->setIconSize(QSize(18, 18));
         button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
         button->setAccessibleName(QString::fromUtf8(kind.hint));
-        if (hints)
+        if (hints == NavHints::Shown)
             button->setToolTip(QString::fromUtf8(kind.hint));
         connect(button, &QToolButton::clicked, this, [this, which] { act(which); });
         row->addWidget(button);
@@ -178,7 +178,7 @@ void DbNavigator::updateButtons()
 {
     const bool open = m_table && m_table->isOpen();
     const TableDataset::State state = open ? m_table->state() : TableDataset::State::Inactive;
-    const bool pending = state == TableDataset::State::Edit || state == TableDataset::State::Insert;
+    const bool pending = open && m_table->hasPendingChange();
     const bool record = open && !m_table->isEmpty();
     const bool enabled[] = {
         record && !m_table->bof(),                     // First

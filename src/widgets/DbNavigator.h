@@ -16,11 +16,13 @@ class TableDataset;
 struct DataSource;
 
 enum class NavButton { First, Prior, Next, Last, Insert, Delete, Edit, Post, Cancel, Refresh };
+// Whether the buttons show their hint texts when the pointer rests on them.
+enum class NavHints { Shown, Hidden };
 
 // A row of picture-only buttons acting on a table dataset: move to the first, prior,
 // next and last record, append, delete, edit, post, cancel and read the records anew.
 // Each button's hint text ("Eerste record", "Vorig record", ...) is its accessible
-// name, and shows as its hint when the navigator is made with hints. Moves, Insert and
+// name, and shows as its hint when the navigator is made with hints shown. Moves, Insert and
 // Refresh save a pending change first, as moving does in every bound control. Delete
 // asks "Record verwijderen?" and deletes only on Yes (neither Enter nor Escape says
 // yes); a delete check, where one is set, may refuse it with its reason. Buttons are
@@ -29,7 +31,12 @@ enum class NavButton { First, Prior, Next, Last, Insert, Delete, Edit, Post, Can
 class DbNavigator : public QWidget {
     Q_OBJECT
 public:
-    DbNavigator(const DataSource &source, QList<NavButton> buttons, bool hints, QWidget *parent = nullptr);
+    DbNavigator(const DataSource &source, QList<NavButton> buttons, NavHints hints, QWidget *parent = nullptr);
+    // For the callers that still say true or false for the hints.
+    DbNavigator(const DataSource &source, QList<NavButton> buttons, bool hints, QWidget *parent = nullptr)
+        : DbNavigator(source, std::move(buttons), hints ? NavHints::Shown : NavHints::Hidden, parent)
+    {
+    }
 
     // nullptr when the button is not shown.
     QAbstractButton *button(NavButton which) const;

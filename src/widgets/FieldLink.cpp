@@ -45,7 +45,7 @@ void FieldLink::refresh()
 void FieldLink::rowChanged(int row)
 {
     // Whole datasets name the row by position, on-demand ones announce their current one.
-    if (!m_table || row < 0 || row == m_table->currentRow())
+    if (row < 0 || row == m_dataset->currentRow())
         refresh();
 }
 

@@ -19,10 +19,12 @@ void drawArrowHead(QPainter &p, QPointF tip, QPointF a, QPointF b, const QColor 
     p.fillPath(head, colour);
 }
 
-// A triangle pointing left or right, with a bar at its tip for the first and last
-// record.
-void drawStep(QPainter &p, bool right, bool bar)
+// A navigator's step: a triangle pointing left (First, Prior) or right (Next, Last),
+// with a bar at its tip for the first and last record.
+void drawStep(QPainter &p, Picture step)
 {
+    const bool right = step == Picture::Next || step == Picture::Last;
+    const bool bar = step == Picture::First || step == Picture::Last;
     const QColor colour(30, 60, 140);
     const qreal tip = right ? 44 : 20;
     const qreal base = right ? 20 : 44;
@@ -131,7 +133,7 @@ void draw(QPainter &p, Picture which)
     case Picture::Prior:
     case Picture::Next:
     case Picture::Last:
-        drawStep(p, which == Picture::Next || which == Picture::Last, which == Picture::First || which == Picture::Last);
+        drawStep(p, which);
         break;
     case Picture::Add:
         p.fillRect(QRectF(12, 27, 40, 10), QColor(30, 60, 140));

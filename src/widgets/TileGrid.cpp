@@ -1,6 +1,6 @@
 #include "widgets/TileGrid.h"
 
-#include "db/TableDataset.h"
+#include "db/Dataset.h"
 #include "widgets/TileGridAccessible.h"
 
 #include <QKeyEvent>
@@ -27,7 +27,7 @@ TileGrid::TileGrid(QWidget *parent)
     std::call_once(factoryInstalled, [] { QAccessible::installFactory(&TileGridAccessible::create); });
 }
 
-void TileGrid::setDataset(TableDataset *dataset)
+void TileGrid::setDataset(Dataset *dataset)
 {
     if (m_dataset)
         disconnect(m_dataset, nullptr, this, nullptr);
@@ -216,7 +216,7 @@ void TileGrid::keyPressEvent(QKeyEvent *event)
 void TileGrid::moveCurrent(int row)
 {
     // A record being edited is not left by a tap; the edit's owner saves or cancels it.
-    if (m_dataset->state() == TableDataset::State::Browse)
+    if (!m_dataset->hasPendingChange())
         m_dataset->setCurrentRow(row);
 }
 

@@ -8,9 +8,9 @@
 
 namespace tavisko {
 
-class TableDataset;
+class Dataset;
 
-// A grid of tiles, one per record of a whole table dataset, in the dataset's order:
+// A grid of tiles, one per record of a dataset that holds every row, in its order:
 // a fixed number of columns and of visible rows share the viewport (tile size =
 // viewport size / columns or rows, in whole pixels); more records than fit scroll
 // by whole tile rows. A tap (press and release on one tile) makes the tile's record
@@ -32,8 +32,8 @@ public:
 
     explicit TileGrid(QWidget *parent = nullptr);
 
-    void setDataset(TableDataset *dataset);
-    TableDataset *dataset() const { return m_dataset; }
+    void setDataset(Dataset *dataset);
+    Dataset *dataset() const { return m_dataset; }
     void setTilePainter(TilePainter painter);
     void setTileText(TileText text);
     QStringList tileText(int row) const;
@@ -77,7 +77,7 @@ private:
     void datasetCurrentChanged();
     void notifyAccessibility(int row, QAccessible::Event event);
 
-    TableDataset *m_dataset = nullptr;
+    Dataset *m_dataset = nullptr;
     TilePainter m_painter;
     TileText m_text;
     int m_columns = 6;

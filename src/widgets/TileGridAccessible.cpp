@@ -1,6 +1,6 @@
 #include "widgets/TileGridAccessible.h"
 
-#include "db/TableDataset.h"
+#include "db/Dataset.h"
 #include "widgets/TileGrid.h"
 
 #include <QWindow>
