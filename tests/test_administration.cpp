@@ -422,7 +422,7 @@ TEST_F(ParametersTest, OverviewsListAPeriodWithItsTotalOnlyAfterACalendarClosed)
     // The preview opens over the list with the titles of the period list.
     whenModalOpens([](QWidget *preview) { preview->close(); });
     click("BitBtnPrint");
-    EXPECT_EQ(reports->QuickReportPrint.titel2(), QStringLiteral(" Voor alle werknemers "));
+    EXPECT_EQ(reports->QuickReportPrint.title2(), QStringLiteral(" Voor alle werknemers "));
 
     // Her&bereken has nothing to total on an empty list.
     child<QLineEdit>(window.get(), "EditZoekOrder")->setText(QStringLiteral("GEEN"));

@@ -123,21 +123,21 @@ TEST_F(BoundControlsTest, NavigatorShowsPictureButtonsWithTheirHints)
         {NavButton::Edit, "NavEdit", "Bewerken"}, {NavButton::Post, "NavPost", "Opslaan"},
         {NavButton::Cancel, "NavCancel", "Cancel "}, {NavButton::Refresh, "NavRefresh", "Vernieuwen"},
     };
-    for (const bool hints : {true, false}) {
+    for (const NavHints hints : {NavHints::Shown, NavHints::Hidden}) {
         DbNavigator navigator(dm->DsKopieCategorie, allButtons, hints);
         for (const auto &b : buttons) {
             QAbstractButton *button = navigator.button(b.which);
             ASSERT_TRUE(button) << b.name;
             EXPECT_EQ(button->objectName(), QLatin1String(b.name));
             EXPECT_EQ(button->accessibleName(), QLatin1String(b.hint)) << b.name;
-            EXPECT_EQ(button->toolTip(), hints ? QLatin1String(b.hint) : QString()) << b.name;
+            EXPECT_EQ(button->toolTip(), hints == NavHints::Shown ? QLatin1String(b.hint) : QString()) << b.name;
             EXPECT_TRUE(button->text().isEmpty()) << b.name;
             EXPECT_FALSE(button->icon().isNull()) << b.name;
         }
     }
     QList<NavButton> noInsert = allButtons;
     noInsert.removeOne(NavButton::Insert);
-    DbNavigator projects(dm->DsTijdreg, noInsert, true);
+    DbNavigator projects(dm->DsTijdreg, noInsert, NavHints::Shown);
     EXPECT_EQ(projects.button(NavButton::Insert), nullptr);
     EXPECT_EQ(projects.findChildren<QAbstractButton *>().size(), 9);
 }

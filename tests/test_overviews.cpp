@@ -224,8 +224,8 @@ TEST_F(OverviewTest, TitlesNameThePickersDatesAndTheMarkedRow)
     const QString period = QStringLiteral(" OVERZICHT VAN 1/03/2026 TOT 3/03/2026 ");
     const struct {
         int kind;
-        QString titel;
-        QString titel2;
+        QString title;
+        QString title2;
     } cases[] = {
         {1, period, " Voor alle werknemers "},
         {2, period, " Voor werknemer Piet "},
@@ -238,16 +238,16 @@ TEST_F(OverviewTest, TitlesNameThePickersDatesAndTheMarkedRow)
     for (const auto &c : cases) {
         const std::optional<ReportTitles> titles = reportTitles(c.kind, march1, march3, row);
         ASSERT_TRUE(titles) << "kind " << c.kind;
-        EXPECT_EQ(titles->titel, c.titel) << "kind " << c.kind;
-        EXPECT_EQ(titles->titel2, c.titel2) << "kind " << c.kind;
+        EXPECT_EQ(titles->title, c.title) << "kind " << c.kind;
+        EXPECT_EQ(titles->title2, c.title2) << "kind " << c.kind;
     }
     EXPECT_EQ(reportTitles(0, march1, march3, row), std::nullopt);
     EXPECT_EQ(reportTitles(8, march1, march3, row), std::nullopt);
 
     list(7, {.order = QStringLiteral("P9"), .categoryId = 1});
     const TitleRow none = titleRow(dm->QPrinten);
-    EXPECT_EQ(reportTitles(6, march1, march1, none)->titel2, QStringLiteral(" Voor Ordernummer  voor werknemer   "));
-    EXPECT_EQ(reportTitles(7, march1, march1, none)->titel2, QStringLiteral(" Voor werktype 0 "));
+    EXPECT_EQ(reportTitles(6, march1, march1, none)->title2, QStringLiteral(" Voor Ordernummer  voor werknemer   "));
+    EXPECT_EQ(reportTitles(7, march1, march1, none)->title2, QStringLiteral(" Voor werktype 0 "));
 }
 
 TEST_F(OverviewTest, TotalAddsTheSecondsAndRoundsOnceToEvenHundredths)

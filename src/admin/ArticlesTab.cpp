@@ -13,7 +13,7 @@ ArticlesTab::ArticlesTab(TDm1 &dm, QWidget *parent)
     : QWidget(parent)
 {
     auto *column = new QVBoxLayout(this);
-    DBNavigator4 = new DbNavigator(dm.DsArtikelen, allNavButtons, false, this);
+    DBNavigator4 = new DbNavigator(dm.DsArtikelen, allNavButtons, NavHints::Hidden, this);
     DBNavigator4->setObjectName(QStringLiteral("DBNavigator4"));
     column->addWidget(DBNavigator4, 0, Qt::AlignLeft);
     DBGrid4 = new DbGrid(dm.DsArtikelen,

@@ -14,7 +14,7 @@ CategoriesTab::CategoriesTab(TDm1 &dm, QWidget *parent)
     : QWidget(parent)
 {
     auto *column = new QVBoxLayout(this);
-    DBNavigator2 = new DbNavigator(dm.DsKopieCategorie, allNavButtons, true, this);
+    DBNavigator2 = new DbNavigator(dm.DsKopieCategorie, allNavButtons, NavHints::Shown, this);
     DBNavigator2->setObjectName(QStringLiteral("DBNavigator2"));
     DBNavigator2->setDeleteCheck([&dm](const QVariant &id) { return categoryInUse(dm.mySQLDatabase1, id); });
     column->addWidget(DBNavigator2, 0, Qt::AlignLeft);

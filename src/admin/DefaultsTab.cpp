@@ -64,7 +64,7 @@ DefaultsTab::DefaultsTab(TDm1 &dm, QWidget *parent)
 QLayout *DefaultsTab::buildForm()
 {
     auto *left = new QVBoxLayout;
-    DBNavigator5 = new DbNavigator(m_dm.DsDefault, allNavButtons, true, this);
+    DBNavigator5 = new DbNavigator(m_dm.DsDefault, allNavButtons, NavHints::Shown, this);
     DBNavigator5->setObjectName(QStringLiteral("DBNavigator5"));
     DBNavigator5->setDeleteCheck([](const QVariant &) { return defaultsInUse(); });
     left->addWidget(DBNavigator5, 0, Qt::AlignLeft);

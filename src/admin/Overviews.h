@@ -66,8 +66,8 @@ struct PeriodBounds {
 
 // The two title lines of the list report (`QRLTitel`, `QRLTitel2`).
 struct ReportTitles {
-    QString titel;
-    QString titel2;
+    QString title;
+    QString title2;
 };
 
 // The values of the list's current row that the titles name; empty texts and 0 when

@@ -314,8 +314,8 @@ void OverviewsTab::BitBtnPrintClick()
         reportTitles(m_lijstsoort, DateTimePicker1->date(), DateTimePicker2->date(), titleRow(m_dm.QPrinten));
     TQuickReportPrint &report = m_reports.QuickReportPrint;
     if (titles) {
-        report.setTitel(titles->titel);
-        report.setTitel2(titles->titel2);
+        report.setTitle(titles->title);
+        report.setTitle2(titles->title2);
     }
     report.preview(this);
 }

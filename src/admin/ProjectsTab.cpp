@@ -32,7 +32,7 @@ QLayout *ProjectsTab::buildTopRow()
     using enum NavButton;
     auto *top = new QHBoxLayout;
     // New projects come only from "Nieuw project ", which fills them as a work sheet.
-    DBNavigator6 = new DbNavigator(m_dm.DsTijdreg, {First, Prior, Next, Last, Delete, Edit, Post, Cancel, Refresh}, true, this);
+    DBNavigator6 = new DbNavigator(m_dm.DsTijdreg, {First, Prior, Next, Last, Delete, Edit, Post, Cancel, Refresh}, NavHints::Shown, this);
     DBNavigator6->setObjectName(QStringLiteral("DBNavigator6"));
     DBNavigator6->setDeleteCheck([this](const QVariant &id) { return projectInUse(m_dm.mySQLDatabase1, id); });
     top->addWidget(DBNavigator6);

@@ -12,8 +12,10 @@ Dataset::Dataset(FieldList fields, QObject *parent)
 
 int Dataset::fieldIndex(const QString &name) const
 {
+    // Exactly as declared: the program names every column by a constant spelled as the
+    // schema has it, so a name in another case is a mistake to be found, not matched.
     for (int i = 0; i < m_fields.size(); ++i) {
-        if (m_fields.at(i).name.compare(name, Qt::CaseInsensitive) == 0)
+        if (m_fields.at(i).name == name)
             return i;
     }
     throw DbError(QStringLiteral("Veld '%1' niet gevonden").arg(name));

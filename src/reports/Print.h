@@ -22,9 +22,6 @@ public:
     // unchanged, blanks included.
     void setTitle(const QString &text) { m_title = text; }
     void setTitle2(const QString &text) { m_title2 = text; }
-    // The names the administration window still sets the titles by.
-    void setTitel(const QString &text) { setTitle(text); }
-    void setTitel2(const QString &text) { setTitle2(text); }
 
     ReportDescription description() const override;
 };

@@ -59,11 +59,11 @@ ReportDescription TFrmPrintAUsers::description() const
                         labelItem(16.9, 4.2, QStringLiteral("Naam"), bold),
                         labelItem(84.7, 4.2, QStringLiteral("Uren, hondersten"), bold)}};
     // The hours are the statement's own column, summed over the employee's time lines.
-    Item hours = fieldItem(84.7, 0.3, bandWidth - 84.7, QStringLiteral("Dagtotaal"), bold);
+    Item hours = fieldItem(84.7, 0.3, bandWidth - 84.7, OverzichtField::Dagtotaal, bold);
     hours.mask = QStringLiteral("###.##");
     const Band detail{BandKind::Detail, 6.3,
-                      {fieldItem(0, 0.3, 16.9 - fieldGap, TijdreglijnField::UserID, bold),
-                       fieldItem(16.9, 0.3, 84.7 - 16.9 - fieldGap, TijdreglijnField::Usernaam, bold), hours,
+                      {fieldItem(0, 0.3, 16.9 - fieldGap, OverzichtField::UserId, bold),
+                       fieldItem(16.9, 0.3, 84.7 - 16.9 - fieldGap, OverzichtField::Usernaam, bold), hours,
                        // The line under every employee, across the whole band.
                        reportItem(ItemKind::Rule, 0, 6.3, {}, {})}};
 

@@ -22,8 +22,6 @@ public:
 
     const QString &title() const { return m_title; }
     const QString &title2() const { return m_title2; }
-    // The name the administration's tests still read title 2 by.
-    const QString &titel2() const { return m_title2; }
 
     // The page, its bands and items in millimetres, with the current titles.
     virtual ReportDescription description() const = 0;

@@ -32,11 +32,6 @@ class DbNavigator : public QWidget {
     Q_OBJECT
 public:
     DbNavigator(const DataSource &source, QList<NavButton> buttons, NavHints hints, QWidget *parent = nullptr);
-    // For the callers that still say true or false for the hints.
-    DbNavigator(const DataSource &source, QList<NavButton> buttons, bool hints, QWidget *parent = nullptr)
-        : DbNavigator(source, std::move(buttons), hints ? NavHints::Shown : NavHints::Hidden, parent)
-    {
-    }
 
     // nullptr when the button is not shown.
     QAbstractButton *button(NavButton which) const;
