@@ -181,7 +181,7 @@ long peakRssKb()
     return statusKb("VmHWM");
 }
 
-void seedWorkshop(SeedConnection &db, int employees, int photoBytes, int projects)
+void seedWorkshop(SeedConnection &db, int employeeCount, int photoSize, int projectCount)
 {
     db.exec(QStringLiteral("INSERT INTO Categorie (Id, Categorie, Kostprijs, Verkprijs) "
                            "SELECT seq, CONCAT('Categorie ', seq), 30 + seq, 45 + seq FROM seq_1_to_5"));
@@ -190,13 +190,13 @@ void seedWorkshop(SeedConnection &db, int employees, int photoBytes, int project
     db.exec(QStringLiteral("INSERT INTO Users (Naam, Aanwezig, Paswoord, CatId, Status, Artikelnummer, Projectnummer, "
                            "Projectnaam, proj_groep_id, Omschrijving) "
                            "SELECT CONCAT('Werknemer ', seq), 'True', LPAD(seq, 4, '0'), 1 + seq % 5, 'False', '', '', '', 0, '' "
-                           "FROM seq_1_to_%1").arg(employees));
+                           "FROM seq_1_to_%1").arg(employeeCount));
     // Photos of random bytes: the connection compresses, and a photo that shrank on
     // the wire would hide in the byte counts of the employee reload.
     QRandomGenerator random(20260302);
-    for (int id = 1; id <= employees; ++id) {
-        QByteArray photo(photoBytes, Qt::Uninitialized);
-        random.fillRange(reinterpret_cast<quint32 *>(photo.data()), photoBytes / int(sizeof(quint32)));
+    for (int id = 1; id <= employeeCount; ++id) {
+        QByteArray photo(photoSize, Qt::Uninitialized);
+        random.fillRange(reinterpret_cast<quint32 *>(photo.data()), photoSize / int(sizeof(quint32)));
         db.exec(QStringLiteral("UPDATE Users SET Foto = ? WHERE Id = ?"), {photo, id});
     }
     db.exec(QStringLiteral("INSERT INTO Tijdreg (Nummer, Klantnummer, Klantnaam, Chassisnummer, Gesloten, Wagennummer, "
@@ -205,7 +205,7 @@ void seedWorkshop(SeedConnection &db, int employees, int photoBytes, int project
                            "CONCAT('WDB', LPAD(seq * 7919 % 1000003, 10, '0')), IF(seq % 5 = 0, 'True', 'False'), seq, "
                            "CONCAT('1-ABC-', LPAD(seq % 1000, 3, '0')), DATE '2019-01-01' + INTERVAL seq % 2500 DAY, "
                            "CONCAT('Herstelling en onderhoud ', seq), 0, 0, 'Industrieweg 12', '9000', 'Gent', "
-                           "CONCAT('Klant', seq % 700), 0 FROM seq_1_to_%1").arg(projects));
+                           "CONCAT('Klant', seq % 700), 0 FROM seq_1_to_%1").arg(projectCount));
 }
 
 QString articleNumber(qint64 seq)
@@ -223,13 +223,13 @@ void seedArticles(SeedConnection &db, int first, int last)
                 .arg(QLatin1String(prefixSql)).arg(scatterFactor).arg(scatterModulus).arg(first).arg(last));
 }
 
-void replaceTimeLines(SeedConnection &db, int count, int employees, int projects)
+void replaceTimeLines(SeedConnection &db, int count, int employeeCount, int projectCount)
 {
     db.exec(QStringLiteral("TRUNCATE TABLE Tijdreglijn"));
     // Into an empty table, with these checks off, InnoDB builds the indexes by
     // sorting instead of row by row.
     db.exec(QStringLiteral("SET SESSION unique_checks = 0, foreign_key_checks = 0"));
-    const int perDay = employees * 4;
+    const int perDay = employeeCount * 4;
     db.exec(QStringLiteral(
                 "INSERT INTO Tijdreglijn (Ordernummer, CatID, UserID, Usernaam, Klantnaam, Chassisnummer, Start, Stop, "
                 "Artikelnummer, Tijd, Tijd2) "
@@ -238,7 +238,7 @@ void replaceTimeLines(SeedConnection &db, int count, int employees, int projects
                 "TIMESTAMP '2019-01-01 07:00:00' + INTERVAL seq DIV %3 DAY + INTERVAL (seq DIV %1 % 4) * 150 MINUTE, "
                 "TIMESTAMP '2019-01-01 07:00:00' + INTERVAL seq DIV %3 DAY + INTERVAL (seq DIV %1 % 4) * 150 + 105 MINUTE, "
                 "IF(seq % 10 = 0, ',\"1;BOUT-0007919;Bout M8\"', NULL), 6300, 1.75 FROM seq_0_to_%4")
-                .arg(employees).arg(projects).arg(perDay).arg(count - 1));
+                .arg(employeeCount).arg(projectCount).arg(perDay).arg(count - 1));
     db.exec(QStringLiteral("SET SESSION unique_checks = 1, foreign_key_checks = 1"));
 }
 
@@ -300,14 +300,14 @@ ConnectionSettings createDatabase(const ConnectionSettings &server, const QStrin
     return inside;
 }
 
-Workshop createWorkshop(const PrivateServer &server, const QString &label, int timeLines, int articles)
+Workshop createWorkshop(const PrivateServer &server, const QString &label, int timeLines, int articleCount)
 {
-    Workshop workshop{label, timeLines, articles, createDatabase(server.connection(), label)};
+    Workshop workshop{label, timeLines, articleCount, createDatabase(server.connection(), label)};
     SeedConnection seed(workshop.settings);
     timed(QStringLiteral("%1: %2 employees with %3 KiB photos, %4 projects, %5 articles")
-              .arg(label).arg(employees).arg(photoBytes / 1024).arg(number(projects), number(articles)), [&] {
+              .arg(label).arg(employees).arg(photoBytes / 1024).arg(number(projects), number(articleCount)), [&] {
         seedWorkshop(seed, employees, photoBytes, projects);
-        seedArticles(seed, 1, articles);
+        seedArticles(seed, 1, articleCount);
     });
     if (timeLines > 0)
         timed(QStringLiteral("%1: %2 time lines").arg(label, number(timeLines)),

@@ -84,14 +84,14 @@ private:
 // The benchmark workshop, written straight into the tables by INSERT ... SELECT over
 // the server's sequence tables (seq_1_to_N), which fills millions of rows in
 // seconds. Numbers of things, sizes in bytes.
-void seedWorkshop(SeedConnection &db, int employees, int photoBytes, int projects);
+void seedWorkshop(SeedConnection &db, int employeeCount, int photoSize, int projectCount);
 // Articles first..last (inclusive) of an unending numbering: keys are unique for
 // numbers up to 1,000,000 and do not arrive in key order, as real article lists do.
 void seedArticles(SeedConnection &db, int first, int last);
 QString articleNumber(qint64 seq);
 // Replaces every time line with `count` lines spread over the employees, projects
 // and categories of seedWorkshop, four stints a day per employee, in time order.
-void replaceTimeLines(SeedConnection &db, int count, int employees, int projects);
+void replaceTimeLines(SeedConnection &db, int count, int employeeCount, int projectCount);
 // Waits until the server has written its dirty pages after a bulk load, so that the
 // load's background writes do not land in the next measurement.
 void settle(SeedConnection &db);
@@ -136,7 +136,7 @@ struct Workshop {
 // it, with `articles` articles and `timeLines` time lines (0: none), then analyses its
 // tables. The loads are not yet on disk: settle() is the caller's, once for all its
 // databases. Reports progress.
-Workshop createWorkshop(const PrivateServer &server, const QString &label, int timeLines, int articles);
+Workshop createWorkshop(const PrivateServer &server, const QString &label, int timeLines, int articleCount);
 
 // The three databases the goals are measured on, each differing from the first in
 // one size only: bench_lines_0 (100,000 articles, no time lines), bench_lines_2m

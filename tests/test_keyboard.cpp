@@ -17,9 +17,10 @@ namespace {
 
 class KeyboardTest : public ::testing::Test {
 protected:
-    static void tap(QWidget *window, const QStringList &keys)
+    // Taps the keys named in `keys`, separated by spaces.
+    static void tap(QWidget *window, const char *keys)
     {
-        for (const QString &name : keys) {
+        for (const QString &name : QString::fromLatin1(keys).split(u' ')) {
             auto *key = window->findChild<QAbstractButton *>(name);
             ASSERT_TRUE(key) << name.toStdString();
             QTest::mouseClick(key, Qt::LeftButton);
@@ -52,26 +53,25 @@ TEST_F(KeyboardTest, TappedKeysAppendAtTheEndWhateverTheCaret)
     EXPECT_EQ(keyboard.frameGeometry().size(), QSize(886, 355));
     EXPECT_EQ(QApplication::focusWidget(), edit);
 
-    const struct { QStringList keys; const char *text; } cases[] = {
-        {{"PUNT", "Btn5"}, ",5"},
-        {{"Btn1", "plus", "Btn2"}, "1 + 2"},
-        {{"A", "Z", "E", "R", "T", "Y", "U", "I", "O", "P", "SpeedButton37", "Q", "S", "D", "F", "G", "H", "J",
-          "K", "L", "M", "W", "X", "C", "V", "B", "N"},
-         "AZERTYUIOP QSDFGHJKLMWXCVBN"},
-        {{"Btn0", "Btn1", "Btn2", "Btn3", "Btn4", "Btn5", "Btn6", "Btn7", "Btn8", "Btn9"}, "0123456789"},
+    // The keys tapped, by name and separated by spaces, and the text they make.
+    const struct { const char *keys; const char *text; } cases[] = {
+        {"PUNT Btn5", ",5"},
+        {"Btn1 plus Btn2", "1 + 2"},
+        {"A Z E R T Y U I O P SpeedButton37 Q S D F G H J K L M W X C V B N", "AZERTYUIOP QSDFGHJKLMWXCVBN"},
+        {"Btn0 Btn1 Btn2 Btn3 Btn4 Btn5 Btn6 Btn7 Btn8 Btn9", "0123456789"},
     };
     for (const auto &c : cases) {
-        tap(&keyboard, {QStringLiteral("BitBtn2")});
+        tap(&keyboard, "BitBtn2");
         EXPECT_EQ(keyboard.text(), QString());
         tap(&keyboard, c.keys);
         EXPECT_EQ(keyboard.text(), QString::fromLatin1(c.text));
         EXPECT_EQ(QApplication::focusWidget(), edit) << "a key took the focus";
     }
 
-    tap(&keyboard, {QStringLiteral("BitBtn2")});
+    tap(&keyboard, "BitBtn2");
     QTest::keyClicks(edit, QStringLiteral("ab"));
     edit->setCursorPosition(0);
-    tap(&keyboard, {QStringLiteral("X"), QStringLiteral("PUNT")});
+    tap(&keyboard, "X PUNT");
     EXPECT_EQ(keyboard.text(), QStringLiteral("abX,"));
 }
 
@@ -85,12 +85,12 @@ TEST_F(KeyboardTest, ClosesWithOkByButtonOrEnterAndWithCancelByTheCloseBoxOnly)
         int result;
         const char *text;
     } cases[] = {
-        {"OK on an empty entry", plain, [](QWidget *w) { tap(w, {"BitBtn1"}); }, QDialog::Accepted, ""},
+        {"OK on an empty entry", plain, [](QWidget *w) { tap(w, "BitBtn1"); }, QDialog::Accepted, ""},
         {"masked entry", [](TFrmKeyboard &k) { k.setMasked(true); },
          [](QWidget *w) {
-             tap(w, {"A", "B", "Btn1"});
+             tap(w, "A B Btn1");
              EXPECT_EQ(entry(w)->displayText(), QStringLiteral("***"));
-             tap(w, {"BitBtn1"});
+             tap(w, "BitBtn1");
          },
          QDialog::Accepted, "AB1"},
         {"scanned code ending with Enter", plain,
@@ -101,7 +101,7 @@ TEST_F(KeyboardTest, ClosesWithOkByButtonOrEnterAndWithCancelByTheCloseBoxOnly)
          QDialog::Accepted, "ab12"},
         {"Esc, then the close box", plain,
          [](QWidget *w) {
-             tap(w, {"Btn4"});
+             tap(w, "Btn4");
              QTest::keyClick(entry(w), Qt::Key_Escape);
              EXPECT_TRUE(w->isVisible()) << "Esc closed the window";
              EXPECT_EQ(entry(w)->text(), QStringLiteral("4"));
@@ -120,13 +120,13 @@ TEST_F(KeyboardTest, EverySecondOpeningStartsEmpty)
 {
     const auto plain = [](TFrmKeyboard &) {};
     use(plain, [](QWidget *w) {
-        tap(w, {"Btn9", "Btn9"});
-        tap(w, {"BitBtn1"});
+        tap(w, "Btn9 Btn9");
+        tap(w, "BitBtn1");
     });
     use(plain, [](QWidget *w) {
         EXPECT_EQ(entry(w)->text(), QString());
         EXPECT_EQ(QApplication::focusWidget(), entry(w));
-        tap(w, {"BitBtn1"});
+        tap(w, "BitBtn1");
     });
 }
 

@@ -259,11 +259,12 @@ TEST(Layout, AMemoEndsInAnEllipsisOnlyWhereTextIsLeftOut)
     memo.size = QSizeF(40, 3 * lineHeight(memo.font) + 0.1);
     report.bands = {Band{BandKind::Detail, 40.0, {memo}}};
     const QString ellipsis(QChar(0x2026));
+    const QString een = QStringLiteral("een"), twee = QStringLiteral("twee"), drie = QStringLiteral("drie");
     const struct { const char *text; QStringList lines; } cases[] = {
-        {"een\ntwee\ndrie", {"een", "twee", "drie"}},
-        {"een\ntwee\ndrie\n\n\n", {"een", "twee", "drie"}}, // blank lines at the end lose nothing
-        {"een\ntwee\ndrie\nvier", {"een", "twee", "drie" + ellipsis}},
-        {"een\ntwee\n\nvier", {"een", "twee", ellipsis}},       // the blank third line, then more
+        {"een\ntwee\ndrie", {een, twee, drie}},
+        {"een\ntwee\ndrie\n\n\n", {een, twee, drie}}, // blank lines at the end lose nothing
+        {"een\ntwee\ndrie\nvier", {een, twee, drie + ellipsis}},
+        {"een\ntwee\n\nvier", {een, twee, ellipsis}},       // the blank third line, then more
         {"een twee drie vier vijf zes zeven acht negen tien elf twaalf dertien veertien vijftien zestien zeventien achttien negentien twintig", {}},
     };
     for (const auto &c : cases) {

@@ -65,8 +65,9 @@ bool receive(int from, QByteArray &into)
         }
         if (count == 0)
             return false;
+        // EWOULDBLOCK is EAGAIN on Linux.
         if (errno != EINTR)
-            return errno == EAGAIN || errno == EWOULDBLOCK;
+            return errno == EAGAIN;
     }
 }
 
@@ -78,7 +79,7 @@ bool send(int to, QByteArray &pending)
         if (count > 0)
             pending.remove(0, qsizetype(count));
         else if (errno != EINTR)
-            return errno == EAGAIN || errno == EWOULDBLOCK;
+            return errno == EAGAIN;
     }
     return true;
 }
@@ -96,7 +97,7 @@ struct Link {
     std::optional<Clock::time_point> cutBy;
     bool done = false;
 
-    Link(int client, int server) : client(client), server(server) {}
+    Link(int clientSocket, int serverSocket) : client(clientSocket), server(serverSocket) {}
     ~Link()
     {
         closeSocket(client);

@@ -156,7 +156,7 @@ public:
         // A test that dies takes its server along.
         m_cupsd.setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGTERM); });
         m_cupsd.setProcessChannelMode(QProcess::MergedChannels);
-        m_cupsd.start(tool("cupsd"), {QStringLiteral("-f"), QStringLiteral("-c"), path("etc/cupsd.conf"), QStringLiteral("-s"), path("etc/cups-files.conf")});
+        m_cupsd.start(tool(QStringLiteral("cupsd")), {QStringLiteral("-f"), QStringLiteral("-c"), path("etc/cupsd.conf"), QStringLiteral("-s"), path("etc/cups-files.conf")});
         if (!m_cupsd.waitForStarted())
             return ::testing::AssertionFailure() << "cupsd does not start: " << m_cupsd.errorString().toStdString();
 
@@ -172,7 +172,7 @@ public:
         for (int dpi : resolutions) {
             QProcess lpadmin;
             lpadmin.setProcessChannelMode(QProcess::MergedChannels);
-            lpadmin.start(tool("lpadmin"), {QStringLiteral("-h"), socket(), QStringLiteral("-p"), queue(dpi), QStringLiteral("-E"), QStringLiteral("-v"),
+            lpadmin.start(tool(QStringLiteral("lpadmin")), {QStringLiteral("-h"), socket(), QStringLiteral("-p"), queue(dpi), QStringLiteral("-E"), QStringLiteral("-v"),
                                             QStringLiteral("cups-pdf:/") + queue(dpi), QStringLiteral("-P"), driverFile(dpi),
                                             QStringLiteral("-o"), QStringLiteral("pdftops-renderer-default=pdftocairo")});
             if (!lpadmin.waitForFinished(int(std::max<qint64>(deadline.remainingTime(), 1000))) || lpadmin.exitCode() != 0)
