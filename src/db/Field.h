@@ -19,10 +19,12 @@ struct Field {
 
 using FieldList = QList<Field>;
 
-// The value as the database must receive it: a text cut to its size (an empty text
-// stays an empty text, never NULL), a date-time cut to the whole second (MariaDB
-// truncates fractions and MySQL 8 rounds them; we send whole seconds so both store
-// the same), a number of the field's kind.
+// The value as the database must receive it: a text cut to its size, an empty text
+// sent as '' (Qt's MySQL driver reads a stored '' as a null QString and sends a null
+// QString as NULL, so a text read and written back unchanged would turn '' into NULL;
+// the database layer writes '' for every empty text), a date-time cut to the whole
+// second (MariaDB truncates fractions and MySQL 8 rounds them; we send whole seconds
+// so both store the same), a number of the field's kind.
 QVariant valueForWrite(const Field &field, const QVariant &value);
 
 // Backtick-quoted identifier: every table and column name is quoted, so `Default`
