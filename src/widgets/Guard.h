@@ -3,9 +3,9 @@
 #include <QObject>
 #include <QWidget>
 
-#include <concepts>
 #include <functional>
 #include <type_traits>
+#include <utility>
 
 namespace tavisko {
 
@@ -14,26 +14,33 @@ namespace tavisko {
 // and the program goes on. Returns false when the action failed.
 bool guarded(QWidget *parent, const std::function<void()> &action);
 
+namespace detail {
+// Calls a member function of the receiver on the receiver, any other callable as it is;
+// declared only for the arguments the handler takes, so that Qt can count them.
+template <typename Handler, typename Receiver, typename... Args>
+auto invokeHandler(const Handler &handler, Receiver *receiver, Args &&...args)
+    -> decltype(std::invoke(handler, receiver, std::forward<Args>(args)...))
+{
+    return std::invoke(handler, receiver, std::forward<Args>(args)...);
+}
+
+template <typename Handler, typename Receiver, typename... Args>
+auto invokeHandler(const Handler &handler, Receiver *, Args &&...args)
+    -> decltype(std::invoke(handler, std::forward<Args>(args)...))
+{
+    return std::invoke(handler, std::forward<Args>(args)...);
+}
+}
+
 // Connects `signal` to `handler` run under guarded(), with `receiver` as the parent of
 // the error box and as the connection's context. `handler` is a member function of
 // the receiver or any callable; it takes the signal's first arguments (or none).
 template <typename Sender, typename Signal, typename Receiver, typename Handler>
-    requires std::derived_from<Receiver, QWidget>
 QMetaObject::Connection connectGuarded(const Sender *sender, Signal signal, Receiver *receiver, Handler handler)
 {
-    // The requires clause lets Qt find out how many of the signal's arguments the
-    // handler takes, as it does for any slot.
-    auto slot = [receiver, handler](auto &&...args)
-        requires(std::is_member_function_pointer_v<Handler>
-                     ? std::is_invocable_v<Handler, Receiver *, decltype(args)...>
-                     : std::is_invocable_v<Handler, decltype(args)...>)
-    {
-        guarded(receiver, [&] {
-            if constexpr (std::is_member_function_pointer_v<Handler>)
-                std::invoke(handler, receiver, args...);
-            else
-                std::invoke(handler, args...);
-        });
+    static_assert(std::is_base_of_v<QWidget, Receiver>, "the receiver parents the error box");
+    auto slot = [receiver, handler](auto &&...args) -> decltype(detail::invokeHandler(handler, receiver, args...), void()) {
+        guarded(receiver, [&] { detail::invokeHandler(handler, receiver, args...); });
     };
     return QObject::connect(sender, signal, receiver, slot);
 }
