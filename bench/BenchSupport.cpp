@@ -190,7 +190,8 @@ void seedWorkshop(SeedConnection &db, int employeeCount, int photoSize, int proj
     db.exec(QStringLiteral("INSERT INTO Users (Naam, Aanwezig, Paswoord, CatId, Status, Artikelnummer, Projectnummer, "
                            "Projectnaam, proj_groep_id, Omschrijving) "
                            "SELECT CONCAT('Werknemer ', seq), 'True', LPAD(seq, 4, '0'), 1 + seq % 5, 'False', '', '', '', 0, '' "
-                           "FROM seq_1_to_%1").arg(employeeCount));
+                           "FROM seq_1_to_%1")
+                .arg(employeeCount));
     // Photos of random bytes: the connection compresses, and a photo that shrank on
     // the wire would hide in the byte counts of the employee reload.
     QRandomGenerator random(20260302);
@@ -199,18 +200,21 @@ void seedWorkshop(SeedConnection &db, int employeeCount, int photoSize, int proj
         random.fillRange(reinterpret_cast<quint32 *>(photo.data()), photoSize / int(sizeof(quint32)));
         db.exec(QStringLiteral("UPDATE Users SET Foto = ? WHERE Id = ?"), {photo, id});
     }
-    db.exec(QStringLiteral("INSERT INTO Tijdreg (Nummer, Klantnummer, Klantnaam, Chassisnummer, Gesloten, Wagennummer, "
-                           "Nummerplaat, Datum, Omschrijving, Kostprijs, Verkprijs, Adres, Postcode, Woonplaats, Naampure, proj_groep_id) "
-                           "SELECT CONCAT('P', LPAD(seq, 5, '0')), 1000 + seq % 700, CONCAT('Klant ', seq % 700), "
-                           "CONCAT('WDB', LPAD(seq * 7919 % 1000003, 10, '0')), IF(seq % 5 = 0, 'True', 'False'), seq, "
-                           "CONCAT('1-ABC-', LPAD(seq % 1000, 3, '0')), DATE '2019-01-01' + INTERVAL seq % 2500 DAY, "
-                           "CONCAT('Herstelling en onderhoud ', seq), 0, 0, 'Industrieweg 12', '9000', 'Gent', "
-                           "CONCAT('Klant', seq % 700), 0 FROM seq_1_to_%1").arg(projectCount));
+    db.exec(QStringLiteral(
+                "INSERT INTO Tijdreg (Nummer, Klantnummer, Klantnaam, Chassisnummer, Gesloten, Wagennummer, "
+                "Nummerplaat, Datum, Omschrijving, Kostprijs, Verkprijs, Adres, Postcode, Woonplaats, Naampure, proj_groep_id) "
+                "SELECT CONCAT('P', LPAD(seq, 5, '0')), 1000 + seq % 700, CONCAT('Klant ', seq % 700), "
+                "CONCAT('WDB', LPAD(seq * 7919 % 1000003, 10, '0')), IF(seq % 5 = 0, 'True', 'False'), seq, "
+                "CONCAT('1-ABC-', LPAD(seq % 1000, 3, '0')), DATE '2019-01-01' + INTERVAL seq % 2500 DAY, "
+                "CONCAT('Herstelling en onderhoud ', seq), 0, 0, 'Industrieweg 12', '9000', 'Gent', "
+                "CONCAT('Klant', seq % 700), 0 FROM seq_1_to_%1")
+                .arg(projectCount));
 }
 
 QString articleNumber(qint64 seq)
 {
-    return QStringLiteral("%1-%2").arg(QLatin1String(prefixes[seq % 8]))
+    return QStringLiteral("%1-%2")
+        .arg(QLatin1String(prefixes[seq % 8]))
         .arg(seq * scatterFactor % scatterModulus, 7, 10, QLatin1Char('0'));
 }
 
@@ -220,7 +224,11 @@ void seedArticles(SeedConnection &db, int first, int last)
                            "SELECT CONCAT(%1, '-', LPAD(seq * %2 % %3, 7, '0')), CONCAT('Artikel ', seq), "
                            "ROUND(1 + seq % 500 * 0.37, 2), ROUND(0.6 + seq % 500 * 0.25, 2), "
                            "CONCAT('R', seq % 40, '-', seq % 7), seq % 90 FROM seq_%4_to_%5")
-                .arg(QLatin1String(prefixSql)).arg(scatterFactor).arg(scatterModulus).arg(first).arg(last));
+                .arg(QLatin1String(prefixSql))
+                .arg(scatterFactor)
+                .arg(scatterModulus)
+                .arg(first)
+                .arg(last));
 }
 
 void replaceTimeLines(SeedConnection &db, int count, int employeeCount, int projectCount)
@@ -238,7 +246,10 @@ void replaceTimeLines(SeedConnection &db, int count, int employeeCount, int proj
                 "TIMESTAMP '2019-01-01 07:00:00' + INTERVAL seq DIV %3 DAY + INTERVAL (seq DIV %1 % 4) * 150 MINUTE, "
                 "TIMESTAMP '2019-01-01 07:00:00' + INTERVAL seq DIV %3 DAY + INTERVAL (seq DIV %1 % 4) * 150 + 105 MINUTE, "
                 "IF(seq % 10 = 0, ',\"1;BOUT-0007919;Bout M8\"', NULL), 6300, 1.75 FROM seq_0_to_%4")
-                .arg(employeeCount).arg(projectCount).arg(perDay).arg(count - 1));
+                .arg(employeeCount)
+                .arg(projectCount)
+                .arg(perDay)
+                .arg(count - 1));
     db.exec(QStringLiteral("SET SESSION unique_checks = 1, foreign_key_checks = 1"));
 }
 
@@ -254,16 +265,20 @@ void settle(SeedConnection &db)
     db.exec(QStringLiteral("SET GLOBAL innodb_io_capacity = 50000"));
     db.exec(QStringLiteral("SET GLOBAL innodb_max_dirty_pages_pct = 0"));
     QDeadlineTimer deadline(300000);
-    while (!deadline.hasExpired() && db.value(QStringLiteral("SELECT VARIABLE_VALUE FROM information_schema.GLOBAL_STATUS "
-                                                             "WHERE VARIABLE_NAME = 'INNODB_BUFFER_POOL_PAGES_DIRTY'")).toLongLong() > 64)
+    while (!deadline.hasExpired()
+           && db.value(QStringLiteral("SELECT VARIABLE_VALUE FROM information_schema.GLOBAL_STATUS "
+                                      "WHERE VARIABLE_NAME = 'INNODB_BUFFER_POOL_PAGES_DIRTY'"))
+                   .toLongLong()
+               > 64)
         QThread::msleep(200);
     for (const QString &statement : restore)
         db.exec(statement);
 }
 
 BenchServer::BenchServer(const QString &folder, bool keep)
-    : m_server(folder, {QStringLiteral("--innodb-buffer-pool-size=2G"), QStringLiteral("--innodb-log-file-size=1G"),
-                        QStringLiteral("--innodb-flush-log-at-trx-commit=1")}),
+    : m_server(folder,
+               {QStringLiteral("--innodb-buffer-pool-size=2G"), QStringLiteral("--innodb-log-file-size=1G"),
+                QStringLiteral("--innodb-flush-log-at-trx-commit=1")}),
       m_keep(keep)
 {
     m_server.stop();
@@ -305,10 +320,14 @@ Workshop createWorkshop(const PrivateServer &server, const QString &label, int t
     Workshop workshop{label, timeLines, articleCount, createDatabase(server.connection(), label)};
     SeedConnection seed(workshop.settings);
     timed(QStringLiteral("%1: %2 employees with %3 KiB photos, %4 projects, %5 articles")
-              .arg(label).arg(employees).arg(photoBytes / 1024).arg(number(projects), number(articleCount)), [&] {
-        seedWorkshop(seed, employees, photoBytes, projects);
-        seedArticles(seed, 1, articleCount);
-    });
+              .arg(label)
+              .arg(employees)
+              .arg(photoBytes / 1024)
+              .arg(number(projects), number(articleCount)),
+          [&] {
+              seedWorkshop(seed, employees, photoBytes, projects);
+              seedArticles(seed, 1, articleCount);
+          });
     if (timeLines > 0)
         timed(QStringLiteral("%1: %2 time lines").arg(label, number(timeLines)),
               [&] { replaceTimeLines(seed, timeLines, employees, projects); });
@@ -344,16 +363,16 @@ qint64 counterDuring(Database &connection, const QString &pattern, const std::fu
     return (c - b) - (b - a);
 }
 
-BenchOptions::BenchOptions(const QStringList &args, const QString &program, const QString &folderName,
-                           QList<Count> counts, Keep keep, QStringList switches)
+BenchOptions::BenchOptions(const QStringList &args, const QString &program, const QString &folderName, QList<Count> counts,
+                           Keep keep, QStringList switches)
     : m_program(program), m_folder(QCoreApplication::applicationDirPath() + u'/' + folderName), m_counts(std::move(counts)),
       m_keepOffered(keep == Keep::Offered), m_switches(std::move(switches))
 {
     for (qsizetype i = 1; i < args.size(); ++i) {
         const QString &a = args.at(i);
         const bool hasValue = i + 1 < args.size();
-        const auto count = std::find_if(m_counts.begin(), m_counts.end(),
-                                        [&](const Count &c) { return a == QStringLiteral("--") + c.name; });
+        const auto count =
+            std::find_if(m_counts.begin(), m_counts.end(), [&](const Count &c) { return a == QStringLiteral("--") + c.name; });
         if (a == u"--folder" && hasValue)
             m_folder = args.at(++i);
         else if (count != m_counts.end() && hasValue)
@@ -373,9 +392,10 @@ BenchOptions::BenchOptions(const QStringList &args, const QString &program, cons
     }
     if (!positive) {
         const QString last = names.takeLast();
-        throw std::invalid_argument(names.isEmpty() ? (last + QStringLiteral(" needs a positive number")).toStdString()
-                                                    : QStringLiteral("%1 and %2 need a positive number")
-                                                          .arg(names.join(QStringLiteral(", ")), last).toStdString());
+        throw std::invalid_argument(
+            names.isEmpty()
+                ? (last + QStringLiteral(" needs a positive number")).toStdString()
+                : QStringLiteral("%1 and %2 need a positive number").arg(names.join(QStringLiteral(", ")), last).toStdString());
     }
 }
 

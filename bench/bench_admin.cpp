@@ -82,10 +82,10 @@ void openAndClose(Office &office, QList<double> &samples, bool record)
 }
 
 struct OpeningReads {
-    qint64 rows = 0;          // Handler_read_* together
-    qint64 sent = 0;          // bytes from the server
-    qint64 received = 0;      // bytes to the server
-    qint64 sentUsersTab = 0;  // bytes from the server for showing the employees tab
+    qint64 rows = 0;         // Handler_read_* together
+    qint64 sent = 0;         // bytes from the server
+    qint64 received = 0;     // bytes to the server
+    qint64 sentUsersTab = 0; // bytes from the server for showing the employees tab
     qint64 photoBytesStored = 0;
 };
 
@@ -126,9 +126,10 @@ class ArticlesRig {
 public:
     explicit ArticlesRig(Office &office)
         : m_office(office), m_dm(office.dm),
-          m_lastKey(m_dm.mySQLDatabase1.exec(QStringLiteral("SELECT nummer FROM parts ORDER BY nummer DESC LIMIT 1")).rows.first().first())
-    {
-    }
+          m_lastKey(m_dm.mySQLDatabase1.exec(QStringLiteral("SELECT nummer FROM parts ORDER BY nummer DESC LIMIT 1"))
+                        .rows.first()
+                        .first())
+    {}
 
     void once(bool record)
     {
@@ -186,7 +187,8 @@ public:
     // The last edit is on the server, not only in the grid.
     void checkStored()
     {
-        const SqlResult stored = m_dm.mySQLDatabase1.exec(QStringLiteral("SELECT omschrijving FROM parts WHERE nummer = ?"), {m_lastKey});
+        const SqlResult stored =
+            m_dm.mySQLDatabase1.exec(QStringLiteral("SELECT omschrijving FROM parts WHERE nummer = ?"), {m_lastKey});
         if (stored.rows.first().first().toString() != m_text)
             throw std::runtime_error("the edited omschrijving did not reach the server");
     }
@@ -224,9 +226,10 @@ void run(const BenchOptions &options)
             firstOpeningMs = openOnce(dmNone, window);
         }
         drain();
-        alternate(runs, warmUp, {[&](bool record) { openAndClose(dmNone, opening[0], record); },
-                                 [&](bool record) { openAndClose(dmMany, opening[1], record); },
-                                 [&](bool record) { openAndClose(dmParts, opening[2], record); }});
+        alternate(runs, warmUp,
+                  {[&](bool record) { openAndClose(dmNone, opening[0], record); },
+                   [&](bool record) { openAndClose(dmMany, opening[1], record); },
+                   [&](bool record) { openAndClose(dmParts, opening[2], record); }});
     });
     OpeningReads reads[3];
     timed(QStringLiteral("what an opening reads"), [&] {
@@ -269,32 +272,37 @@ void run(const BenchOptions &options)
     }
     out << QString()
         << QStringLiteral("First opening of the process (styles and fonts loaded on the way): %1 ms.").arg(fixed(firstOpeningMs))
-        << QString()
-        << QStringLiteral("| Goal | Figure (medians) | |") << QStringLiteral("|---|---|---|")
-        << QStringLiteral("| under %1 ms | %2 / %3 / %4 ms | %5 |").arg(openGoalMs)
+        << QString() << QStringLiteral("| Goal | Figure (medians) | |") << QStringLiteral("|---|---|---|")
+        << QStringLiteral("| under %1 ms | %2 / %3 / %4 ms | %5 |")
+               .arg(openGoalMs)
                .arg(fixed(open[0].median), fixed(open[1].median), fixed(open[2].median),
                     met(open[0].median < openGoalMs && open[1].median < openGoalMs && open[2].median < openGoalMs))
-        << QStringLiteral("| flat in time lines: 2,000,000 / 0 within %1x | %2 | %3 |").arg(flatFactor)
+        << QStringLiteral("| flat in time lines: 2,000,000 / 0 within %1x | %2 | %3 |")
+               .arg(flatFactor)
                .arg(ratio(linesRatio), met(linesRatio <= flatFactor))
-        << QStringLiteral("| flat in articles: 1,000,000 / 100,000 within %1x | %2 | %3 |").arg(flatFactor)
+        << QStringLiteral("| flat in articles: 1,000,000 / 100,000 within %1x | %2 | %3 |")
+               .arg(flatFactor)
                .arg(ratio(articlesRatio), met(articlesRatio <= flatFactor))
-        << QStringLiteral("| reads no photo and no time line: rows and bytes within %1x of the smallest database, "
-                          "fewer bytes than one photo | %2 / %3 / %4 rows, %5 / %6 / %7 bytes, against %8 photo bytes stored | %9 |")
+        << QStringLiteral(
+               "| reads no photo and no time line: rows and bytes within %1x of the smallest database, "
+               "fewer bytes than one photo | %2 / %3 / %4 rows, %5 / %6 / %7 bytes, against %8 photo bytes stored | %9 |")
                .arg(flatFactor)
                .arg(number(reads[0].rows), number(reads[1].rows), number(reads[2].rows), number(reads[0].sent),
                     number(reads[1].sent), number(reads[2].sent), number(reads[0].photoBytesStored), met(readsMet))
         << QString();
 
-    const Summary steps[2][3] = {{summarise(small.samples().tab), summarise(small.samples().last), summarise(small.samples().edit)},
-                                 {summarise(large.samples().tab), summarise(large.samples().last), summarise(large.samples().edit)}};
+    const Summary steps[2][3] = {
+        {summarise(small.samples().tab), summarise(small.samples().last), summarise(small.samples().edit)},
+        {summarise(large.samples().tab), summarise(large.samples().last), summarise(large.samples().edit)}};
     const QString stepNames[3] = {QStringLiteral("articles tab shown (setCurrentWidget to the grid's paint)"),
                                   QStringLiteral("last article (Ctrl+End in the grid to its paint)"),
                                   QStringLiteral("omschrijving of the last article changed (model setData + TArtikelen.post "
                                                  "to the grid's paint)")};
-    out << QStringLiteral("### 2. The articles tab (%1 runs each, alternating between the two databases)").arg(runs)
-        << QString()
+    out << QStringLiteral("### 2. The articles tab (%1 runs each, alternating between the two databases)").arg(runs) << QString()
         << QStringLiteral("| Step | 100,000 articles ms | 1,000,000 articles ms | 1M / 100k | under %1 ms at 1M and 1M / 100k "
-                          "within %2x |").arg(stepGoalMs).arg(flatFactor)
+                          "within %2x |")
+               .arg(stepGoalMs)
+               .arg(flatFactor)
         << QStringLiteral("|---|---|---|---|---|");
     for (int s = 0; s < 3; ++s) {
         const double r = steps[1][s].median / steps[0][s].median;

@@ -73,9 +73,12 @@ int freePortFrom(int first)
 // single server gets the same, so that a stop differs by the replication alone.
 QStringList nodeLikeOptions(int port)
 {
-    return {QStringLiteral("--skip-networking=0"), QStringLiteral("--bind-address=127.0.0.1"),
-            QStringLiteral("--port=%1").arg(port), QStringLiteral("--innodb-flush-log-at-trx-commit=2"),
-            QStringLiteral("--binlog-format=ROW"), QStringLiteral("--binlog-row-image=NOBLOB"),
+    return {QStringLiteral("--skip-networking=0"),
+            QStringLiteral("--bind-address=127.0.0.1"),
+            QStringLiteral("--port=%1").arg(port),
+            QStringLiteral("--innodb-flush-log-at-trx-commit=2"),
+            QStringLiteral("--binlog-format=ROW"),
+            QStringLiteral("--binlog-row-image=NOBLOB"),
             QStringLiteral("--default-storage-engine=InnoDB"),
             QStringLiteral("--innodb-autoinc-lock-mode=2")};
 }
@@ -117,7 +120,8 @@ NodeCounters nodeCounters(Database &db)
 {
     NodeCounters counters;
     for (const QVariantList &row : db.exec(QStringLiteral("SHOW GLOBAL STATUS WHERE Variable_name IN "
-                                                          "('wsrep_replicated_bytes', 'wsrep_causal_reads')")).rows) {
+                                                          "('wsrep_replicated_bytes', 'wsrep_causal_reads')"))
+                                       .rows) {
         if (row.at(0).toString().compare(u"wsrep_replicated_bytes", Qt::CaseInsensitive) == 0)
             counters.replicatedBytes = row.at(1).toLongLong();
         else
@@ -227,10 +231,11 @@ private:
     QDateTime putToWork(int id)
     {
         m_now = m_now.addSecs(60);
-        const SqlResult r = m_starter.exec(QStringLiteral("UPDATE `Users` SET `Status` = 'True', `Start` = ?, `Projectnummer` = 'P00042', "
-                                                          "`Artikelnummer` = '', `Projectnaam` = 'Klant42', "
-                                                          "`Omschrijving` = 'WDB0000332598', `CatId` = 1 WHERE `Id` = ?"),
-                                           {m_now, id});
+        const SqlResult r =
+            m_starter.exec(QStringLiteral("UPDATE `Users` SET `Status` = 'True', `Start` = ?, `Projectnummer` = 'P00042', "
+                                          "`Artikelnummer` = '', `Projectnaam` = 'Klant42', "
+                                          "`Omschrijving` = 'WDB0000332598', `CatId` = 1 WHERE `Id` = ?"),
+                           {m_now, id});
         if (r.rowsAffected != 1)
             throw std::runtime_error("an employee could not be put to work");
         return m_now;
@@ -257,8 +262,8 @@ private:
             const SqlResult r = m_bare.exec(
                 QStringLiteral("UPDATE `Users` SET `Status` = ?, `Start` = ?, `Projectnummer` = ?, `Artikelnummer` = ?, "
                                "`Projectnaam` = ?, `Omschrijving` = ? WHERE `Id` = ? AND `Status` <=> ? AND `Start` <=> ?"),
-                {QStringLiteral("False"), QVariant(QMetaType::fromType<QDateTime>()), QString(), QString(), QString(),
-                 QString(), id, QStringLiteral("True"), start});
+                {QStringLiteral("False"), QVariant(QMetaType::fromType<QDateTime>()), QString(), QString(), QString(), QString(),
+                 id, QStringLiteral("True"), start});
             if (r.rowsAffected != 1)
                 throw std::runtime_error("the bare reset changed no row");
         });
@@ -356,7 +361,8 @@ Failover failOver(GaleraCluster &cluster, int node, int employeeIndex)
     f.reloadMs = summarise(before).median;
     if (!dm.TUsers.locate(QStringLiteral("Id"), employee) || dm.TUsers.asString(QStringLiteral("Status")) != u"True")
         throw std::runtime_error("the terminal does not see the employee at work");
-    const QVariant firstLine = dm.mySQLDatabase1.exec(QStringLiteral("SELECT COALESCE(MAX(id), 0) FROM Tijdreglijn")).rows.first().first();
+    const QVariant firstLine =
+        dm.mySQLDatabase1.exec(QStringLiteral("SELECT COALESCE(MAX(id), 0) FROM Tijdreglijn")).rows.first().first();
 
     // The kill waits until the server has gone; meanwhile the terminal reloads
     // without pause, so that the first reload on another node is seen within one
@@ -386,7 +392,9 @@ Failover failOver(GaleraCluster &cluster, int node, int employeeIndex)
     killer.join();
     if (f.wentTo.isEmpty())
         throw std::runtime_error(QStringLiteral("no reload succeeded on another node within %1 s of killing node %2")
-                                     .arg(failoverGiveUpMs / 1000).arg(node).toStdString());
+                                     .arg(failoverGiveUpMs / 1000)
+                                     .arg(node)
+                                     .toStdString());
 
     if (!dm.TUsers.locate(QStringLiteral("Id"), employee))
         throw std::runtime_error("the employee is missing after the failover");
@@ -472,10 +480,12 @@ int run(const BenchOptions &options)
     ConnectionSettings nodeSocket = single.connection();
     nodeSocket.socket = cluster.folder() + QStringLiteral("/node1/mysqld.sock");
     timed(QStringLiteral("seeding the single server and the cluster: %1 employees, %2 projects, %3 articles")
-              .arg(employees).arg(number(projects), number(articles)), [&] {
-        seedClusterWorkshop(singleTcp, single.connection());
-        seedClusterWorkshop(cluster.nodeConnection(1), nodeSocket);
-    });
+              .arg(employees)
+              .arg(number(projects), number(articles)),
+          [&] {
+              seedClusterWorkshop(singleTcp, single.connection());
+              seedClusterWorkshop(cluster.nodeConnection(1), nodeSocket);
+          });
     ConnectionSettings singleTerminal = singleTcp;
     singleTerminal.database = clusterWorkshop;
     const QList<ConnectionSettings> everyServer = {singleTcp, cluster.nodeConnection(1), cluster.nodeConnection(2),
@@ -484,8 +494,8 @@ int run(const BenchOptions &options)
     // The first as the cluster's nodes run, the second with every commit waiting for
     // the disk; the third is the server's default row image, which sends the photo
     // along with every change of an employee: measured to show why it is not used.
-    const Setting settings[] = {{2, QStringLiteral("NOBLOB"), true}, {1, QStringLiteral("NOBLOB"), true},
-                                {2, QStringLiteral("FULL"), false}};
+    const Setting settings[] = {
+        {2, QStringLiteral("NOBLOB"), true}, {1, QStringLiteral("NOBLOB"), true}, {2, QStringLiteral("FULL"), false}};
     constexpr int settingCount = int(std::size(settings));
     // [setting][single, cluster]
     StopFigures stops[settingCount][2];
@@ -494,27 +504,28 @@ int run(const BenchOptions &options)
     for (int i = 0; i < settingCount; ++i) {
         configure(everyServer, settings[i]);
         timed(QStringLiteral("stops, innodb_flush_log_at_trx_commit = %1, binlog_row_image = %2")
-                  .arg(settings[i].flush).arg(settings[i].rowImage), [&] {
-            StopRig onOne(singleTerminal, singleTerminal, journals.journal(QStringLiteral("single-%1.sqlite").arg(i)));
-            StopRig onCluster(cluster.clusterConnection(clusterWorkshop), cluster.nodeConnection(1, clusterWorkshop),
-                              journals.journal(QStringLiteral("cluster-%1.sqlite").arg(i)));
-            clusterServer = onCluster.server();
-            if (clusterServer != cluster.server(1))
-                throw std::runtime_error("the cluster's terminal did not connect to node 1");
-            alternate(options.count(QStringLiteral("runs")), warmUp, {[&](bool record) { onOne.once(record); },
-                                             [&](bool record) { onCluster.once(record); }});
-            stops[i][0] = onOne.figures();
-            stops[i][1] = onCluster.figures();
-        });
+                  .arg(settings[i].flush)
+                  .arg(settings[i].rowImage),
+              [&] {
+                  StopRig onOne(singleTerminal, singleTerminal, journals.journal(QStringLiteral("single-%1.sqlite").arg(i)));
+                  StopRig onCluster(cluster.clusterConnection(clusterWorkshop), cluster.nodeConnection(1, clusterWorkshop),
+                                    journals.journal(QStringLiteral("cluster-%1.sqlite").arg(i)));
+                  clusterServer = onCluster.server();
+                  if (clusterServer != cluster.server(1))
+                      throw std::runtime_error("the cluster's terminal did not connect to node 1");
+                  alternate(options.count(QStringLiteral("runs")), warmUp,
+                            {[&](bool record) { onOne.once(record); }, [&](bool record) { onCluster.once(record); }});
+                  stops[i][0] = onOne.figures();
+                  stops[i][1] = onCluster.figures();
+              });
     }
     configure(everyServer, settings[0]);
 
     QList<Failover> failovers;
     for (int i = 0; i < options.count(QStringLiteral("failovers")); ++i) {
         const int node = 1 + i % GaleraCluster::nodeCount;
-        timed(QStringLiteral("failover %1: node %2 killed").arg(i + 1).arg(node), [&] {
-            failovers << failOver(cluster, node, i % employees);
-        });
+        timed(QStringLiteral("failover %1: node %2 killed").arg(i + 1).arg(node),
+              [&] { failovers << failOver(cluster, node, i % employees); });
         timed(QStringLiteral("node %1 restarted").arg(node), [&] {
             cluster.restart(node);
             for (int n = 1; n <= GaleraCluster::nodeCount; ++n) {
@@ -527,7 +538,8 @@ int run(const BenchOptions &options)
 
     QStringList out;
     out << QStringLiteral("### A. One stop, committed: Punches::apply and F4 through the floor, on one server and on the cluster "
-                          "(%1 runs of each, alternating)").arg(options.count(QStringLiteral("runs")))
+                          "(%1 runs of each, alternating)")
+               .arg(options.count(QStringLiteral("runs")))
         << QString()
         << QStringLiteral("| Server | innodb_flush_log_at_trx_commit | binlog_row_image | apply ms | apply p95 ms | "
                           "F4, press to committed through the floor ms | floor p95 ms | "
@@ -537,7 +549,9 @@ int run(const BenchOptions &options)
     const QString sides[2] = {QStringLiteral("one server"), QStringLiteral("cluster, node 1 of 3 (%1)").arg(clusterServer)};
     // [setting][apply, floor]: cluster / one server
     double stopRatio[settingCount][2];
-    const auto median = [&](int i, int side, QList<double> StopFigures::*member) { return summarise(stops[i][side].*member).median; };
+    const auto median = [&](int i, int side, QList<double> StopFigures::*member) {
+        return summarise(stops[i][side].*member).median;
+    };
     for (int i = 0; i < settingCount; ++i) {
         for (int side = 0; side < 2; ++side)
             out << row(sides[side], settings[i], stops[i][side]);
@@ -563,8 +577,10 @@ int run(const BenchOptions &options)
         failed += f.failedReloads;
         stopsWritten = stopsWritten && f.stopWritten;
         out << QStringLiteral("| %1 (%2) | %3 | %4 | %5 | %6 | %7 | %8 | %9 |")
-                   .arg(f.node).arg(cluster.server(f.node), f.wentTo, fixed(f.reloadMs), fixed(f.ms), fixed(f.lastReloadMs))
-                   .arg(f.failedReloads).arg(f.reloadsOnKilledNode)
+                   .arg(f.node)
+                   .arg(cluster.server(f.node), f.wentTo, fixed(f.reloadMs), fixed(f.ms), fixed(f.lastReloadMs))
+                   .arg(f.failedReloads)
+                   .arg(f.reloadsOnKilledNode)
                    .arg(f.stopWritten ? fixed(f.stopMs) : QStringLiteral("failed after %1").arg(fixed(f.stopMs)));
     }
     const Summary gap = summarise(gaps);
@@ -583,15 +599,25 @@ int run(const BenchOptions &options)
                  isGoal ? met(stopRatio[i][0] <= clusterFactor) : QString());
     };
     out << QStringLiteral("| Goal | Figure | |") << QStringLiteral("|---|---|---|")
-        << stopGoal(0, QStringLiteral("a stop on the cluster within %1x of one server (Punches::apply medians), as the nodes run "
-                                      "(binlog_row_image = NOBLOB)").arg(clusterFactor), true)
+        << stopGoal(0,
+                    QStringLiteral("a stop on the cluster within %1x of one server (Punches::apply medians), as the nodes run "
+                                   "(binlog_row_image = NOBLOB)")
+                        .arg(clusterFactor),
+                    true)
         << stopGoal(1, QStringLiteral("the same, every commit waiting for the disk"), true)
-        << stopGoal(2, QStringLiteral("for comparison, not a goal: binlog_row_image = FULL on every server (default FULL: not recommended)"), false)
+        << stopGoal(2,
+                    QStringLiteral(
+                        "for comparison, not a goal: binlog_row_image = FULL on every server (default FULL: not recommended)"),
+                    false)
         << QStringLiteral("| failover of the reload under %1 s, every one (and no reload failing) | median %2 ms, max %3 ms, "
-                          "%4 failed | %5 |").arg(failoverGoalMs / 1000)
-               .arg(fixed(gap.median), fixed(gap.max)).arg(failed).arg(met(failoverMet))
+                          "%4 failed | %5 |")
+               .arg(failoverGoalMs / 1000)
+               .arg(fixed(gap.median), fixed(gap.max))
+               .arg(failed)
+               .arg(met(failoverMet))
         << QStringLiteral("| for comparison, not a goal: the first stop after the kill committed | %1 | |")
-               .arg(stopsWritten ? QStringLiteral("median %1 ms, max %2 ms").arg(fixed(summarise(stopGaps).median), fixed(summarise(stopGaps).max))
+               .arg(stopsWritten ? QStringLiteral("median %1 ms, max %2 ms")
+                                       .arg(fixed(summarise(stopGaps).median), fixed(summarise(stopGaps).max))
                                  : QStringLiteral("**a stop failed**, see table"));
     std::printf("%s\n", qPrintable(out.join(u'\n')));
     if (!stopMet || !failoverMet)

@@ -45,12 +45,12 @@
 #include <QTimer>
 
 #include <csignal>
-#include <fcntl.h>
-#include <unistd.h>
 #include <cstdio>
+#include <fcntl.h>
 #include <functional>
 #include <stdexcept>
 #include <thread>
+#include <unistd.h>
 
 using namespace tavisko;
 using namespace tavisko::bench;
@@ -138,8 +138,8 @@ private:
 // What the table Prikken holds of a terminal's punches.
 struct Recorded {
     int punches = 0;
-    int rows = 0;        // rows of the terminal
-    int found = 0;       // punches with their row
+    int rows = 0;  // rows of the terminal
+    int found = 0; // punches with their row
     int applied = 0;
     int setAside = 0;
     int pressTimeKept = 0; // Gedrukt is the press time, to the second it keeps
@@ -181,7 +181,12 @@ bool exactlyOnce(const Recorded &r)
 QString recordedText(const Recorded &r)
 {
     return QStringLiteral("%1 of %2 in Prikken (%3 rows), %4 applied, %5 set aside, %6 with their press time")
-        .arg(r.found).arg(r.punches).arg(r.rows).arg(r.applied).arg(r.setAside).arg(r.pressTimeKept);
+        .arg(r.found)
+        .arg(r.punches)
+        .arg(r.rows)
+        .arg(r.applied)
+        .arg(r.setAside)
+        .arg(r.pressTimeKept);
 }
 
 // 1. Press to journal, and press to committed ---------------------------------
@@ -214,8 +219,8 @@ PressFigures pressAnswering(const ConnectionSettings &settings, const JournalFol
 struct ReplayFigures {
     QList<double> journal; // each press while no server answered
     double pendingAtStart = 0;
-    double ms = 0;         // a new floor made on the journal until the last is settled
-    double startMs = 0;    // Floor::start() until the last is settled
+    double ms = 0;      // a new floor made on the journal until the last is settled
+    double startMs = 0; // Floor::start() until the last is settled
     int starts = 0, switches = 0, bookings = 0, stops = 0;
     int timeLinesExpected = 0;
     int timeLines = 0;
@@ -471,7 +476,9 @@ ScreenFigures throughFault(const ConnectionSettings &settings, const ConnectionS
     presser.stop();
     if (!untilSettled(floor, settleGiveUpMs))
         throw std::runtime_error(QStringLiteral("the punches of %1 were not settled within %2 s")
-                                     .arg(fault.name).arg(settleGiveUpMs / 1000).toStdString());
+                                     .arg(fault.name)
+                                     .arg(settleGiveUpMs / 1000)
+                                     .toStdString());
     f.settledAfterMs = (caughtUp < 0 ? pulse.at() : caughtUp) - faultEnded;
     if (unanswered > 0)
         throw std::runtime_error(QStringLiteral("%1 key presses made no punch").arg(unanswered).toStdString());
@@ -504,8 +511,12 @@ Fault stall(qint64 pid)
 {
     if (pid <= 0)
         throw std::runtime_error("the server's process is not known");
-    return {QStringLiteral("(i) the server stalls for 20 s (SIGSTOP, SIGCONT)"), QStringLiteral("bench-stall"), {}, [pid] { ::kill(pid_t(pid), SIGSTOP); },
-            [pid] { ::kill(pid_t(pid), SIGCONT); }, {}};
+    return {QStringLiteral("(i) the server stalls for 20 s (SIGSTOP, SIGCONT)"),
+            QStringLiteral("bench-stall"),
+            {},
+            [pid] { ::kill(pid_t(pid), SIGSTOP); },
+            [pid] { ::kill(pid_t(pid), SIGCONT); },
+            {}};
 }
 
 // The connections to the workshop on a node, other than the one asking.
@@ -513,8 +524,12 @@ int workshopConnections(const GaleraCluster &cluster, int node)
 {
     Database db(cluster.nodeConnection(node, clusterWorkshop));
     db.open();
-    return db.exec(QStringLiteral("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE DB = ? AND ID <> CONNECTION_ID()"),
-                   {clusterWorkshop}).rows.first().first().toInt();
+    return db
+        .exec(QStringLiteral("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE DB = ? AND ID <> CONNECTION_ID()"),
+              {clusterWorkshop})
+        .rows.first()
+        .first()
+        .toInt();
 }
 
 void untilSynced(GaleraCluster &cluster)
@@ -533,12 +548,13 @@ QString figureRow(const ScreenFigures &f)
 {
     return QStringLiteral("| %1 | %2 | %3 | %4 | %5 | %6 | %7 | %8 | %9 | %10 | %11 | %12 | %13 |")
         .arg(f.fault, fixed(f.largestGap), fixed(f.largestGapAtMs / 1000),
-             QStringLiteral("%1 / %2 / %3").arg(fixed(f.largestGapCpuMs), fixed(f.largestGapQueuedMs),
-                                                fixed(std::max(0.0, f.largestGap - f.largestGapCpuMs - f.largestGapQueuedMs))),
-             QString::number(f.overFrame), fixed(f.largestGapInFault),
-             QString::number(f.overFrameInFault), QString::number(f.presses),
-             QStringLiteral("%1 / %2").arg(fixed(summarise(f.pressMs).median), fixed(summarise(f.pressMs).max)), f.noticeShown ? QStringLiteral("yes") : QStringLiteral("no"),
-             recordedText(f.inFault))
+             QStringLiteral("%1 / %2 / %3")
+                 .arg(fixed(f.largestGapCpuMs), fixed(f.largestGapQueuedMs),
+                      fixed(std::max(0.0, f.largestGap - f.largestGapCpuMs - f.largestGapQueuedMs))),
+             QString::number(f.overFrame), fixed(f.largestGapInFault), QString::number(f.overFrameInFault),
+             QString::number(f.presses),
+             QStringLiteral("%1 / %2").arg(fixed(summarise(f.pressMs).median), fixed(summarise(f.pressMs).max)),
+             f.noticeShown ? QStringLiteral("yes") : QStringLiteral("no"), recordedText(f.inFault))
         .arg(fixed(f.longestPendingMs / 1000), fixed(f.settledAfterMs / 1000));
 }
 
@@ -561,11 +577,11 @@ int run(const BenchOptions &options)
         const JournalFolder journals;
         timed(QStringLiteral("%1 presses through an answering floor").arg(options.count(QStringLiteral("punches"))),
               [&] { answering = pressAnswering(pressed.settings, journals, options.count(QStringLiteral("punches"))); });
-        timed(QStringLiteral("%1 presses while no server answers, then their replay").arg(options.count(QStringLiteral("replay"))),
-              [&] { replayed = replay(outage.settings, journals, options.count(QStringLiteral("replay"))); });
-        timed(QStringLiteral("the screen through a stall of its server"), [&] {
-            screens << throughFault(screen.settings, screen.settings, stall(serverPid(server.server().folder())));
-        });
+        timed(
+            QStringLiteral("%1 presses while no server answers, then their replay").arg(options.count(QStringLiteral("replay"))),
+            [&] { replayed = replay(outage.settings, journals, options.count(QStringLiteral("replay"))); });
+        timed(QStringLiteral("the screen through a stall of its server"),
+              [&] { screens << throughFault(screen.settings, screen.settings, stall(serverPid(server.server().folder()))); });
 
         if (options.isSet(QStringLiteral("cluster"))) {
             BenchCluster benchCluster(folder + QStringLiteral("/cluster"), options.keep());
@@ -579,16 +595,18 @@ int run(const BenchOptions &options)
             // The terminal's worker and its data module connect to the first node of
             // their list: killing node 1 kills the worker's connection.
             std::thread killer;
-            const Fault kill{QStringLiteral("(ii) the worker's node killed (SIGKILL), 20 s watched"), QStringLiteral("bench-kill"),
+            const Fault kill{QStringLiteral("(ii) the worker's node killed (SIGKILL), 20 s watched"),
+                             QStringLiteral("bench-kill"),
                              [&] {
                                  if (workshopConnections(cluster, 1) != 2 || workshopConnections(cluster, 2) != 0
                                      || workshopConnections(cluster, 3) != 0)
                                      throw std::runtime_error("the terminal is not on node 1 alone");
                              },
-                             [&] { killer = std::thread([&cluster] { cluster.kill(1); }); }, [&] { killer.join(); }, {}};
-            timed(QStringLiteral("the screen through a kill of its node"), [&] {
-                screens << throughFault(terminalOf(cluster, 1), cluster.nodeConnection(2, clusterWorkshop), kill);
-            });
+                             [&] { killer = std::thread([&cluster] { cluster.kill(1); }); },
+                             [&] { killer.join(); },
+                             {}};
+            timed(QStringLiteral("the screen through a kill of its node"),
+                  [&] { screens << throughFault(terminalOf(cluster, 1), cluster.nodeConnection(2, clusterWorkshop), kill); });
             timed(QStringLiteral("node 1 restarted"), [&] {
                 cluster.restart(1);
                 untilSynced(cluster);
@@ -613,9 +631,8 @@ int run(const BenchOptions &options)
                                       ::kill(pid_t(pid), SIGCONT);
                               },
                               [&] { untilSynced(cluster); }};
-            timed(QStringLiteral("the screen through a split of the cluster"), [&] {
-                screens << throughFault(terminalOf(cluster, 1), cluster.nodeConnection(1, clusterWorkshop), split);
-            });
+            timed(QStringLiteral("the screen through a split of the cluster"),
+                  [&] { screens << throughFault(terminalOf(cluster, 1), cluster.nodeConnection(1, clusterWorkshop), split); });
         }
     }
     if (!options.keep())
@@ -627,36 +644,46 @@ int run(const BenchOptions &options)
     const Summary committed = summarise(answering.committed);
     QStringList out;
     out << QStringLiteral("### 1. Press to journal: Floor::punch(), the punch durably in the journal and handed to the worker")
-        << QString()
-        << QStringLiteral("| Server | Presses | Floor::punch() ms | p95 ms | press to committed ms | p95 ms |")
+        << QString() << QStringLiteral("| Server | Presses | Floor::punch() ms | p95 ms | press to committed ms | p95 ms |")
         << QStringLiteral("|---|---|---|---|---|---|")
         << QStringLiteral("| answering, each press settled before the next | %1 | %2 | %3 | %4 | %5 |")
-               .arg(answering.journal.size()).arg(figure(journalAnswering), fixed(percentile(answering.journal, 0.95)),
-                                                  figure(committed), fixed(percentile(answering.committed, 0.95)))
+               .arg(answering.journal.size())
+               .arg(figure(journalAnswering), fixed(percentile(answering.journal, 0.95)), figure(committed),
+                    fixed(percentile(answering.committed, 0.95)))
         << QStringLiteral("| none answers, the journal growing to %1 pending | %2 | %3 | %4 | — | — |")
-               .arg(number(replayed.journal.size())).arg(replayed.journal.size())
+               .arg(number(replayed.journal.size()))
+               .arg(replayed.journal.size())
                .arg(figure(journalAway), fixed(percentile(replayed.journal, 0.95)))
         << QString();
 
     out << QStringLiteral("### 2. Replay of %1 punches taken while no server answered").arg(number(replayed.rows.punches))
         << QString()
-        << QStringLiteral("| Punches | starts | switches | bookings | stops | pending at the new floor | new floor until all settled ms | "
-                          "of which from Floor::start() ms | time lines written (expected) |")
+        << QStringLiteral(
+               "| Punches | starts | switches | bookings | stops | pending at the new floor | new floor until all settled ms | "
+               "of which from Floor::start() ms | time lines written (expected) |")
         << QStringLiteral("|---|---|---|---|---|---|---|---|---|")
         << QStringLiteral("| %1 | %2 | %3 | %4 | %5 | %6 | %7 | %8 | %9 (%10) |")
-               .arg(number(replayed.rows.punches)).arg(replayed.starts).arg(replayed.switches).arg(replayed.bookings)
-               .arg(replayed.stops).arg(replayed.pendingAtStart).arg(fixed(replayed.ms), fixed(replayed.startMs))
-               .arg(replayed.timeLines).arg(replayed.timeLinesExpected)
+               .arg(number(replayed.rows.punches))
+               .arg(replayed.starts)
+               .arg(replayed.switches)
+               .arg(replayed.bookings)
+               .arg(replayed.stops)
+               .arg(replayed.pendingAtStart)
+               .arg(fixed(replayed.ms), fixed(replayed.startMs))
+               .arg(replayed.timeLines)
+               .arg(replayed.timeLinesExpected)
         << QString() << QStringLiteral("Rows: %1.").arg(recordedText(replayed.rows)) << QString();
 
     out << QStringLiteral("### 3. The screen's thread through a fault: a key press every %1 ms, pulse every %2 ms")
-               .arg(pressEveryMs).arg(pulseMs)
+               .arg(pressEveryMs)
+               .arg(pulseMs)
         << QString()
-        << QStringLiteral("| Fault | largest gap ms | its end, s after the fault began | "
-                          "of it ms: working / waiting for a CPU / blocked or asleep | gaps over %1 ms | "
-                          "largest gap during the fault ms | over %1 ms during it | presses | a press handled, median / max ms | "
-                          "notice shown | "
-                          "punches pressed during the fault | longest a punch was pending, s | nothing pending after the fault ended, s |")
+        << QStringLiteral(
+               "| Fault | largest gap ms | its end, s after the fault began | "
+               "of it ms: working / waiting for a CPU / blocked or asleep | gaps over %1 ms | "
+               "largest gap during the fault ms | over %1 ms during it | presses | a press handled, median / max ms | "
+               "notice shown | "
+               "punches pressed during the fault | longest a punch was pending, s | nothing pending after the fault ended, s |")
                .arg(frameMs)
         << QStringLiteral("|---|---|---|---|---|---|---|---|---|---|---|---|---|");
     bool gapsMet = true;
@@ -672,21 +699,28 @@ int run(const BenchOptions &options)
     out << QString();
 
     const bool journalMet = journalAnswering.median < journalGoalMs && journalAway.median < journalGoalMs;
-    const bool replayMet = replayed.ms < replayGoalMs && exactlyOnce(replayed.rows) && replayed.timeLines == replayed.timeLinesExpected;
+    const bool replayMet =
+        replayed.ms < replayGoalMs && exactlyOnce(replayed.rows) && replayed.timeLines == replayed.timeLinesExpected;
     out << QStringLiteral("| Goal | Figure | |") << QStringLiteral("|---|---|---|")
         << QStringLiteral("| press to journal, median under %1 ms | %2 ms answering, %3 ms with none answering | %4 |")
-               .arg(journalGoalMs).arg(fixed(journalAnswering.median), fixed(journalAway.median), met(journalMet))
+               .arg(journalGoalMs)
+               .arg(fixed(journalAnswering.median), fixed(journalAway.median), met(journalMet))
         << QStringLiteral("| replay of %1 journaled punches under %2 s, each applied once with its press time | %3 ms | %4 |")
-               .arg(number(replayed.rows.punches)).arg(replayGoalMs / 1000).arg(fixed(replayed.ms), met(replayMet))
+               .arg(number(replayed.rows.punches))
+               .arg(replayGoalMs / 1000)
+               .arg(fixed(replayed.ms), met(replayMet))
         << QStringLiteral("| the screen's largest gap under %1 ms through each fault | %2 | %3 |")
                .arg(gapGoalMs)
-               .arg([&] {
-                   QStringList largest;
-                   for (const ScreenFigures &s : std::as_const(screens))
-                       largest << fixed(s.largestGap) + QStringLiteral(" ms");
-                   return largest.join(QStringLiteral(", "));
-               }(), met(gapsMet))
-        << QStringLiteral("| the punches pressed through each fault all applied afterwards with their press times | see table | %1 |")
+               .arg(
+                   [&] {
+                       QStringList largest;
+                       for (const ScreenFigures &s : std::as_const(screens))
+                           largest << fixed(s.largestGap) + QStringLiteral(" ms");
+                       return largest.join(QStringLiteral(", "));
+                   }(),
+                   met(gapsMet))
+        << QStringLiteral(
+               "| the punches pressed through each fault all applied afterwards with their press times | see table | %1 |")
                .arg(met(appliedMet));
     std::printf("%s\n", qPrintable(out.join(u'\n')));
     if (!journalMet || !replayMet || !gapsMet || !appliedMet)
@@ -700,7 +734,7 @@ int main(int argc, char *argv[])
 {
     return windowBenchMain(argc, argv, [](const QStringList &args) {
         return run(BenchOptions(args, QStringLiteral("bench_floor"), QStringLiteral("floorbench"),
-                                {{QStringLiteral("punches"), 600}, {QStringLiteral("replay"), 1000}},
-                                BenchOptions::Keep::Offered, {QStringLiteral("cluster")}));
+                                {{QStringLiteral("punches"), 600}, {QStringLiteral("replay"), 1000}}, BenchOptions::Keep::Offered,
+                                {QStringLiteral("cluster")}));
     });
 }

@@ -181,12 +181,13 @@ public:
         const SqlResult written = m_bare.exec(QStringLiteral("SELECT COUNT(*) FROM Tijdreglijn WHERE id > ?"), {m_lastLine});
         if (written.rows.first().first().toInt() != 4 * m_runs)
             throw std::runtime_error("not every stop wrote its time line");
-        const SqlResult booked = m_bare.exec(QStringLiteral("SELECT COUNT(*) FROM Tijdreglijn WHERE id > ? AND Artikelnummer = ?"),
-                                             {m_lastLine, bookedLine + bookedLine});
+        const SqlResult booked =
+            m_bare.exec(QStringLiteral("SELECT COUNT(*) FROM Tijdreglijn WHERE id > ? AND Artikelnummer = ?"),
+                        {m_lastLine, bookedLine + bookedLine});
         if (booked.rows.first().first().toInt() != m_runs)
             throw std::runtime_error("not every booking reached its time line");
-        return {summarise(m_floorStart), summarise(m_floorBooking), summarise(m_floorStop), summarise(m_applyStart),
-                summarise(m_applyBooking), summarise(m_applyStop), summarise(m_bareStop)};
+        return {summarise(m_floorStart),   summarise(m_floorBooking), summarise(m_floorStop), summarise(m_applyStart),
+                summarise(m_applyBooking), summarise(m_applyStop),    summarise(m_bareStop)};
     }
 
 private:
@@ -229,8 +230,8 @@ private:
             const SqlResult r = m_bare.exec(
                 QStringLiteral("UPDATE `Users` SET `Status` = ?, `Start` = ?, `Projectnummer` = ?, `Artikelnummer` = ?, "
                                "`Projectnaam` = ?, `Omschrijving` = ? WHERE `Id` = ? AND `Status` <=> ? AND `Start` <=> ?"),
-                {QStringLiteral("False"), QVariant(QMetaType::fromType<QDateTime>()), QString(), QString(), QString(),
-                 QString(), id, QStringLiteral("True"), stintStart});
+                {QStringLiteral("False"), QVariant(QMetaType::fromType<QDateTime>()), QString(), QString(), QString(), QString(),
+                 id, QStringLiteral("True"), stintStart});
             if (r.rowsAffected != 1)
                 throw std::runtime_error("the bare reset changed no row");
             m_bare.exec(QStringLiteral("INSERT INTO `Tijdreglijn` (`Ordernummer`, `CatID`, `UserID`, `Usernaam`, `Klantnaam`, "
@@ -274,10 +275,12 @@ ReloadFigures reloadBytes(TDm1 &dm, const Summary &ms)
     f.receivedPerReload = counterDuring(dm.mySQLDatabase1, QStringLiteral("Bytes_received"), [&] { dm.TUsers.refresh(); });
     // The counter does see photo bytes: showing one photo moves one photo.
     QByteArray photo;
-    f.sentPerPhoto = counterDuring(dm.mySQLDatabase1, QStringLiteral("Bytes_sent"), [&] { photo = dm.TUsers.blob(QStringLiteral("Foto")); });
+    f.sentPerPhoto =
+        counterDuring(dm.mySQLDatabase1, QStringLiteral("Bytes_sent"), [&] { photo = dm.TUsers.blob(QStringLiteral("Foto")); });
     if (photo.size() != photoBytes)
         throw std::runtime_error("the employee's photo did not come back whole");
-    f.photoBytesStored = dm.mySQLDatabase1.exec(QStringLiteral("SELECT SUM(LENGTH(Foto)) FROM Users")).rows.first().first().toLongLong();
+    f.photoBytesStored =
+        dm.mySQLDatabase1.exec(QStringLiteral("SELECT SUM(LENGTH(Foto)) FROM Users")).rows.first().first().toLongLong();
     return f;
 }
 
@@ -378,18 +381,19 @@ void run(const BenchOptions &options, bool onlyPunches)
             TDm1 dmNone(none.settings);
             TDm1 dmMany(many.settings);
             QList<double> samples[2];
-            alternate(runs, warmUp, {[&](bool record) {
-                                         const auto start = Stopwatch::now();
-                                         dmNone.TUsers.refresh();
-                                         if (record)
-                                             samples[0] << msSince(start);
-                                     },
-                                     [&](bool record) {
-                                         const auto start = Stopwatch::now();
-                                         dmMany.TUsers.refresh();
-                                         if (record)
-                                             samples[1] << msSince(start);
-                                     }});
+            alternate(runs, warmUp,
+                      {[&](bool record) {
+                           const auto start = Stopwatch::now();
+                           dmNone.TUsers.refresh();
+                           if (record)
+                               samples[0] << msSince(start);
+                       },
+                       [&](bool record) {
+                           const auto start = Stopwatch::now();
+                           dmMany.TUsers.refresh();
+                           if (record)
+                               samples[1] << msSince(start);
+                       }});
             reload[0] = reloadBytes(dmNone, summarise(samples[0]));
             reload[1] = reloadBytes(dmMany, summarise(samples[1]));
         });
@@ -409,8 +413,8 @@ void run(const BenchOptions &options, bool onlyPunches)
                 if (record)
                     samples[which] << msSince(start);
             };
-            alternate(runs, warmUp, {[&](bool record) { step(0, dmSmall, record); },
-                                     [&](bool record) { step(1, dmLarge, record); }});
+            alternate(runs, warmUp,
+                      {[&](bool record) { step(0, dmSmall, record); }, [&](bool record) { step(1, dmLarge, record); }});
             search[0] = summarise(samples[0]);
             search[1] = summarise(samples[1]);
         });
@@ -422,36 +426,42 @@ void run(const BenchOptions &options, bool onlyPunches)
     if (!onlyPunches) {
         out << QStringLiteral("### 1. Start-up: connect and construct TDm1 (fresh process per run, %1 runs each, alternating)")
                    .arg(startupRuns)
-            << QString()
-            << QStringLiteral("| Time lines | Start-up ms | Peak RSS MiB | RSS growth over process baseline MiB |")
+            << QString() << QStringLiteral("| Time lines | Start-up ms | Peak RSS MiB | RSS growth over process baseline MiB |")
             << QStringLiteral("|---|---|---|---|");
         Summary startupMs[2], peak[2], growth[2];
         for (int i = 0; i < 2; ++i) {
             startupMs[i] = summarise(startup[i].ms);
             peak[i] = summarise(startup[i].peakMiB);
             growth[i] = summarise(startup[i].growthMiB);
-            out << QStringLiteral("| %1 | %2 | %3 | %4 |").arg(lineCounts[i], figure(startupMs[i]), figure(peak[i]), figure(growth[i]));
+            out << QStringLiteral("| %1 | %2 | %3 | %4 |")
+                       .arg(lineCounts[i], figure(startupMs[i]), figure(peak[i]), figure(growth[i]));
         }
         const double timeRatio = startupMs[1].median / startupMs[0].median;
         const double peakRatio = peak[1].median / peak[0].median;
         const double growthRatio = growth[1].median / growth[0].median;
-        out << QString()
-            << QStringLiteral("| Goal | Figure (medians) | |") << QStringLiteral("|---|---|---|")
-            << QStringLiteral("| under %1 ms | %2 ms / %3 ms | %4 |").arg(startupGoalMs)
+        out << QString() << QStringLiteral("| Goal | Figure (medians) | |") << QStringLiteral("|---|---|---|")
+            << QStringLiteral("| under %1 ms | %2 ms / %3 ms | %4 |")
+                   .arg(startupGoalMs)
                    .arg(fixed(startupMs[0].median), fixed(startupMs[1].median),
                         met(startupMs[0].median < startupGoalMs && startupMs[1].median < startupGoalMs))
-            << QStringLiteral("| time 2M / 0 within %1x | %2 | %3 |").arg(flatFactor).arg(ratio(timeRatio), met(timeRatio <= flatFactor))
-            << QStringLiteral("| peak RSS 2M / 0 within %1x | %2 (growth: %3) | %4 |").arg(flatFactor)
+            << QStringLiteral("| time 2M / 0 within %1x | %2 | %3 |")
+                   .arg(flatFactor)
+                   .arg(ratio(timeRatio), met(timeRatio <= flatFactor))
+            << QStringLiteral("| peak RSS 2M / 0 within %1x | %2 (growth: %3) | %4 |")
+                   .arg(flatFactor)
                    .arg(ratio(peakRatio), ratio(growthRatio), met(peakRatio <= flatFactor && growthRatio <= flatFactor))
             << QString();
     }
 
     out << (punched.size() > 1
                 ? QStringLiteral("### 2. One stop, committed (%1 runs each, alternating between the two databases)").arg(runs)
-                : QStringLiteral("### 2. One stop, committed (%1 runs, %2 time lines only)").arg(runs).arg(timeLineCount(punched.first())))
+                : QStringLiteral("### 2. One stop, committed (%1 runs, %2 time lines only)")
+                      .arg(runs)
+                      .arg(timeLineCount(punched.first())))
         << QString()
-        << QStringLiteral("| Time lines | Commit | F4, press to committed through the floor ms | Punches::apply (the transaction alone) ms | "
-                          "bare two statements ms | floor / bare | apply / bare |")
+        << QStringLiteral(
+               "| Time lines | Commit | F4, press to committed through the floor ms | Punches::apply (the transaction alone) ms | "
+               "bare two statements ms | floor / bare | apply / bare |")
         << QStringLiteral("|---|---|---|---|---|---|---|");
     bool applyMet = true;
     const QString commits[2] = {QStringLiteral("waits for disk"), QStringLiteral("does not wait")};
@@ -465,8 +475,11 @@ void run(const BenchOptions &options, bool onlyPunches)
         }
     }
     out << QString() << QStringLiteral("| Goal | Figure (medians) | |") << QStringLiteral("|---|---|---|")
-        << QStringLiteral("| the stop's transaction (Punches::apply: lock, reset, time line, punch recorded, committed) within %1x "
-                          "of bare | see table | %2 |").arg(stopFactor).arg(met(applyMet));
+        << QStringLiteral(
+               "| the stop's transaction (Punches::apply: lock, reset, time line, punch recorded, committed) within %1x "
+               "of bare | see table | %2 |")
+               .arg(stopFactor)
+               .arg(met(applyMet));
     if (punched.size() > 1) {
         for (int c = 0; c < 2; ++c) {
             const double flat = stops[1][c].floorStop.median / stops[0][c].floorStop.median;
@@ -474,7 +487,8 @@ void run(const BenchOptions &options, bool onlyPunches)
             const double bareFlat = stops[1][c].bare.median / stops[0][c].bare.median;
             out << QStringLiteral("| flat, F4 through the floor 2M / 0 within %1x, commit %2 | %3 (apply: %4, bare: %5) | %6 |")
                        .arg(flatFactor)
-                       .arg(commits[c], ratio(flat), ratio(applyFlat), ratio(bareFlat), met(flat <= flatFactor && applyFlat <= flatFactor));
+                       .arg(commits[c], ratio(flat), ratio(applyFlat), ratio(bareFlat),
+                            met(flat <= flatFactor && applyFlat <= flatFactor));
         }
     }
     out << QString();
@@ -510,7 +524,8 @@ void run(const BenchOptions &options, bool onlyPunches)
 
     if (!onlyPunches) {
         out << QStringLiteral("### 3. One-second employee reload, TUsers.refresh() at %1 employees (%2 runs each, alternating)")
-                   .arg(employees).arg(runs)
+                   .arg(employees)
+                   .arg(runs)
             << QString()
             << QStringLiteral("| Time lines | ms | bytes sent by the server per reload | bytes received per reload | "
                               "bytes sent for one photo | photo bytes stored |")
@@ -519,19 +534,23 @@ void run(const BenchOptions &options, bool onlyPunches)
         for (int i = 0; i < 2; ++i) {
             const ReloadFigures &f = reload[i];
             reloadMet = reloadMet && f.ms.median < reloadGoalMs && f.sentPerReload < photoBytes;
-            out << QStringLiteral("| %1 | %2 | %3 | %4 | %5 | %6 |").arg(lineCounts[i], figure(f.ms), number(f.sentPerReload),
-                                                                     number(f.receivedPerReload), number(f.sentPerPhoto),
-                                                                     number(f.photoBytesStored));
+            out << QStringLiteral("| %1 | %2 | %3 | %4 | %5 | %6 |")
+                       .arg(lineCounts[i], figure(f.ms), number(f.sentPerReload), number(f.receivedPerReload),
+                            number(f.sentPerPhoto), number(f.photoBytesStored));
         }
-        out << QString() << QStringLiteral("Goal: under %1 ms with no photo bytes moved: %2").arg(reloadGoalMs).arg(met(reloadMet))
+        out << QString()
+            << QStringLiteral("Goal: under %1 ms with no photo bytes moved: %2").arg(reloadGoalMs).arg(met(reloadMet))
             << QString();
 
-        out << QStringLiteral("### 4. Nearest-key article search, TArtikelen.findNearest, one keystroke (%1 runs each, alternating)")
+        out << QStringLiteral(
+                   "### 4. Nearest-key article search, TArtikelen.findNearest, one keystroke (%1 runs each, alternating)")
                    .arg(runs)
             << QString() << QStringLiteral("| Articles | ms | Goal | |") << QStringLiteral("|---|---|---|---|");
         const int counts[2] = {articles, articlesLarge};
         for (int i = 0; i < 2; ++i)
-            out << QStringLiteral("| %1 | %2 | under %3 ms | %4 |").arg(number(counts[i]), figure(search[i])).arg(keystrokeGoalMs)
+            out << QStringLiteral("| %1 | %2 | under %3 ms | %4 |")
+                       .arg(number(counts[i]), figure(search[i]))
+                       .arg(keystrokeGoalMs)
                        .arg(met(search[i].median < keystrokeGoalMs));
     }
     std::printf("%s\n", qPrintable(out.join(u'\n')));

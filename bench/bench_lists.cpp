@@ -90,8 +90,13 @@ struct ListCase {
 
 QString kindName(int kind)
 {
-    static const char *const names[] = {"", "1 period", "2 employee", "3 project", "4 project + employee",
-                                        "5 project + period", "6 project + employee + period",
+    static const char *const names[] = {"",
+                                        "1 period",
+                                        "2 employee",
+                                        "3 project",
+                                        "4 project + employee",
+                                        "5 project + period",
+                                        "6 project + employee + period",
                                         "7 project + category"};
     return QString::fromLatin1(names[kind]);
 }
@@ -117,7 +122,8 @@ public:
         db.setUserName(settings.user);
         db.setPassword(settings.password);
         db.setConnectOptions(QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=30;MYSQL_OPT_READ_TIMEOUT=30;MYSQL_OPT_WRITE_TIMEOUT=30;"
-                                            "CLIENT_COMPRESS;UNIX_SOCKET=%1").arg(settings.socket));
+                                            "CLIENT_COMPRESS;UNIX_SOCKET=%1")
+                                 .arg(settings.socket));
         if (!db.open())
             throw std::runtime_error(db.lastError().text().toStdString());
         QSqlQuery names(db);
@@ -206,7 +212,8 @@ public:
                 const QVariant held = list.rowValue(row, fieldOf.at(c));
                 if (read.metaType() != held.metaType() || read.isNull() != held.isNull() || read != held)
                     throw std::runtime_error(QStringLiteral("row %1, %2: the list holds %3, the driver read %4")
-                                                 .arg(row).arg(q.record().fieldName(c), held.toString(), read.toString())
+                                                 .arg(row)
+                                                 .arg(q.record().fieldName(c), held.toString(), read.toString())
                                                  .toStdString());
             }
         }
@@ -243,7 +250,8 @@ public:
         // leaves the bounds as they are, as the tab does.
         if (!list.in.begin.isEmpty()) {
             auto *tab = child<OverviewsTab>(*m_window, QStringLiteral("TSPrinten"));
-            child<QDateEdit>(*m_window, QStringLiteral("DateTimePicker1"))->setDate(QDate::fromString(list.in.begin, Qt::ISODate));
+            child<QDateEdit>(*m_window, QStringLiteral("DateTimePicker1"))
+                ->setDate(QDate::fromString(list.in.begin, Qt::ISODate));
             tab->DateTimePicker1CloseUp();
             child<QDateEdit>(*m_window, QStringLiteral("DateTimePicker2"))->setDate(QDate::fromString(list.in.end, Qt::ISODate));
             tab->DateTimePicker2CloseUp();
@@ -338,7 +346,8 @@ ListCase caseFromArgs(const QStringList &a)
 int memoryChild(const QStringList &a)
 {
     if (a.size() != 12)
-        throw std::invalid_argument("usage: bench_lists --memory list|bare SOCKET USER DATABASE KIND BEGIN END EMPLOYEE ORDER CATEGORY");
+        throw std::invalid_argument(
+            "usage: bench_lists --memory list|bare SOCKET USER DATABASE KIND BEGIN END EMPLOYEE ORDER CATEGORY");
     const bool bare = a.at(2) == u"bare";
     ConnectionSettings settings;
     settings.socket = a.at(3);
@@ -487,12 +496,10 @@ QList<ListCase> listCases(Database &db)
     const int projectUser = owner.at(0).toInt();
     const int projectCategory = owner.at(1).toInt();
     QList<ListCase> cases;
-    for (const auto &[period, begin, end] : {std::tuple{QStringLiteral("month"), monthBegin, monthEnd},
-                                             std::tuple{QStringLiteral("year"), yearBegin, yearEnd}}) {
-        cases << ListCase{period, 1, {begin, end}}
-              << ListCase{period, 2, {begin, end, employee}}
-              << ListCase{period, 5, {begin, end, 0, project}}
-              << ListCase{period, 6, {begin, end, projectUser, project}};
+    for (const auto &[period, begin, end] :
+         {std::tuple{QStringLiteral("month"), monthBegin, monthEnd}, std::tuple{QStringLiteral("year"), yearBegin, yearEnd}}) {
+        cases << ListCase{period, 1, {begin, end}} << ListCase{period, 2, {begin, end, employee}}
+              << ListCase{period, 5, {begin, end, 0, project}} << ListCase{period, 6, {begin, end, projectUser, project}};
     }
     cases << ListCase{QStringLiteral("all"), 3, {{}, {}, 0, project}}
           << ListCase{QStringLiteral("all"), 4, {{}, {}, projectUser, project}}
@@ -573,8 +580,9 @@ void run(const BenchOptions &options)
     const qint64 rawBytes = bare.rawBytes(yearQuery);
     MemorySamples listMemory, bareMemory;
     timed(QStringLiteral("memory of the year's list, fresh processes"), [&] {
-        alternate(memoryRuns, 1, {[&](bool record) { memoryOnce(settings, yearList, false, listMemory, record); },
-                                  [&](bool record) { memoryOnce(settings, yearList, true, bareMemory, record); }});
+        alternate(memoryRuns, 1,
+                  {[&](bool record) { memoryOnce(settings, yearList, false, listMemory, record); },
+                   [&](bool record) { memoryOnce(settings, yearList, true, bareMemory, record); }});
     });
 
     // 3. The export of the year's list, against the bare loop.
@@ -589,19 +597,20 @@ void run(const BenchOptions &options)
     QList<double> exportMs, bareCsvMs;
     qint64 csvBytes = 0;
     timed(QStringLiteral("export of the year's list"), [&] {
-        alternate(yearRuns, 1, {[&](bool record) {
-                                    const auto start = Stopwatch::now();
-                                    if (const std::optional<QString> failed = exportCsv(dm.QPrinten, exported))
-                                        throw std::runtime_error(failed->toStdString());
-                                    if (record)
-                                        exportMs << msSince(start);
-                                },
-                                [&](bool record) {
-                                    const auto start = Stopwatch::now();
-                                    bareCsv(dm.QPrinten, written);
-                                    if (record)
-                                        bareCsvMs << msSince(start);
-                                }});
+        alternate(yearRuns, 1,
+                  {[&](bool record) {
+                       const auto start = Stopwatch::now();
+                       if (const std::optional<QString> failed = exportCsv(dm.QPrinten, exported))
+                           throw std::runtime_error(failed->toStdString());
+                       if (record)
+                           exportMs << msSince(start);
+                   },
+                   [&](bool record) {
+                       const auto start = Stopwatch::now();
+                       bareCsv(dm.QPrinten, written);
+                       if (record)
+                           bareCsvMs << msSince(start);
+                   }});
         const QByteArray a = contents(exported);
         if (a != contents(written))
             throw std::runtime_error("the export and the bare loop wrote different text");
@@ -611,16 +620,19 @@ void run(const BenchOptions &options)
 
     QStringList out;
     out << QStringLiteral("### 1. Lists: button to the grid and total painted, against the bare statement "
-                          "(%1 runs each, %2 for a year's list, alternating)").arg(runs).arg(yearRuns)
+                          "(%1 runs each, %2 for a year's list, alternating)")
+               .arg(runs)
+               .arg(yearRuns)
         << QString()
         << QStringLiteral("| Period | List kind | Lines | Button to paint ms | Read into a dataset, no grid ms | "
-                          "Bare statement ms | Button − bare ms | Button / bare | within %1x |").arg(timeFactor)
+                          "Bare statement ms | Button − bare ms | Button / bare | within %1x |")
+               .arg(timeFactor)
         << QStringLiteral("|---|---|---|---|---|---|---|---|---|");
     for (const ListFigures &f : std::as_const(figures)) {
         const double r = f.button.median / f.bare.median;
         out << QStringLiteral("| %1 | %2 | %3 | %4 | %5 | %6 | %7 | %8 | %9 |")
-                   .arg(f.list.period, kindName(f.list.kind), number(f.rows), figure(f.button), figure(f.dataset),
-                        figure(f.bare), fixed(f.button.median - f.bare.median), ratio(r), met(r <= timeFactor));
+                   .arg(f.list.period, kindName(f.list.kind), number(f.rows), figure(f.button), figure(f.dataset), figure(f.bare),
+                        fixed(f.button.median - f.bare.median), ratio(r), met(r <= timeFactor));
     }
 
     const Summary listPeak = summarise(listMemory.peakGrowthMiB);
@@ -630,15 +642,16 @@ void run(const BenchOptions &options)
     const double rawMiB = double(rawBytes) / (1024 * 1024);
     out << QString()
         << QStringLiteral("### 2. Memory of the year's period list (%1 lines; %2 fresh processes per side, alternating)")
-               .arg(number(listMemory.rows)).arg(memoryRuns)
+               .arg(number(listMemory.rows))
+               .arg(memoryRuns)
         << QString()
         << QStringLiteral("Raw size: %1 bytes (%2 MiB), the values as the server sends them: texts in UTF-8, numbers "
                           "and date-times 8 bytes, NULL none.%3")
                .arg(number(rawBytes), fixed(rawMiB),
-                    listMemory.peakReset && bareMemory.peakReset ? QString()
-                                                                 : QStringLiteral(" (peak not resettable: growth over the earlier peak)"))
-        << QString()
-        << QStringLiteral("| Side | Peak RSS growth MiB | x raw | Heap held afterwards MiB | x raw |")
+                    listMemory.peakReset && bareMemory.peakReset
+                        ? QString()
+                        : QStringLiteral(" (peak not resettable: growth over the earlier peak)"))
+        << QString() << QStringLiteral("| Side | Peak RSS growth MiB | x raw | Heap held afterwards MiB | x raw |")
         << QStringLiteral("|---|---|---|---|---|")
         << QStringLiteral("| button (list made and shown) | %1 | %2 | %3 | %4 |")
                .arg(figure(listPeak), ratio(listPeak.median / rawMiB), figure(listHeld), ratio(listHeld.median / rawMiB))
@@ -650,9 +663,10 @@ void run(const BenchOptions &options)
     const double exportRatio = exportSummary.median / bareCsvSummary.median;
     out << QString()
         << QStringLiteral("### 3. CSV export of the year's period list (%1 bytes; %2 runs each, alternating)")
-               .arg(number(csvBytes)).arg(yearRuns)
-        << QString()
-        << QStringLiteral("| exportCsv ms | bare QTextStream loop ms | export / bare |") << QStringLiteral("|---|---|---|")
+               .arg(number(csvBytes))
+               .arg(yearRuns)
+        << QString() << QStringLiteral("| exportCsv ms | bare QTextStream loop ms | export / bare |")
+        << QStringLiteral("|---|---|---|")
         << QStringLiteral("| %1 | %2 | %3 |").arg(figure(exportSummary), figure(bareCsvSummary), ratio(exportRatio));
 
     const auto worst = [&](const QString &period) {
@@ -666,23 +680,28 @@ void run(const BenchOptions &options)
     const double peakRatio = listPeak.median / rawMiB;
     out << QString() << QStringLiteral("| Goal | Figure (medians) | |") << QStringLiteral("|---|---|---|")
         << QStringLiteral("| a month's period list (%1 lines) within %2x of bare | %3 | %4 |")
-               .arg(number(figures.at(0).rows)).arg(timeFactor)
+               .arg(number(figures.at(0).rows))
+               .arg(timeFactor)
                .arg(ratio(figures.at(0).button.median / figures.at(0).bare.median),
                     met(figures.at(0).button.median / figures.at(0).bare.median <= timeFactor))
         << QStringLiteral("| a year's period list (%1 lines) within %2x of bare | %3 | %4 |")
-               .arg(number(figures.at(4).rows)).arg(timeFactor)
+               .arg(number(figures.at(4).rows))
+               .arg(timeFactor)
                .arg(ratio(figures.at(4).button.median / figures.at(4).bare.median),
                     met(figures.at(4).button.median / figures.at(4).bare.median <= timeFactor))
         << QStringLiteral("| every list kind of a month / a year / without period within %1x (the worst; most of "
                           "them hold 5 to 1,460 lines) | %2 / %3 / %4 | %5 |")
                .arg(timeFactor)
-               .arg(ratio(worst(QStringLiteral("month"))), ratio(worst(QStringLiteral("year"))), ratio(worst(QStringLiteral("all"))),
+               .arg(ratio(worst(QStringLiteral("month"))), ratio(worst(QStringLiteral("year"))),
+                    ratio(worst(QStringLiteral("all"))),
                     met(worst(QStringLiteral("month")) <= timeFactor && worst(QStringLiteral("year")) <= timeFactor
                         && worst(QStringLiteral("all")) <= timeFactor))
         << QStringLiteral("| peak memory of the year's list within %1x of raw | %2 MiB / %3 MiB = %4 | %5 |")
-               .arg(memoryFactor).arg(fixed(listPeak.median), fixed(rawMiB), ratio(peakRatio), met(peakRatio <= memoryFactor))
+               .arg(memoryFactor)
+               .arg(fixed(listPeak.median), fixed(rawMiB), ratio(peakRatio), met(peakRatio <= memoryFactor))
         << QStringLiteral("| CSV export of the year's list within %1x of the bare loop | %2 | %3 |")
-               .arg(exportFactor).arg(ratio(exportRatio), met(exportRatio <= exportFactor));
+               .arg(exportFactor)
+               .arg(ratio(exportRatio), met(exportRatio <= exportFactor));
     std::printf("%s\n", qPrintable(out.join(u'\n')));
 }
 

@@ -42,6 +42,7 @@
 #include <QGraphicsView>
 #include <QLineEdit>
 #include <QPrintPreviewWidget>
+#include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
 #include <QRandomGenerator>
@@ -50,7 +51,6 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QPrinter>
 #include <QTimer>
 
 #include <cstdio>
@@ -103,7 +103,9 @@ void checkShown(const ReportPreview &preview, qsizetype pages)
         throw std::runtime_error("the preview holds " + std::to_string(widget->pageCount()) + " pages, the report "
                                  + std::to_string(pages));
     const QImage shot = pageView(preview)->grab().toImage();
-    const auto white = [&](int x, int y) { return x >= 0 && y >= 0 && x < shot.width() && y < shot.height() && qGray(shot.pixel(x, y)) >= 250; };
+    const auto white = [&](int x, int y) {
+        return x >= 0 && y >= 0 && x < shot.width() && y < shot.height() && qGray(shot.pixel(x, y)) >= 250;
+    };
     int top = -1, left = -1;
     for (int y = 0; y < shot.height() && top < 0; ++y) {
         for (int x = 0; x < shot.width(); ++x) {
@@ -262,10 +264,14 @@ struct AdminWindow {
     }
     void showTab(const char *name)
     {
-        child<QTabWidget>(*window, QStringLiteral("PageControl1"))->setCurrentWidget(child<QWidget>(*window, QString::fromLatin1(name)));
+        child<QTabWidget>(*window, QStringLiteral("PageControl1"))
+            ->setCurrentWidget(child<QWidget>(*window, QString::fromLatin1(name)));
         drain();
     }
-    void click(const char *button) { QTest::mouseClick(child<QPushButton>(*window, QString::fromLatin1(button)), Qt::LeftButton); }
+    void click(const char *button)
+    {
+        QTest::mouseClick(child<QPushButton>(*window, QString::fromLatin1(button)), Qt::LeftButton);
+    }
 
     ReportPages reports;
     std::unique_ptr<TFrmParameters> window;
@@ -426,22 +432,26 @@ ConnectionSettings seedReports(const PrivateServer &server)
     const ConnectionSettings settings = createDatabase(server.connection(), label);
     SeedConnection seed(settings);
     timed(QStringLiteral("%1: %2 employees with %3 KiB photos and 8-character passwords, %4 projects")
-              .arg(label).arg(number(cardEmployees)).arg(photoBytes / 1024).arg(number(projects)), [&] {
-        seedWorkshop(seed, cardEmployees, photoBytes, projects);
-        QRandomGenerator random(20260304);
-        const RandomBelow below = [&](int bound) { return int(random.bounded(bound)); };
-        QSet<QString> given;
-        seed.exec(QStringLiteral("START TRANSACTION"));
-        for (int id = 1; id <= cardEmployees; ++id) {
-            QString password;
-            do
-                password = randomPassword(passwordLength, below);
-            while (given.contains(password));
-            given.insert(password);
-            seed.exec(QStringLiteral("UPDATE Users SET Paswoord = ? WHERE Id = ?"), {password, id});
-        }
-        seed.exec(QStringLiteral("COMMIT"));
-    });
+              .arg(label)
+              .arg(number(cardEmployees))
+              .arg(photoBytes / 1024)
+              .arg(number(projects)),
+          [&] {
+              seedWorkshop(seed, cardEmployees, photoBytes, projects);
+              QRandomGenerator random(20260304);
+              const RandomBelow below = [&](int bound) { return int(random.bounded(bound)); };
+              QSet<QString> given;
+              seed.exec(QStringLiteral("START TRANSACTION"));
+              for (int id = 1; id <= cardEmployees; ++id) {
+                  QString password;
+                  do
+                      password = randomPassword(passwordLength, below);
+                  while (given.contains(password));
+                  given.insert(password);
+                  seed.exec(QStringLiteral("UPDATE Users SET Paswoord = ? WHERE Id = ?"), {password, id});
+              }
+              seed.exec(QStringLiteral("COMMIT"));
+          });
     timed(QStringLiteral("%1: %2 time lines").arg(label, number(timeLinesLarge)),
           [&] { replaceTimeLines(seed, timeLinesLarge, lineEmployees, projects); });
     seed.exec(QStringLiteral("ANALYZE TABLE Users, Tijdreg, Tijdreglijn, parts"));
@@ -492,7 +502,12 @@ ChildFigures runChild(const ConnectionSettings &settings, const QString &kind, i
     }
     for (const auto &[step, ms] : figures.samples)
         if (ms.size() != runs)
-            throw std::runtime_error(QStringLiteral("the %1 child of %2 timed %3 %4 times").arg(kind).arg(size).arg(step).arg(ms.size()).toStdString());
+            throw std::runtime_error(QStringLiteral("the %1 child of %2 timed %3 %4 times")
+                                         .arg(kind)
+                                         .arg(size)
+                                         .arg(step)
+                                         .arg(ms.size())
+                                         .toStdString());
     return figures;
 }
 
@@ -522,12 +537,13 @@ int run(const BenchOptions &options)
     const int smallest = listSizes.first();
     QStringList out;
     out << QStringLiteral("### The list report (%1 runs per step after %2 warm-up round, one process per size)")
-               .arg(runs).arg(warmUpRounds)
-        << QString()
-        << QStringLiteral("| Step | %1 |").arg([&] {
+               .arg(runs)
+               .arg(warmUpRounds)
+        << QString() << QStringLiteral("| Step | %1 |").arg([&] {
                QStringList heads;
                for (int lines : listSizes)
-                   heads << QStringLiteral("%1 lines (%2 pages) ms").arg(number(lines), number(lists.at(lines).fact(QStringLiteral("pages"))));
+                   heads << QStringLiteral("%1 lines (%2 pages) ms")
+                                .arg(number(lines), number(lists.at(lines).fact(QStringLiteral("pages"))));
                return heads.join(QStringLiteral(" | "));
            }())
         << QStringLiteral("|---|---|---|---|");
@@ -554,13 +570,14 @@ int run(const BenchOptions &options)
 
     out << QString() << QStringLiteral("### Growth with the lines (medians, ms per 1,000 lines)") << QString()
         << QStringLiteral("| Step | %1 | %2 / %3 lines (lines: %4x) |")
-               .arg([&] {
-                        QStringList heads;
-                        for (int lines : listSizes)
-                            heads << number(lines);
-                        return heads.join(QStringLiteral(" | "));
-                    }(),
-                    number(largest), number(smallest), QString::number(largest / smallest))
+               .arg(
+                   [&] {
+                       QStringList heads;
+                       for (int lines : listSizes)
+                           heads << number(lines);
+                       return heads.join(QStringLiteral(" | "));
+                   }(),
+                   number(largest), number(smallest), QString::number(largest / smallest))
         << QStringLiteral("|---|---|---|---|---|");
     for (const auto &[step, name] : steps) {
         if (step == u"list")
@@ -572,7 +589,9 @@ int run(const BenchOptions &options)
                    .arg(name, cells.join(QStringLiteral(" | ")), ratio(big.of(step).median / lists.at(smallest).of(step).median));
     }
 
-    out << QString() << QStringLiteral("### Peak memory (VmHWM) of each size's process, MiB, after each step of the first round and at the end")
+    out << QString()
+        << QStringLiteral(
+               "### Peak memory (VmHWM) of each size's process, MiB, after each step of the first round and at the end")
         << QString()
         << QStringLiteral("| Lines | data module and window | the list made | laid out | preview of the laid-out report | "
                           "preview by the button, PDF saved from it | laid out and saved as PDF | at the end |")
@@ -587,12 +606,15 @@ int run(const BenchOptions &options)
 
     out << QString()
         << QStringLiteral("### The name cards of %1 employees (%2 pages, %3 runs per step)")
-               .arg(number(cardEmployees), number(cards.fact(QStringLiteral("pages")))).arg(runs)
+               .arg(number(cardEmployees), number(cards.fact(QStringLiteral("pages"))))
+               .arg(runs)
         << QString() << QStringLiteral("| Step | ms |") << QStringLiteral("|---|---|")
         << QStringLiteral("| layout alone (`NameCards::layout`) | %1 |").arg(figure(cards.of(QStringLiteral("layout"))))
         << QStringLiteral("| laid out and saved as PDF, 600 dpi | %1 |").arg(figure(cards.of(QStringLiteral("layout_pdf"))))
-        << QStringLiteral("| preview of the laid-out cards to the first page painted | %1 |").arg(figure(cards.of(QStringLiteral("preview_alone"))))
-        << QStringLiteral("| \"Print naamkaartjes\" to the preview's first page painted | %1 |").arg(figure(cards.of(QStringLiteral("preview"))))
+        << QStringLiteral("| preview of the laid-out cards to the first page painted | %1 |")
+               .arg(figure(cards.of(QStringLiteral("preview_alone"))))
+        << QStringLiteral("| \"Print naamkaartjes\" to the preview's first page painted | %1 |")
+               .arg(figure(cards.of(QStringLiteral("preview"))))
         << QStringLiteral("| PDF saved from the open preview | %1 |").arg(figure(cards.of(QStringLiteral("pdf_from_preview"))))
         << QString()
         << QStringLiteral("Peak memory of the cards' process: %1 MiB (%2 MiB with the data module and window); PDF %3 bytes.")
@@ -609,27 +631,37 @@ int run(const BenchOptions &options)
     const auto linear = [&](const QString &step) {
         return big.of(step).median / largest <= 1.5 * lists.at(smallest).of(step).median / smallest;
     };
-    const bool grows = linear(QStringLiteral("layout")) && linear(QStringLiteral("preview_alone"))
-        && linear(QStringLiteral("pdf_from_preview"));
+    const bool grows =
+        linear(QStringLiteral("layout")) && linear(QStringLiteral("preview_alone")) && linear(QStringLiteral("pdf_from_preview"));
     const bool allMet = previewMs < previewGoalMs && pdfMs < pdfGoalMs && peakMiB < memoryGoalMiB && cardsPdfMs < cardsGoalMs
         && cardsPreviewMs < cardsGoalMs && grows;
     out << QString() << QStringLiteral("| Goal | Figure (medians) | Met |") << QStringLiteral("|---|---|---|")
         << QStringLiteral("| list report, %1 lines, laid out and shown in the preview under %2 ms | %3 ms | %4 |")
-               .arg(number(largest)).arg(previewGoalMs).arg(fixed(previewMs), met(previewMs < previewGoalMs))
+               .arg(number(largest))
+               .arg(previewGoalMs)
+               .arg(fixed(previewMs), met(previewMs < previewGoalMs))
         << QStringLiteral("| the same laid out and saved as PDF under %1 ms | %2 ms (from the open preview: %3 ms) | %4 |")
-               .arg(pdfGoalMs).arg(fixed(pdfMs), fixed(big.of(QStringLiteral("pdf_from_preview")).median), met(pdfMs < pdfGoalMs))
+               .arg(pdfGoalMs)
+               .arg(fixed(pdfMs), fixed(big.of(QStringLiteral("pdf_from_preview")).median), met(pdfMs < pdfGoalMs))
         << QStringLiteral("| peak memory of the process doing both, under %1 MiB | %2 MiB | %3 |")
-               .arg(memoryGoalMiB).arg(fixed(peakMiB), met(peakMiB < memoryGoalMiB))
+               .arg(memoryGoalMiB)
+               .arg(fixed(peakMiB), met(peakMiB < memoryGoalMiB))
         << QStringLiteral("| name cards of %1 employees laid out and saved as PDF under %2 ms | %3 ms | %4 |")
-               .arg(number(cardEmployees)).arg(cardsGoalMs).arg(fixed(cardsPdfMs), met(cardsPdfMs < cardsGoalMs))
+               .arg(number(cardEmployees))
+               .arg(cardsGoalMs)
+               .arg(fixed(cardsPdfMs), met(cardsPdfMs < cardsGoalMs))
         << QStringLiteral("| name cards of %1 employees shown in the preview under %2 ms | %3 ms | %4 |")
-               .arg(number(cardEmployees)).arg(cardsGoalMs).arg(fixed(cardsPreviewMs), met(cardsPreviewMs < cardsGoalMs))
+               .arg(number(cardEmployees))
+               .arg(cardsGoalMs)
+               .arg(fixed(cardsPreviewMs), met(cardsPreviewMs < cardsGoalMs))
         << QStringLiteral("| layout, preview and PDF grow linearly from %1 to %2 lines (per line at most 1.5x) | "
                           "%3 / %4 / %5 for %6x the lines | %7 |")
                .arg(number(smallest), number(largest),
                     ratio(big.of(QStringLiteral("layout")).median / lists.at(smallest).of(QStringLiteral("layout")).median),
-                    ratio(big.of(QStringLiteral("preview_alone")).median / lists.at(smallest).of(QStringLiteral("preview_alone")).median),
-                    ratio(big.of(QStringLiteral("pdf_from_preview")).median / lists.at(smallest).of(QStringLiteral("pdf_from_preview")).median),
+                    ratio(big.of(QStringLiteral("preview_alone")).median
+                          / lists.at(smallest).of(QStringLiteral("preview_alone")).median),
+                    ratio(big.of(QStringLiteral("pdf_from_preview")).median
+                          / lists.at(smallest).of(QStringLiteral("pdf_from_preview")).median),
                     QString::number(largest / smallest), met(grows));
     std::printf("%s\n", qPrintable(out.join(u'\n')));
     if (!allMet)
@@ -644,6 +676,7 @@ int main(int argc, char *argv[])
     return windowBenchMain(argc, argv, [](const QStringList &args) {
         if (args.size() > 1 && args.at(1) == u"--child")
             return childMain(args);
-        return run(BenchOptions(args, QStringLiteral("bench_reports"), QStringLiteral("reportsserver"), {{QStringLiteral("runs"), 7}}));
+        return run(
+            BenchOptions(args, QStringLiteral("bench_reports"), QStringLiteral("reportsserver"), {{QStringLiteral("runs"), 7}}));
     });
 }

@@ -1,16 +1,16 @@
 // The office side as an administrator uses it: the password prompt from the main
 // screen's menu, then the administration window's tabs and settings.
+#include "admin/Overviews.h"
 #include "admin/Parameters.h"
 #include "admin/SetAsideTab.h"
 #include "app/Look.h"
 #include "data/Dm.h"
+#include "reports/ReportPages.h"
 #include "support/Modal.h"
 #include "support/TestDatabase.h"
-#include "reports/ReportPages.h"
 #include "support/TestFloor.h"
 #include "terminal/Main.h"
 #include "terminal/Paswoord.h"
-#include "admin/Overviews.h"
 #include "widgets/DbGrid.h"
 #include "widgets/DbNavigator.h"
 
@@ -21,13 +21,13 @@
 #include <QFileDialog>
 #include <QHeaderView>
 #include <QLabel>
-#include <QTemporaryDir>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPointer>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QTemporaryDir>
 
 #include <memory>
 #include <optional>
@@ -42,9 +42,11 @@ protected:
     void open(const QString &adminPassword = QStringLiteral("1234"))
     {
         db.sql().exec(QStringLiteral("INSERT INTO `Default` (Naam, A1_15, Paswoordcheck, AantalWerkfiches, ProjectKlaar) "
-                                     "VALUES ('Garage Peeters', ?, 1, 3, 'admin')"), {adminPassword});
+                                     "VALUES ('Garage Peeters', ?, 1, 3, 'admin')"),
+                      {adminPassword});
         db.sql().exec(QStringLiteral("INSERT INTO Categorie (Id, Categorie) VALUES (1, 'Montage'), (2, 'Onderhoud')"));
-        db.sql().exec(QStringLiteral("INSERT INTO Tijdreg (Nummer, Klantnaam) VALUES ('P1', 'Garage De Smet'), ('P2', 'Taxi Élise')"));
+        db.sql().exec(
+            QStringLiteral("INSERT INTO Tijdreg (Nummer, Klantnaam) VALUES ('P1', 'Garage De Smet'), ('P2', 'Taxi Élise')"));
         db.sql().exec(QStringLiteral("INSERT INTO Users (Naam, Paswoord) VALUES ('Jan', 'A1'), ('Piet', 'B2')"));
         dm = std::make_unique<TDm1>(db.settings());
     }
@@ -85,7 +87,10 @@ TEST_F(AdministrationTest, PromptAcceptsOnlyTheStoredPasswordExactly)
         QStringList messages;
         QPointer<QTimer> answer;
         const auto answerMessage = [&] {
-            answer = whenModalOpens<QMessageBox>([&](QMessageBox *box) { messages << box->text(); box->accept(); });
+            answer = whenModalOpens<QMessageBox>([&](QMessageBox *box) {
+                messages << box->text();
+                box->accept();
+            });
         };
         TFormPAS prompt(dm->TDefault);
         const int result = useModally(prompt, [&](QWidget *w) {
@@ -120,7 +125,10 @@ TEST_F(AdministrationTest, EscCancelsWithoutAnyCheck)
     open(QStringLiteral("x"));
     TFormPAS prompt(dm->TDefault);
     QStringList messages;
-    const QPointer<QTimer> answer = whenModalOpens<QMessageBox>([&](QMessageBox *box) { messages << box->text(); box->accept(); });
+    const QPointer<QTimer> answer = whenModalOpens<QMessageBox>([&](QMessageBox *box) {
+        messages << box->text();
+        box->accept();
+    });
     const int result = useModally(prompt, [](QWidget *w) {
         QTest::keyClicks(child<QLineEdit>(w, "Edit1"), QStringLiteral("x"));
         QTest::keyClick(child<QLineEdit>(w, "Edit1"), Qt::Key_Escape);
@@ -237,9 +245,10 @@ TEST_F(ParametersTest, OpensOnTheProjectsTabWithTheTabsInTheirOrder)
     QStringList captions;
     for (int i = 0; i < tabs()->count(); ++i)
         captions << tabs()->tabText(i);
-    EXPECT_EQ(captions, (QStringList{QStringLiteral("werk&nemers"), QStringLiteral("&categorie"), QStringLiteral("&Projecten"),
-                                     QStringLiteral("o&verzichten"), QStringLiteral("&default"), QStringLiteral("Artikelen"),
-                                     QStringLiteral("Opzij gezette prikken")}));
+    EXPECT_EQ(captions,
+              (QStringList{QStringLiteral("werk&nemers"), QStringLiteral("&categorie"), QStringLiteral("&Projecten"),
+                           QStringLiteral("o&verzichten"), QStringLiteral("&default"), QStringLiteral("Artikelen"),
+                           QStringLiteral("Opzij gezette prikken")}));
     EXPECT_EQ(tabs()->currentWidget()->objectName(), QStringLiteral("TSProjecten"));
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Parameters"));
 
@@ -247,7 +256,8 @@ TEST_F(ParametersTest, OpensOnTheProjectsTabWithTheTabsInTheirOrder)
     showTab("TabSheet1");
     window.reset();
     TFrmParameters again(*dm, *reports);
-    EXPECT_EQ(again.findChild<QTabWidget *>(QStringLiteral("PageControl1"))->currentWidget()->objectName(), QStringLiteral("TSProjecten"));
+    EXPECT_EQ(again.findChild<QTabWidget *>(QStringLiteral("PageControl1"))->currentWidget()->objectName(),
+              QStringLiteral("TSProjecten"));
 }
 
 TEST_F(ParametersTest, EachSettingShowsWhatIsStoredAndStoresWhatItShows)
@@ -273,8 +283,11 @@ TEST_F(ParametersTest, EachSettingShowsWhatIsStoredAndStoresWhatItShows)
         const char *arrow;
         const char *shown;
         int stored;
-    } copies[] = {{nullptr, "UpDown1Up", "4", 4}, {nullptr, "UpDown1Up", "5", 5}, {"9", "UpDown1Down", "8", 8},
-                  {"100", "UpDown1Up", "100", 100}, {"0", "UpDown1Down", "0", 0}};
+    } copies[] = {{nullptr, "UpDown1Up", "4", 4},
+                  {nullptr, "UpDown1Up", "5", 5},
+                  {"9", "UpDown1Down", "8", 8},
+                  {"100", "UpDown1Up", "100", 100},
+                  {"0", "UpDown1Down", "0", 0}};
     for (const auto &c : copies) {
         if (c.typed)
             retype("Edit7", QString::fromLatin1(c.typed));
@@ -284,7 +297,10 @@ TEST_F(ParametersTest, EachSettingShowsWhatIsStoredAndStoresWhatItShows)
     }
     // A box that shows no number says so and leaves the record as stored.
     QStringList messages;
-    const QPointer<QTimer> answer = whenModalOpens<QMessageBox>([&](QMessageBox *box) { messages << box->text(); box->accept(); });
+    const QPointer<QTimer> answer = whenModalOpens<QMessageBox>([&](QMessageBox *box) {
+        messages << box->text();
+        box->accept();
+    });
     retype("Edit7", QStringLiteral("twee"));
     click("UpDown1Up");
     delete answer;
@@ -302,13 +318,17 @@ TEST_F(ParametersTest, LeavingTheProjectsTabSavesTheProjectAndTheEmployeesTabWar
 {
     retype("DBEdit9", QStringLiteral("Garage Claes"));
     showTab("TSCategorie");
-    EXPECT_EQ(scalar(QStringLiteral("SELECT Klantnaam FROM Tijdreg WHERE Nummer = 'P1'")).toString(), QStringLiteral("Garage Claes"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT Klantnaam FROM Tijdreg WHERE Nummer = 'P1'")).toString(),
+              QStringLiteral("Garage Claes"));
     EXPECT_EQ(dm->TTijdreg.state(), TableDataset::State::Browse);
 
     showTab("TSUsers");
     dm->TKopieUsers.edit();
     QStringList messages;
-    const QPointer<QTimer> answer = whenModalOpens<QMessageBox>([&](QMessageBox *box) { messages << box->text(); box->accept(); });
+    const QPointer<QTimer> answer = whenModalOpens<QMessageBox>([&](QMessageBox *box) {
+        messages << box->text();
+        box->accept();
+    });
     showTab("TabSheet1");
     delete answer;
     EXPECT_EQ(messages, QStringList{QStringLiteral("Bevestig of annuleer Uw wijzigingen in het tabblad medewerkers.")});
@@ -375,7 +395,10 @@ TEST_F(ParametersTest, OverviewsListAPeriodWithItsTotalOnlyAfterACalendarClosed)
         if (g.choice)
             child<QRadioButton>(window.get(), g.choice)->setChecked(true);
         QStringList messages;
-        const QPointer<QTimer> answer = whenModalOpens<QMessageBox>([&](QMessageBox *box) { messages << box->text(); box->accept(); });
+        const QPointer<QTimer> answer = whenModalOpens<QMessageBox>([&](QMessageBox *box) {
+            messages << box->text();
+            box->accept();
+        });
         click(g.button);
         delete answer;
         EXPECT_EQ(messages, QStringList{QString::fromUtf8(g.message)}) << g.button;
@@ -390,14 +413,19 @@ TEST_F(ParametersTest, OverviewsListAPeriodWithItsTotalOnlyAfterACalendarClosed)
     auto *begin = child<QDateEdit>(window.get(), "DateTimePicker1");
     begin->setDate(QDate(2026, 3, 1));
     QStringList stillNoPeriod;
-    const QPointer<QTimer> answerAgain = whenModalOpens<QMessageBox>([&](QMessageBox *box) { stillNoPeriod << box->text(); box->accept(); });
+    const QPointer<QTimer> answerAgain = whenModalOpens<QMessageBox>([&](QMessageBox *box) {
+        stillNoPeriod << box->text();
+        box->accept();
+    });
     click("BtnSelekteerDag");
     delete answerAgain;
     EXPECT_EQ(stillNoPeriod.size(), 1) << "a date not chosen in the calendar sets no period";
     // The calendar closed with Esc: the picker's date is the period all the same.
     auto *end = child<QDateEdit>(window.get(), "DateTimePicker2");
     // The calendar opens on a click on the picker's arrow, at its right end.
-    const auto openCalendar = [begin] { QTest::mouseClick(begin, Qt::LeftButton, {}, QPoint(begin->width() - 6, begin->height() / 2)); };
+    const auto openCalendar = [begin] {
+        QTest::mouseClick(begin, Qt::LeftButton, {}, QPoint(begin->width() - 6, begin->height() / 2));
+    };
     openCalendar();
     QWidget *calendar = begin->calendarWidget()->window();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(calendar));
@@ -417,7 +445,8 @@ TEST_F(ParametersTest, OverviewsListAPeriodWithItsTotalOnlyAfterACalendarClosed)
     click("BtnSelekteerDag");
     EXPECT_EQ(dm->QPrinten.rowCount(), 3);
     EXPECT_EQ(child<QLineEdit>(window.get(), "Edit3")->text(), QStringLiteral("1,25"));
-    EXPECT_EQ(child<DbGrid>(window.get(), "DBGrid5")->model()->headerData(6, Qt::Horizontal).toString(), QStringLiteral("Omschr1"));
+    EXPECT_EQ(child<DbGrid>(window.get(), "DBGrid5")->model()->headerData(6, Qt::Horizontal).toString(),
+              QStringLiteral("Omschr1"));
 
     // The preview opens over the list with the titles of the period list.
     whenModalOpens([](QWidget *preview) { preview->close(); });
@@ -430,7 +459,10 @@ TEST_F(ParametersTest, OverviewsListAPeriodWithItsTotalOnlyAfterACalendarClosed)
     click("BtnZoekProject");
     EXPECT_EQ(child<QLineEdit>(window.get(), "Edit3")->text(), QStringLiteral("0"));
     QStringList messages;
-    const QPointer<QTimer> answer = whenModalOpens<QMessageBox>([&](QMessageBox *box) { messages << box->text(); box->accept(); });
+    const QPointer<QTimer> answer = whenModalOpens<QMessageBox>([&](QMessageBox *box) {
+        messages << box->text();
+        box->accept();
+    });
     click("BtnBereken");
     delete answer;
     EXPECT_EQ(messages, QStringList{QStringLiteral("Geen lijnen om te berekenen. ")});
@@ -469,12 +501,17 @@ TEST_F(ParametersTest, SavingARecordAnotherPcDeletedSaysSoAndShowsWhatIsStored)
         const char *name;
         std::function<void()> save;
     } settings[] = {
-        {"password check", [this] { click("UpDown2Down"); click("Button5"); }},
+        {"password check",
+         [this] {
+             click("UpDown2Down");
+             click("Button5");
+         }},
         {"who may close a project", [this] { click("RbUser"); }},
     };
     for (const auto &setting : settings) {
         SCOPED_TRACE(setting.name);
-        db.sql().exec(QStringLiteral("INSERT INTO `Default` (Naam, Paswoordcheck, ProjectKlaar) VALUES ('Garage Peeters', 1, 'admin')"));
+        db.sql().exec(
+            QStringLiteral("INSERT INTO `Default` (Naam, Paswoordcheck, ProjectKlaar) VALUES ('Garage Peeters', 1, 'admin')"));
         dm->TDefault.refresh();
         dm->TDefault.last();
         db.sql().exec(QStringLiteral("DELETE FROM `Default` WHERE Id = ?"), {dm->TDefault.currentKey()});
@@ -495,8 +532,9 @@ TEST_F(ParametersTest, WhatIsStillInUseAndTheDefaultsAreNotDeleted)
                                  "'2026-03-02 09:00:00' + INTERVAL seq DAY, 3600, 1 FROM seq_1_to_250"));
     // Piet works now, on P2 in category 2; Jan stopped, and his record still names P3
     // and category 3, as a stop leaves the category.
-    db.sql().exec(QStringLiteral("UPDATE Users SET Status = 'True', Start = '2026-03-02 08:00:00', Projectnummer = 'P2', CatId = 2 "
-                                 "WHERE Naam = 'Piet'"));
+    db.sql().exec(
+        QStringLiteral("UPDATE Users SET Status = 'True', Start = '2026-03-02 08:00:00', Projectnummer = 'P2', CatId = 2 "
+                       "WHERE Naam = 'Piet'"));
     db.sql().exec(QStringLiteral("UPDATE Users SET Status = 'False', Projectnummer = 'P3', CatId = 3 WHERE Naam = 'Jan'"));
     dm->TKopieCategorie.refresh();
     dm->TTijdreg.refresh();
@@ -515,14 +553,18 @@ TEST_F(ParametersTest, WhatIsStillInUseAndTheDefaultsAreNotDeleted)
          "Project P1 kan niet verwijderd worden:\n250 tijdlijnen horen bij dit project.", "SELECT COUNT(*) FROM Tijdreg", 3},
         {"TSProjecten", "DBNavigator6", &dm->TTijdreg, "Nummer", QStringLiteral("P2"),
          "Project P2 kan niet verwijderd worden:\nPiet werkt nu aan dit project.", "SELECT COUNT(*) FROM Tijdreg", 3},
-        {"TSProjecten", "DBNavigator6", &dm->TTijdreg, "Nummer", QStringLiteral("P3"), nullptr, "SELECT COUNT(*) FROM Tijdreg", 2},
+        {"TSProjecten", "DBNavigator6", &dm->TTijdreg, "Nummer", QStringLiteral("P3"), nullptr, "SELECT COUNT(*) FROM Tijdreg",
+         2},
         {"TSCategorie", "DBNavigator2", &dm->TKopieCategorie, "Id", 1,
-         "Categorie 1 (Montage) kan niet verwijderd worden:\n250 tijdlijnen horen bij deze categorie.", "SELECT COUNT(*) FROM Categorie", 3},
+         "Categorie 1 (Montage) kan niet verwijderd worden:\n250 tijdlijnen horen bij deze categorie.",
+         "SELECT COUNT(*) FROM Categorie", 3},
         {"TSCategorie", "DBNavigator2", &dm->TKopieCategorie, "Id", 2,
-         "Categorie 2 (Onderhoud) kan niet verwijderd worden:\nPiet werkt nu in deze categorie.", "SELECT COUNT(*) FROM Categorie", 3},
+         "Categorie 2 (Onderhoud) kan niet verwijderd worden:\nPiet werkt nu in deze categorie.",
+         "SELECT COUNT(*) FROM Categorie", 3},
         {"TSCategorie", "DBNavigator2", &dm->TKopieCategorie, "Id", 3, nullptr, "SELECT COUNT(*) FROM Categorie", 2},
         {"TabSheet1", "DBNavigator5", &dm->TDefault, "Id", dm->TDefault.currentKey(),
-         "De standaardgegevens kunnen niet verwijderd worden: het programma heeft ze nodig.", "SELECT COUNT(*) FROM `Default`", 1},
+         "De standaardgegevens kunnen niet verwijderd worden: het programma heeft ze nodig.", "SELECT COUNT(*) FROM `Default`",
+         1},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.key.toString().toStdString());
@@ -644,7 +686,8 @@ TEST_F(ParametersTest, SetAsidePunchesTabListsOnlyTheSetAsideOnesNewestFirst)
     // Rows as VALUES or a SELECT of every column.
     const auto punches = [this](const QString &rows) {
         db.sql().exec(QStringLiteral("INSERT INTO Prikken (Id, Soort, UserID, Usernaam, Gedrukt, GedruktOffset, Projectnummer, "
-                                     "Artikelnummer, Uitkomst, Reden, Verwerkt, Terminal) ") + rows);
+                                     "Artikelnummer, Uitkomst, Reden, Verwerkt, Terminal) ")
+                      + rows);
     };
     auto *grid = child<DbGrid>(window.get(), "DBGridOpzij");
     auto *none = child<QLabel>(window.get(), "LblGeenOpzij");
@@ -676,27 +719,44 @@ TEST_F(ParametersTest, SetAsidePunchesTabListsOnlyTheSetAsideOnesNewestFirst)
     showTab("TSOpzij");
     EXPECT_FALSE(none->isVisible());
     ASSERT_TRUE(grid->isVisible());
-    const QStringList piet{QStringLiteral("2/03/2026 11:40:07"), QStringLiteral("Piet"), QStringLiteral("Boeking"), QString(),
-                           QStringLiteral("2;X7;Bolt"), QStringLiteral("Geboekt zonder lopend werk."), QStringLiteral("Magazijn")};
-    const QStringList jan{QStringLiteral("2/03/2026 09:15:00"), QStringLiteral("Jan"), QStringLiteral("Stop"), QStringLiteral("P1"),
-                          QString(), QStringLiteral("Intussen elders gestopt."), QStringLiteral("Werkplaats")};
+    const QStringList piet{QStringLiteral("2/03/2026 11:40:07"),
+                           QStringLiteral("Piet"),
+                           QStringLiteral("Boeking"),
+                           QString(),
+                           QStringLiteral("2;X7;Bolt"),
+                           QStringLiteral("Geboekt zonder lopend werk."),
+                           QStringLiteral("Magazijn")};
+    const QStringList jan{QStringLiteral("2/03/2026 09:15:00"),
+                          QStringLiteral("Jan"),
+                          QStringLiteral("Stop"),
+                          QStringLiteral("P1"),
+                          QString(),
+                          QStringLiteral("Intussen elders gestopt."),
+                          QStringLiteral("Werkplaats")};
     EXPECT_EQ(listed(), (QList<QStringList>{piet, jan}));
     QStringList titles;
     for (int column = 0; column < grid->model()->columnCount(); ++column)
         titles << grid->model()->headerData(column, Qt::Horizontal).toString();
-    EXPECT_EQ(titles, (QStringList{QStringLiteral("Gedrukt"), QStringLiteral("Werknemer"), QStringLiteral("Soort"), QStringLiteral("Project"),
-                                   QStringLiteral("Artikelen"), QStringLiteral("Reden"), QStringLiteral("Terminal")}));
-    const auto accessibleName = [](QWidget *widget) { return QAccessible::queryAccessibleInterface(widget)->text(QAccessible::Name); };
+    EXPECT_EQ(
+        titles,
+        (QStringList{QStringLiteral("Gedrukt"), QStringLiteral("Werknemer"), QStringLiteral("Soort"), QStringLiteral("Project"),
+                     QStringLiteral("Artikelen"), QStringLiteral("Reden"), QStringLiteral("Terminal")}));
+    const auto accessibleName = [](QWidget *widget) {
+        return QAccessible::queryAccessibleInterface(widget)->text(QAccessible::Name);
+    };
     EXPECT_EQ(accessibleName(child(window.get(), "BtnVernieuwen")), QStringLiteral("Vernieuwen"));
     EXPECT_EQ(accessibleName(grid), QStringLiteral("Opzij gezette prikken"));
 
     // A long history of applied punches: the list still reads only the set-aside ones.
-    punches(QStringLiteral("SELECT CONCAT('h', seq), 'Start', 1, 'Jan', '2025-01-01 07:00:00' + INTERVAL seq MINUTE, 3600, 'P1', "
-                           "NULL, 'Verwerkt', '', '2025-01-01 07:00:00' + INTERVAL seq MINUTE, 'Werkplaats' FROM seq_1_to_20000"));
+    punches(
+        QStringLiteral("SELECT CONCAT('h', seq), 'Start', 1, 'Jan', '2025-01-01 07:00:00' + INTERVAL seq MINUTE, 3600, 'P1', "
+                       "NULL, 'Verwerkt', '', '2025-01-01 07:00:00' + INTERVAL seq MINUTE, 'Werkplaats' FROM seq_1_to_20000"));
     db.sql().exec(QStringLiteral("ANALYZE TABLE Prikken"));
     const SqlResult plan = db.sql().read(QStringLiteral("EXPLAIN ") + setAsideSql().join(u'\n'));
     ASSERT_EQ(plan.rows.size(), 1);
-    const auto planned = [&plan](const char *column) { return plan.rows.first().at(plan.columns.indexOf(QLatin1String(column))); };
+    const auto planned = [&plan](const char *column) {
+        return plan.rows.first().at(plan.columns.indexOf(QLatin1String(column)));
+    };
     EXPECT_EQ(planned("key").toString(), QStringLiteral("Prikken_Uitkomst"));
     EXPECT_LT(planned("rows").toInt(), 100);
     EXPECT_FALSE(planned("Extra").toString().contains(QStringLiteral("filesort")));

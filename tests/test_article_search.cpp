@@ -26,10 +26,9 @@ class ArticleSearchTest : public DbTest {
 protected:
     void SetUp() override
     {
-        db.sql().exec(QStringLiteral(
-            "INSERT INTO parts (nummer, omschrijving, verkoopprijs, lokatie) VALUES "
-            "('AB-100', 'Rubber ring', 2.5, 'R1'), ('AB-200', 'Bout,verzinkt', 0.4, 'R2'), "
-            "('K2', 'Slang 3/4\"', 12, 'K'), ('X7', 'Bolt', 0.1, 'B')"));
+        db.sql().exec(QStringLiteral("INSERT INTO parts (nummer, omschrijving, verkoopprijs, lokatie) VALUES "
+                                     "('AB-100', 'Rubber ring', 2.5, 'R1'), ('AB-200', 'Bout,verzinkt', 0.4, 'R2'), "
+                                     "('K2', 'Slang 3/4\"', 12, 'K'), ('X7', 'Bolt', 0.1, 'B')"));
         dm = std::make_unique<TDm1>(db.settings());
     }
 
@@ -40,7 +39,10 @@ protected:
         EXPECT_TRUE(found) << name;
         return found;
     }
-    static void tap(QWidget *window, const char *name) { QTest::mouseClick(child<QAbstractButton>(window, name), Qt::LeftButton); }
+    static void tap(QWidget *window, const char *name)
+    {
+        QTest::mouseClick(child<QAbstractButton>(window, name), Qt::LeftButton);
+    }
     // Replaces the search text by typing, as a person or a scanner does.
     static void search(QWidget *window, const QString &text)
     {
@@ -90,13 +92,13 @@ TEST_F(ArticleSearchTest, TypingMovesTheGridToTheNearestArticle)
         EXPECT_EQ(w->pos(), w->screen()->geometry().topLeft() + QPoint(239, 2));
         EXPECT_EQ(QApplication::focusWidget(), child<QLineEdit>(w, "EditZoek"));
 
-        const struct { const char *typed; const char *article; } cases[] = {
-            {"ab-2", "AB-200"}, // letter case follows the server's collation
-            {"AB-150", "AB-200"},
-            {"k", "K2"},
-            {"zzz", "X7"}, // beyond the last key
-            {"", "AB-100"},
-            {"X7", "X7"},
+        const struct {
+            const char *typed;
+            const char *article;
+        } cases[] = {
+            {"ab-2", "AB-200"},                                // letter case follows the server's collation
+            {"AB-150", "AB-200"}, {"k", "K2"},  {"zzz", "X7"}, // beyond the last key
+            {"", "AB-100"},       {"X7", "X7"},
         };
         for (const auto &c : cases) {
             search(w, QString::fromLatin1(c.typed));
@@ -105,9 +107,12 @@ TEST_F(ArticleSearchTest, TypingMovesTheGridToTheNearestArticle)
             EXPECT_EQ(QApplication::overrideCursor(), nullptr) << "busy pointer left on";
         }
 
-        const struct { Qt::Key key; const char *article; } moves[] = {
-            {Qt::Key_Down, "X7"}, {Qt::Key_Up, "K2"}, {Qt::Key_Up, "AB-200"}, {Qt::Key_Up, "AB-100"},
-            {Qt::Key_Up, "AB-100"}, {Qt::Key_Down, "AB-200"},
+        const struct {
+            Qt::Key key;
+            const char *article;
+        } moves[] = {
+            {Qt::Key_Down, "X7"},   {Qt::Key_Up, "K2"},     {Qt::Key_Up, "AB-200"},
+            {Qt::Key_Up, "AB-100"}, {Qt::Key_Up, "AB-100"}, {Qt::Key_Down, "AB-200"},
         };
         for (const auto &m : moves) {
             QTest::keyClick(child<QLineEdit>(w, "EditZoek"), m.key);
@@ -208,10 +213,18 @@ TEST_F(ArticleSearchTest, ClosesWithOkOrCancelAsAPersonDoes)
         int result;
         const char *article; // current when the window closed
     } cases[] = {
-        {"cancel button", [](QWidget *w) { search(w, QStringLiteral("K")); tap(w, "SpeedButton2"); tap(w, "BitBtn1"); },
+        {"cancel button",
+         [](QWidget *w) {
+             search(w, QStringLiteral("K"));
+             tap(w, "SpeedButton2");
+             tap(w, "BitBtn1");
+         },
          QDialog::Rejected, "K2"},
         {"Esc in the search field",
-         [](QWidget *w) { search(w, QStringLiteral("AB-2")); QTest::keyClick(child<QLineEdit>(w, "EditZoek"), Qt::Key_Escape); },
+         [](QWidget *w) {
+             search(w, QStringLiteral("AB-2"));
+             QTest::keyClick(child<QLineEdit>(w, "EditZoek"), Qt::Key_Escape);
+         },
          QDialog::Rejected, "AB-200"},
         {"Enter on a text that names no article",
          [](QWidget *w) {

@@ -29,9 +29,8 @@ using namespace tavisko;
 using State = TableDataset::State;
 
 namespace {
-const QList<NavButton> allButtons = {NavButton::First, NavButton::Prior, NavButton::Next, NavButton::Last,
-                                     NavButton::Insert, NavButton::Delete, NavButton::Edit, NavButton::Post,
-                                     NavButton::Cancel, NavButton::Refresh};
+const QList<NavButton> allButtons = {NavButton::First,  NavButton::Prior, NavButton::Next, NavButton::Last,   NavButton::Insert,
+                                     NavButton::Delete, NavButton::Edit,  NavButton::Post, NavButton::Cancel, NavButton::Refresh};
 
 // A person's next key or click comes after the program has handled the last one:
 // the events that one posted (a cell editor's Enter closes it that way) run first.
@@ -64,8 +63,9 @@ class BoundControlsTest : public DbTest {
 protected:
     void SetUp() override
     {
-        db.sql().exec(QStringLiteral("INSERT INTO Categorie (Id, Categorie, Kostprijs, Verkprijs) "
-                                     "VALUES (1, 'Mechanica', 30, 45), (2, 'Elektriciteit', 35, 50), (3, 'Carrosserie', 32, 48)"));
+        db.sql().exec(
+            QStringLiteral("INSERT INTO Categorie (Id, Categorie, Kostprijs, Verkprijs) "
+                           "VALUES (1, 'Mechanica', 30, 45), (2, 'Elektriciteit', 35, 50), (3, 'Carrosserie', 32, 48)"));
         db.sql().exec(QStringLiteral("INSERT INTO Tijdreg (Nummer, Klantnaam, Klantnummer, Datum, Omschrijving) "
                                      "VALUES ('P1', 'Janssens', 101, '2026-03-02', 'Remmen'), "
                                      "('P2', 'Peeters', 102, NULL, NULL), ('P3', 'Maes', 103, NULL, NULL)"));
@@ -116,12 +116,16 @@ protected:
 
 TEST_F(BoundControlsTest, NavigatorShowsPictureButtonsWithTheirHints)
 {
-    const struct { NavButton which; const char *name; const char *hint; } buttons[] = {
+    const struct {
+        NavButton which;
+        const char *name;
+        const char *hint;
+    } buttons[] = {
         {NavButton::First, "NavFirst", "Eerste record"}, {NavButton::Prior, "NavPrior", "Vorig record"},
-        {NavButton::Next, "NavNext", "Volgend record"}, {NavButton::Last, "NavLast", "Laatste record"},
-        {NavButton::Insert, "NavInsert", "Toevoegen"}, {NavButton::Delete, "NavDelete", "Verwijderen"},
-        {NavButton::Edit, "NavEdit", "Bewerken"}, {NavButton::Post, "NavPost", "Opslaan"},
-        {NavButton::Cancel, "NavCancel", "Cancel "}, {NavButton::Refresh, "NavRefresh", "Vernieuwen"},
+        {NavButton::Next, "NavNext", "Volgend record"},  {NavButton::Last, "NavLast", "Laatste record"},
+        {NavButton::Insert, "NavInsert", "Toevoegen"},   {NavButton::Delete, "NavDelete", "Verwijderen"},
+        {NavButton::Edit, "NavEdit", "Bewerken"},        {NavButton::Post, "NavPost", "Opslaan"},
+        {NavButton::Cancel, "NavCancel", "Cancel "},     {NavButton::Refresh, "NavRefresh", "Vernieuwen"},
     };
     for (const NavHints hints : {NavHints::Shown, NavHints::Hidden}) {
         DbNavigator navigator(dm->DsKopieCategorie, allButtons, hints);
@@ -274,7 +278,8 @@ TEST_F(BoundControlsTest, EditsTakeTheFieldsSizeInCharactersNeverHalfAnEmoji)
     typeEmoji();
     EXPECT_EQ(edit->text(), QString(14, u'x') + emoji);
     click(navigator->button(NavButton::Post));
-    EXPECT_EQ(scalar(QStringLiteral("SELECT Nummer FROM Tijdreg WHERE Klantnaam = 'Janssens'")).toString(), QString(14, u'x') + emoji);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT Nummer FROM Tijdreg WHERE Klantnaam = 'Janssens'")).toString(),
+              QString(14, u'x') + emoji);
 
     // Pasted across the size: cut between characters.
     focusAndSelectAll(edit);
@@ -283,7 +288,8 @@ TEST_F(BoundControlsTest, EditsTakeTheFieldsSizeInCharactersNeverHalfAnEmoji)
     press(Qt::Key_V, Qt::ControlModifier);
     EXPECT_EQ(edit->text(), QString(13, u'x') + emoji + emoji);
     click(navigator->button(NavButton::Post));
-    EXPECT_EQ(scalar(QStringLiteral("SELECT Nummer FROM Tijdreg WHERE Klantnaam = 'Janssens'")).toString(), QString(13, u'x') + emoji + emoji);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT Nummer FROM Tijdreg WHERE Klantnaam = 'Janssens'")).toString(),
+              QString(13, u'x') + emoji + emoji);
 
     // Fifteen emoji stored show whole.
     QString fifteen;
@@ -313,8 +319,14 @@ TEST_F(BoundControlsTest, MovesAndRefreshSaveAPendingEdit)
     auto *edit = add(new DbEdit(dm->DsTijdreg, QStringLiteral("Klantnaam")));
     auto *navigator = add(new DbNavigator(dm->DsTijdreg, allButtons, NavHints::Shown));
     showWindow();
-    const struct { NavButton button; const char *nummer; } cases[] = {
-        {NavButton::Next, "P2"}, {NavButton::Refresh, "P2"}, {NavButton::Prior, "P1"}, {NavButton::Last, "P3"},
+    const struct {
+        NavButton button;
+        const char *nummer;
+    } cases[] = {
+        {NavButton::Next, "P2"},
+        {NavButton::Refresh, "P2"},
+        {NavButton::Prior, "P1"},
+        {NavButton::Last, "P3"},
     };
     for (const auto &c : cases) {
         const QString before = edit->text();
@@ -355,7 +367,8 @@ TEST_F(BoundControlsTest, EditShowsTheFieldAndTypingThenPostStoresOrCancelRestor
         click(navigator->button(c.button));
         EXPECT_EQ(edit->text(), QLatin1String(c.shown));
         EXPECT_EQ(other->text(), QLatin1String(c.shown));
-        EXPECT_EQ(scalar(QStringLiteral("SELECT Klantnaam FROM Tijdreg WHERE Nummer = 'P2'")).toString(), QLatin1String(c.stored));
+        EXPECT_EQ(scalar(QStringLiteral("SELECT Klantnaam FROM Tijdreg WHERE Nummer = 'P2'")).toString(),
+                  QLatin1String(c.stored));
     }
 
     // Longer than the field: cut at its size while typing.
@@ -386,7 +399,8 @@ TEST_F(BoundControlsTest, EditReadsNumbersAndDatesInTheLocalesFormats)
         const char *message;
     } cases[] = {
         {&dm->DsTijdreg, "Klantnummer", "101", "205", "SELECT Klantnummer FROM Tijdreg WHERE Nummer = 'P1'", 205, ""},
-        {&dm->DsTijdreg, "Datum", "2/03/2026", "4/05/2026", "SELECT Datum FROM Tijdreg WHERE Nummer = 'P1'", QDate(2026, 5, 4), ""},
+        {&dm->DsTijdreg, "Datum", "2/03/2026", "4/05/2026", "SELECT Datum FROM Tijdreg WHERE Nummer = 'P1'", QDate(2026, 5, 4),
+         ""},
         {&dm->DsTijdreg, "Datum", "4/05/2026", "", "SELECT Datum IS NULL FROM Tijdreg WHERE Nummer = 'P1'", 1, ""},
         {&dm->DsKopieCategorie, "Kostprijs", "30", "30,5", "SELECT Kostprijs FROM Categorie WHERE Id = 1", 30.5, ""},
         {&dm->DsKopieCategorie, "Kostprijs", "30,5", "30.5", nullptr, {}, "'30.5' is geen geldig getal"},
@@ -459,7 +473,7 @@ TEST_F(BoundControlsTest, LookupComboStartsEmptyAndChoosingMovesTheDataset)
 
     QList<int> currentAtClosedUp;
     QObject::connect(combo, &DbLookupCombo::closedUp, combo,
-            [&] { currentAtClosedUp << dm->TKopieCategorie.asInteger(QStringLiteral("Id")); });
+                     [&] { currentAtClosedUp << dm->TKopieCategorie.asInteger(QStringLiteral("Id")); });
     QTest::mouseClick(combo, Qt::LeftButton);
     QAbstractItemView *list = combo->view();
     ASSERT_TRUE(waitFor([&] { return list->isVisible(); }, 2000));
@@ -485,8 +499,9 @@ TEST_F(BoundControlsTest, LookupComboStartsEmptyAndChoosingMovesTheDataset)
 // The categories grid: a whole dataset edited in place, each way of starting to edit.
 TEST_F(BoundControlsTest, GridEditsAWholeDatasetsRowAndPostsItOnLeavingTheRow)
 {
-    auto *grid = add(new DbGrid(dm->DsKopieCategorie, {QStringLiteral("Id"), QStringLiteral("Categorie"),
-                                                       QStringLiteral("Kostprijs"), QStringLiteral("Verkprijs")}));
+    auto *grid = add(new DbGrid(
+        dm->DsKopieCategorie,
+        {QStringLiteral("Id"), QStringLiteral("Categorie"), QStringLiteral("Kostprijs"), QStringLiteral("Verkprijs")}));
     grid->setEditable(true);
     QAbstractItemModelTester checked(grid->datasetModel(), QAbstractItemModelTester::FailureReportingMode::Fatal);
     showWindow();
@@ -501,8 +516,10 @@ TEST_F(BoundControlsTest, GridEditsAWholeDatasetsRowAndPostsItOnLeavingTheRow)
         int row;
         std::function<void()> open;
     } ways[] = {
-        {"double click", 0, [&] { QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(cell(0, 1)).center()); }},
-        {"F2", 1, [&] {
+        {"double click", 0,
+         [&] { QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(cell(0, 1)).center()); }},
+        {"F2", 1,
+         [&] {
              QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(cell(1, 1)).center());
              press(Qt::Key_F2);
          }},
@@ -538,12 +555,13 @@ protected:
     void SetUp() override
     {
         BoundControlsTest::SetUp();
-        db.sql().exec(QStringLiteral("INSERT INTO parts (nummer, omschrijving, verkoopprijs) "
-                                     "SELECT CONCAT('P', LPAD(seq, 5, '0')), CONCAT('Artikel ', seq), seq / 4 FROM seq_1_to_3000"));
+        db.sql().exec(
+            QStringLiteral("INSERT INTO parts (nummer, omschrijving, verkoopprijs) "
+                           "SELECT CONCAT('P', LPAD(seq, 5, '0')), CONCAT('Artikel ', seq), seq / 4 FROM seq_1_to_3000"));
         dm->TArtikelen.first();
-        grid = add(new DbGrid(dm->DsArtikelen, {QStringLiteral("nummer"), QStringLiteral("omschrijving"),
-                                                QStringLiteral("verkoopprijs"), QStringLiteral("aankoopprijs"),
-                                                QStringLiteral("lokatie"), QStringLiteral("instock")}));
+        grid = add(new DbGrid(dm->DsArtikelen,
+                              {QStringLiteral("nummer"), QStringLiteral("omschrijving"), QStringLiteral("verkoopprijs"),
+                               QStringLiteral("aankoopprijs"), QStringLiteral("lokatie"), QStringLiteral("instock")}));
         grid->setEditable(true);
         checked = std::make_unique<QAbstractItemModelTester>(grid->datasetModel(),
                                                              QAbstractItemModelTester::FailureReportingMode::Fatal);
@@ -590,7 +608,8 @@ TEST_F(ArticleGridTest, EditsAppendsAndDeletesNearTheEndOfTheTable)
     typeInto(row, 1, QStringLiteral("Gewijzigd"));
     EXPECT_EQ(model.data(model.index(row, 1)).toString(), QStringLiteral("Gewijzigd"));
     press(Qt::Key_Down);
-    EXPECT_EQ(scalar(QStringLiteral("SELECT omschrijving FROM parts WHERE nummer = 'P02998'")).toString(), QStringLiteral("Gewijzigd"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT omschrijving FROM parts WHERE nummer = 'P02998'")).toString(),
+              QStringLiteral("Gewijzigd"));
     EXPECT_EQ(dm->TArtikelen.asString(QStringLiteral("nummer")), QStringLiteral("P02999"));
 
     // Append: an empty row right below the current one, to type the key and values into.
@@ -609,8 +628,9 @@ TEST_F(ArticleGridTest, EditsAppendsAndDeletesNearTheEndOfTheTable)
     type(QStringLiteral("12,5"));
     press(Qt::Key_Return);
     click(navigator->button(NavButton::Post));
-    EXPECT_EQ(scalar(QStringLiteral("SELECT CONCAT(omschrijving, '/', verkoopprijs) FROM parts WHERE nummer = 'P02999A'")).toString(),
-              QStringLiteral("Nieuw artikel/12.5"));
+    EXPECT_EQ(
+        scalar(QStringLiteral("SELECT CONCAT(omschrijving, '/', verkoopprijs) FROM parts WHERE nummer = 'P02999A'")).toString(),
+        QStringLiteral("Nieuw artikel/12.5"));
     // In its key's place.
     const int placed = model.currentRow();
     EXPECT_EQ(key(placed), QStringLiteral("P02999A"));
@@ -632,7 +652,10 @@ TEST_F(ArticleGridTest, EditsAppendsAndDeletesNearTheEndOfTheTable)
 TEST_F(ArticleGridTest, FailedPostShowsTheErrorAndLeavesTheRowPending)
 {
     DatasetTableModel &model = *grid->datasetModel();
-    const struct { const char *how; std::function<void()> post; } ways[] = {
+    const struct {
+        const char *how;
+        std::function<void()> post;
+    } ways[] = {
         {"Post", [&] { click(navigator->button(NavButton::Post)); }},
         {"leaving the row", [&] { press(Qt::Key_Up); }},
     };
@@ -683,14 +706,19 @@ TEST_F(ArticleGridTest, ArticleWithoutANumberIsNotSaved)
         QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(model.index(added, 0)).center());
         press(Qt::Key_F2);
     };
-    const struct { const char *how; std::function<void()> number; } ways[] = {
+    const struct {
+        const char *how;
+        std::function<void()> number;
+    } ways[] = {
         {"never typed", [] {}},
-        {"blanks", [&] {
+        {"blanks",
+         [&] {
              editNumber();
              type(QStringLiteral("   "));
              press(Qt::Key_Return);
          }},
-        {"typed and wiped", [&] {
+        {"typed and wiped",
+         [&] {
              editNumber();
              type(QStringLiteral("P1"));
              press(Qt::Key_Return);

@@ -42,7 +42,8 @@ TEST_F(ReplicationTest, AWriteOnOneNodeIsReadOnTheOthersWithinASecond)
     };
     for (int writer = 1; writer <= GaleraCluster::nodeCount; ++writer) {
         const QString name = QStringLiteral("Werknemer %1").arg(writer);
-        const QVariant id = nodes[writer - 1]->exec(QStringLiteral("INSERT INTO Users (Naam, Status) VALUES (?, 'False')"), {name}).lastInsertId;
+        const QVariant id =
+            nodes[writer - 1]->exec(QStringLiteral("INSERT INTO Users (Naam, Status) VALUES (?, 'False')"), {name}).lastInsertId;
         QElapsedTimer sinceCommit;
         sinceCommit.start();
         for (int reader = 1; reader <= GaleraCluster::nodeCount; ++reader) {
@@ -96,7 +97,8 @@ TEST_F(ReplicationTest, StopsOfOneStintOnTwoNodesAtOnceWriteOneTimeLine)
                     outcome.attempts = attempt + 1;
                     outcome.wrote = false;
                     const SqlResult reset = conn.exec(
-                        QStringLiteral("UPDATE Users SET Status = 'False', Start = NULL WHERE Id = ? AND Status = 'True' AND Start = ?"),
+                        QStringLiteral(
+                            "UPDATE Users SET Status = 'False', Start = NULL WHERE Id = ? AND Status = 'True' AND Start = ?"),
                         {id, startOf(round)});
                     if (!met) {
                         bothReset.arrive_and_wait();
@@ -104,8 +106,9 @@ TEST_F(ReplicationTest, StopsOfOneStintOnTwoNodesAtOnceWriteOneTimeLine)
                     }
                     if (reset.rowsAffected == 0)
                         return;
-                    conn.exec(QStringLiteral("INSERT INTO Tijdreglijn (Ordernummer, UserID, Usernaam, Start) VALUES (?, ?, 'Jan', ?)"),
-                              {QStringLiteral("R%1").arg(round), id, startOf(round)});
+                    conn.exec(
+                        QStringLiteral("INSERT INTO Tijdreglijn (Ordernummer, UserID, Usernaam, Start) VALUES (?, ?, 'Jan', ?)"),
+                        {QStringLiteral("R%1").arg(round), id, startOf(round)});
                     outcome.wrote = true;
                 });
             } catch (const std::exception &error) {
@@ -122,8 +125,9 @@ TEST_F(ReplicationTest, StopsOfOneStintOnTwoNodesAtOnceWriteOneTimeLine)
     std::thread second(terminal, 1, 2);
     for (int round = 0; round < rounds; ++round) {
         arrange->exec(QStringLiteral("UPDATE Users SET Status = 'True', Start = ? WHERE Id = ?"), {startOf(round), id});
-        EXPECT_EQ(secondNode->exec(QStringLiteral("SELECT Status FROM Users WHERE Id = ?"), {id}).rows.value(0).value(0).toString(),
-                  QStringLiteral("True"));
+        EXPECT_EQ(
+            secondNode->exec(QStringLiteral("SELECT Status FROM Users WHERE Id = ?"), {id}).rows.value(0).value(0).toString(),
+            QStringLiteral("True"));
         roundStep.arrive_and_wait();
         roundStep.arrive_and_wait();
     }

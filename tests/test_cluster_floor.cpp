@@ -4,8 +4,8 @@
 #include "core/DayNumber.h"
 #include "data/Dm.h"
 #include "support/ClusterTest.h"
-#include "support/ScreenWatch.h"
 #include "support/Modal.h"
+#include "support/ScreenWatch.h"
 #include "support/TestDatabase.h"
 #include "support/TestFloor.h"
 #include "terminal/Main.h"
@@ -21,16 +21,21 @@ protected:
     ClusterFloorTest()
     {
         db.sql().exec(QStringLiteral("INSERT INTO Categorie (Id, Categorie) VALUES (1, 'Montage')"));
-        db.sql().exec(QStringLiteral("INSERT INTO Tijdreg (Nummer, Klantnaam, Chassisnummer) VALUES ('P1', 'Garage De Smet', 'Laadbak')"));
-        db.sql().exec(QStringLiteral("INSERT INTO Users (Naam, Paswoord, Status, Start, StartOffset, Projectnummer, CatId, Werkbeurt) "
-                                     "VALUES ('Jan', 'A1', 'True', ?, ?, 'P1', 1, 'w-jan'), ('Piet', 'B2', 'False', NULL, NULL, '', NULL, NULL)"),
-                      {janStarted, clockOffset(janStarted)});
+        db.sql().exec(
+            QStringLiteral("INSERT INTO Tijdreg (Nummer, Klantnaam, Chassisnummer) VALUES ('P1', 'Garage De Smet', 'Laadbak')"));
+        db.sql().exec(
+            QStringLiteral(
+                "INSERT INTO Users (Naam, Paswoord, Status, Start, StartOffset, Projectnummer, CatId, Werkbeurt) "
+                "VALUES ('Jan', 'A1', 'True', ?, ?, 'P1', 1, 'w-jan'), ('Piet', 'B2', 'False', NULL, NULL, '', NULL, NULL)"),
+            {janStarted, clockOffset(janStarted)});
     }
 
     QVariant column(const char *name, const char *column)
     {
-        return db.sql().read(QStringLiteral("SELECT `%1` FROM Users WHERE Naam = ?").arg(QLatin1String(column)),
-                             {QString::fromLatin1(name)}).rows.value(0).value(0);
+        return db.sql()
+            .read(QStringLiteral("SELECT `%1` FROM Users WHERE Naam = ?").arg(QLatin1String(column)), {QString::fromLatin1(name)})
+            .rows.value(0)
+            .value(0);
     }
 
     const QDateTime janStarted = toWholeSecond(QDateTime::currentDateTime().addSecs(-3600));

@@ -30,8 +30,10 @@ protected:
     ClusterTerminalTest()
     {
         db.sql().exec(QStringLiteral("INSERT INTO Categorie (Id, Categorie) VALUES (1, 'Montage')"));
-        db.sql().exec(QStringLiteral("INSERT INTO Tijdreg (Nummer, Klantnaam, Chassisnummer) VALUES ('P1', 'Garage De Smet', 'Laadbak')"));
-        db.sql().exec(QStringLiteral("INSERT INTO Users (Naam, Paswoord, Status) VALUES ('Jan', 'A1', 'False'), ('Piet', 'B2', 'False')"));
+        db.sql().exec(
+            QStringLiteral("INSERT INTO Tijdreg (Nummer, Klantnaam, Chassisnummer) VALUES ('P1', 'Garage De Smet', 'Laadbak')"));
+        db.sql().exec(
+            QStringLiteral("INSERT INTO Users (Naam, Paswoord, Status) VALUES ('Jan', 'A1', 'False'), ('Piet', 'B2', 'False')"));
         appliedEverywhere();
     }
 
@@ -82,7 +84,8 @@ protected:
         // Whether the tiles show Piet at work, as the floor last read him.
         bool pietWorks() const
         {
-            return dm.TUsers.rowCount() > 1 && dm.TUsers.rowValues(1).at(dm.TUsers.fieldIndex(QStringLiteral("Status"))).toString() == u"True";
+            return dm.TUsers.rowCount() > 1
+                && dm.TUsers.rowValues(1).at(dm.TUsers.fieldIndex(QStringLiteral("Status"))).toString() == u"True";
         }
         TDm1 dm;
         TestFloor floor;
@@ -108,7 +111,11 @@ protected:
         Database on(cluster.nodeConnection(node, db.name()));
         on.open();
         while (on.read(QStringLiteral("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE DB = DATABASE() "
-                                      "AND STATE = 'User sleep'")).rows.first().first().toInt() == 0)
+                                      "AND STATE = 'User sleep'"))
+                   .rows.first()
+                   .first()
+                   .toInt()
+               == 0)
             QThread::msleep(10);
     }
 
@@ -122,8 +129,9 @@ protected:
     // The employee at work since `start`, written behind the terminals' backs.
     void working(const QString &name, const QDateTime &start, int silentNode = 0)
     {
-        db.sql().exec(QStringLiteral("UPDATE Users SET Status = 'True', Start = ?, Projectnummer = 'P1', CatId = 1 WHERE Naam = ?"),
-                      {start, name});
+        db.sql().exec(
+            QStringLiteral("UPDATE Users SET Status = 'True', Start = ?, Projectnummer = 'P1', CatId = 1 WHERE Naam = ?"),
+            {start, name});
         appliedEverywhere(silentNode);
     }
 
@@ -143,7 +151,11 @@ protected:
 
     int timeLinesOf(const QDateTime &start)
     {
-        return db.sql().read(QStringLiteral("SELECT COUNT(*) FROM Tijdreglijn WHERE Start = ?"), {start}).rows.first().first().toInt();
+        return db.sql()
+            .read(QStringLiteral("SELECT COUNT(*) FROM Tijdreglijn WHERE Start = ?"), {start})
+            .rows.first()
+            .first()
+            .toInt();
     }
 
     TestDatabase db{cluster.clusterConnection()};
@@ -225,7 +237,8 @@ TEST_F(ClusterTerminalTest, ABookingRacedWithAStopOnAnotherNodeEndsOnTheStintsLi
         Terminal t(cluster.nodeConnection(2, db.name()), QStringLiteral("Jan"));
         for (int round = 0; round < rounds; ++round) {
             roundStep.arrive_and_wait();
-            const std::optional<EmployeeState> stint = Stints(t.dm.mySQLDatabase1).read(t.dm.TUsers.asInteger(QStringLiteral("Id")));
+            const std::optional<EmployeeState> stint =
+                Stints(t.dm.mySQLDatabase1).read(t.dm.TUsers.asInteger(QStringLiteral("Id")));
             roundStep.arrive_and_wait();
             const QString outcome = stint ? t.press(bookingPunch(*stint, article(round), firstStart.addSecs(60 * round + 30)))
                                           : QStringLiteral("no stint");
@@ -250,7 +263,8 @@ TEST_F(ClusterTerminalTest, ABookingRacedWithAStopOnAnotherNodeEndsOnTheStintsLi
     ASSERT_EQ(lines.rows.size(), rounds);
     for (int round = 0; round < rounds; ++round)
         EXPECT_EQ(lines.rows.at(round).first().toString(), article(round)) << "round " << round;
-    EXPECT_EQ(db.sql().read(QStringLiteral("SELECT Artikelnummer FROM Users WHERE Naam = 'Jan'")).rows.first().first().toString(), QString());
+    EXPECT_EQ(db.sql().read(QStringLiteral("SELECT Artikelnummer FROM Users WHERE Naam = 'Jan'")).rows.first().first().toString(),
+              QString());
 }
 
 // The node a stop runs on dies after the employee's reset and the time line, before
@@ -287,7 +301,11 @@ TEST_F(ClusterTerminalTest, AStopCutOffByTheLossOfItsNodeEndsWithExactlyOneTimeL
         EXPECT_EQ(otherOutcome, applied);
         EXPECT_NE(t.dm.mySQLDatabase1.currentServer(), cluster.server(2));
         EXPECT_EQ(timeLinesOf(start), 1);
-        EXPECT_EQ(db.sql().read(QStringLiteral("SELECT Tijd FROM Tijdreglijn WHERE Start = ?"), {start}).rows.value(0).value(0).toDouble(),
+        EXPECT_EQ(db.sql()
+                      .read(QStringLiteral("SELECT Tijd FROM Tijdreglijn WHERE Start = ?"), {start})
+                      .rows.value(0)
+                      .value(0)
+                      .toDouble(),
                   c.stoppedElsewhereFirst ? 600.0 : 900.0);
         EXPECT_EQ(db.sql().read(QStringLiteral("SELECT Status FROM Users WHERE Naam = 'Jan'")).rows.value(0).value(0).toString(),
                   QStringLiteral("False"));

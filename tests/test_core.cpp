@@ -14,17 +14,15 @@ using namespace tavisko;
 
 TEST(WorkedTime, HoursFromSecondsRoundInExtendedPrecisionTiesToEven)
 {
-    const struct { double seconds; double hours; } cases[] = {
-        {18, 0.00},   // 0.5 hundredth rounds to even 0
-        {54, 0.02},   // 1.5 rounds to 2
-        {90, 0.02},   // 2.5 rounds to 2
-        {126, 0.04},
-        {162, 0.04},
-        {1062, 0.29}, // just below 29.5 in extended precision (double would give 0.30)
-        {1063, 0.30},
-        {3600, 1.00},
-        {0, 0.00},
-        {17, 0.00},
+    const struct {
+        double seconds;
+        double hours;
+    } cases[] = {
+        {18, 0.00},                               // 0.5 hundredth rounds to even 0
+        {54, 0.02},                               // 1.5 rounds to 2
+        {90, 0.02},                               // 2.5 rounds to 2
+        {126, 0.04},  {162, 0.04},  {1062, 0.29}, // just below 29.5 in extended precision (double would give 0.30)
+        {1063, 0.30}, {3600, 1.00}, {0, 0.00},    {17, 0.00},
     };
     for (const auto &c : cases)
         EXPECT_DOUBLE_EQ(workedHours(c.seconds), c.hours) << c.seconds << " s";
@@ -38,7 +36,8 @@ TEST(WorkedTime, SecondsBetweenDayNumbersRoundToNearest)
     EXPECT_EQ(workedSeconds(start, toDayNumber(QDateTime(day, QTime(8, 17, 42, 200)))), 1062);
     EXPECT_EQ(workedSeconds(start, start), 0);
     // A stint over midnight counts across the day boundary.
-    EXPECT_EQ(workedSeconds(toDayNumber(QDateTime(day, QTime(23, 30))), toDayNumber(QDateTime(day.addDays(1), QTime(0, 30)))), 3600);
+    EXPECT_EQ(workedSeconds(toDayNumber(QDateTime(day, QTime(23, 30))), toDayNumber(QDateTime(day.addDays(1), QTime(0, 30)))),
+              3600);
 }
 
 TEST(DayNumber, CountsDaysFromTheEndOf1899)
@@ -53,12 +52,11 @@ TEST(DayNumber, CountsDaysFromTheEndOf1899)
 
 TEST(Text, DelTekensRemovesTheSixSeparatorsOnly)
 {
-    const struct { const char *in; const char *out; } cases[] = {
-        {"Jan's Garage - N.V.", "JansGarageNV"},
-        {"A_B,C", "ABC"},
-        {"Ölçü 5/3", "Ölçü5/3"},
-        {" .-,_'", ""},
-        {"", ""},
+    const struct {
+        const char *in;
+        const char *out;
+    } cases[] = {
+        {"Jan's Garage - N.V.", "JansGarageNV"}, {"A_B,C", "ABC"}, {"Ölçü 5/3", "Ölçü5/3"}, {" .-,_'", ""}, {"", ""},
         {"Van Acker & Zonen", "VanAcker&Zonen"},
     };
     for (const auto &c : cases)
@@ -81,7 +79,10 @@ TEST(Text, CutToCharsCountsCodePoints)
 
 TEST(BookingText, QuotesLinesWithSpacesCommasAndQuotes)
 {
-    const struct { const char *list; const char *booking; } cases[] = {
+    const struct {
+        const char *list;
+        const char *booking;
+    } cases[] = {
         // what the article search holds: one empty line, then the added lines
         {"\n", "\"\""},
         {"\n2;AB-100;Rubber ring\n1;X7;Bolt\n", ",\"2;AB-100;Rubber ring\",1;X7;Bolt"},
@@ -113,13 +114,16 @@ TEST(BookingText, QuotesLinesWithSpacesCommasAndQuotes)
 TEST(Format, DateTimeIsShortDateAndLongTimeWithoutTimeAtMidnight)
 {
     const QDate day(2026, 3, 2);
-    const struct { QDateTime value; const char *text; } cases[] = {
+    const struct {
+        QDateTime value;
+        const char *text;
+    } cases[] = {
         {QDateTime(day, QTime(8, 17, 42)), "2/03/2026 08:17:42"},
         {QDateTime(day, QTime(0, 0)), "2/03/2026"},
         {QDateTime(day, QTime(0, 0, 1)), "2/03/2026 00:00:01"},
         {QDateTime(QDate(2026, 12, 31), QTime(23, 59, 59)), "31/12/2026 23:59:59"},
         {QDateTime(), ""},
-        {fromDayNumber(0.0), ""},         // how an empty date column reads
+        {fromDayNumber(0.0), ""}, // how an empty date column reads
         {fromDayNumber(0.5), "30/12/1899 12:00:00"},
     };
     for (const auto &c : cases)
@@ -132,11 +136,25 @@ TEST(Format, DateTimeIsShortDateAndLongTimeWithoutTimeAtMidnight)
 
 TEST(Format, NumberIsShortestWithFifteenDigitsAndDecimalComma)
 {
-    const struct { double value; const char *text; } cases[] = {
-        {0, "0"}, {-0.0, "0"}, {1063, "1063"}, {0.3, "0,3"}, {0.1 + 0.2, "0,3"}, {-2.75, "-2,75"},
-        {1234567.25, "1234567,25"}, {1.0 / 3, "0,333333333333333"}, {2.0 / 3, "0,666666666666667"},
-        {123456789012345, "123456789012345"}, {1e15, "1E15"}, {1.5e20, "1,5E20"},
-        {0.0001, "0,0001"}, {0.00001, "1E-5"}, {-1.25e-7, "-1,25E-7"},
+    const struct {
+        double value;
+        const char *text;
+    } cases[] = {
+        {0, "0"},
+        {-0.0, "0"},
+        {1063, "1063"},
+        {0.3, "0,3"},
+        {0.1 + 0.2, "0,3"},
+        {-2.75, "-2,75"},
+        {1234567.25, "1234567,25"},
+        {1.0 / 3, "0,333333333333333"},
+        {2.0 / 3, "0,666666666666667"},
+        {123456789012345, "123456789012345"},
+        {1e15, "1E15"},
+        {1.5e20, "1,5E20"},
+        {0.0001, "0,0001"},
+        {0.00001, "1E-5"},
+        {-1.25e-7, "-1,25E-7"},
     };
     for (const auto &c : cases)
         EXPECT_EQ(formatNumber(c.value), QString::fromUtf8(c.text)) << c.text;
@@ -168,7 +186,11 @@ TEST(Convert, ReadsTypedTextInTheLocalesFormats)
     };
     const QDate day(2026, 3, 2);
     const QVariant none; // no value of that kind
-    const struct { Kind kind; const char *text; QVariant value; } cases[] = {
+    const struct {
+        Kind kind;
+        const char *text;
+        QVariant value;
+    } cases[] = {
         {Integer, "205", 205},
         {Integer, " -7 ", -7},
         {Integer, "+5", 5},

@@ -27,9 +27,9 @@ using namespace tavisko;
 namespace {
 
 // Every column of the time lines, date-times as the server writes them.
-const QString allLines = QStringLiteral(
-    "SELECT id, Ordernummer, CatID, UserID, Usernaam, Klantnaam, Chassisnummer, CAST(Start AS CHAR),"
-    " CAST(Stop AS CHAR), Artikelnummer, Tijd, Tijd2 FROM Tijdreglijn ORDER BY id");
+const QString allLines =
+    QStringLiteral("SELECT id, Ordernummer, CatID, UserID, Usernaam, Klantnaam, Chassisnummer, CAST(Start AS CHAR),"
+                   " CAST(Stop AS CHAR), Artikelnummer, Tijd, Tijd2 FROM Tijdreglijn ORDER BY id");
 enum Column { Id, Ordernummer, CatID, UserID, Usernaam, Klantnaam, Chassisnummer, Start, Stop, Artikelnummer, Tijd, Tijd2 };
 
 class CorrectionTest : public DbTest {
@@ -37,8 +37,8 @@ protected:
     void SetUp() override
     {
         db.sql().exec(QStringLiteral("INSERT INTO Users (Id, Naam) VALUES (1, 'Jan'), (2, 'Piet'), (3, 'Mieke')"));
-        db.sql().exec(QStringLiteral(
-            "INSERT INTO Categorie (Id, Categorie) VALUES (1, 'Montage'), (2, 'Herstelling'), (3, 'Onderhoud')"));
+        db.sql().exec(
+            QStringLiteral("INSERT INTO Categorie (Id, Categorie) VALUES (1, 'Montage'), (2, 'Herstelling'), (3, 'Onderhoud')"));
         db.sql().exec(QStringLiteral(
             "INSERT INTO Tijdreglijn (id, Ordernummer, CatID, UserID, Usernaam, Klantnaam, Chassisnummer, Start, Stop,"
             " Artikelnummer, Tijd, Tijd2) VALUES"
@@ -152,13 +152,27 @@ TEST_F(CorrectionTest, WindowShowsTheLineAndStartsEmpty)
     correct(0, [](QWidget *w) {
         EXPECT_EQ(w->windowTitle(), QStringLiteral("Wijziging"));
 
-        const struct { const char *name; const char *text; } shown[] = {
-            {"Label1", "HUIDIGE SITUATIE"}, {"Label2", "Werknemer :"}, {"DBText1", "Jan"}, {"DBText2", "1"},
-            {"Label3", "Categorie :"}, {"DBText3", "1"}, {"Label4", "ID"}, {"DBText4", "1"},
-            {"Label5", "Order :"}, {"DBText5", "P-100"},
-            {"DBText6", "2/03/2026 08:17:42"}, {"DBText7", "2/03/2026 12:00:00"},
-            {"Label6", "Gestart"}, {"Label7", "Gestopt"},
-            {"Label8", "NIEUWE SITUATIE"}, {"Label9", "Werknemer :"}, {"Label10", "Categorie :"},
+        const struct {
+            const char *name;
+            const char *text;
+        } shown[] = {
+            {"Label1", "HUIDIGE SITUATIE"},
+            {"Label2", "Werknemer :"},
+            {"DBText1", "Jan"},
+            {"DBText2", "1"},
+            {"Label3", "Categorie :"},
+            {"DBText3", "1"},
+            {"Label4", "ID"},
+            {"DBText4", "1"},
+            {"Label5", "Order :"},
+            {"DBText5", "P-100"},
+            {"DBText6", "2/03/2026 08:17:42"},
+            {"DBText7", "2/03/2026 12:00:00"},
+            {"Label6", "Gestart"},
+            {"Label7", "Gestopt"},
+            {"Label8", "NIEUWE SITUATIE"},
+            {"Label9", "Werknemer :"},
+            {"Label10", "Categorie :"},
         };
         for (const auto &s : shown)
             EXPECT_EQ(child<QLabel>(w, s.name)->text(), QString::fromUtf8(s.text)) << s.name;
@@ -236,13 +250,13 @@ TEST_F(CorrectionTest, DateDialogOpensOnTheStoredValueAndWritesTheShortDateAndTh
         const char *typedTime;
         const char *written;
     } cases[] = {
-        {"BtnStarttijd", "Edit1", "STARTTIJD WIJZIGEN", 0, QDateTime(QDate(2026, 3, 2), QTime(8, 17, 42)),
-         "2/03/2026 08:17:42", "09032026", "140509", "9/03/2026 14:05:09"},
-        {"BtnGestopt", "Edit2", "STOPTIJD WIJZIGEN", 0, QDateTime(QDate(2026, 3, 2), QTime(12, 0)),
-         "2/03/2026 12:00:00", "12112026", "070809", "12/11/2026 07:08:09"},
+        {"BtnStarttijd", "Edit1", "STARTTIJD WIJZIGEN", 0, QDateTime(QDate(2026, 3, 2), QTime(8, 17, 42)), "2/03/2026 08:17:42",
+         "09032026", "140509", "9/03/2026 14:05:09"},
+        {"BtnGestopt", "Edit2", "STOPTIJD WIJZIGEN", 0, QDateTime(QDate(2026, 3, 2), QTime(12, 0)), "2/03/2026 12:00:00",
+         "12112026", "070809", "12/11/2026 07:08:09"},
         // The list leaves out the time at midnight; the dialog always writes it.
-        {"BtnStarttijd", "Edit1", "STARTTIJD WIJZIGEN", 1, QDateTime(QDate(2026, 3, 2), QTime(0, 0)),
-         "2/03/2026", "01012027", "000000", "1/01/2027 00:00:00"},
+        {"BtnStarttijd", "Edit1", "STARTTIJD WIJZIGEN", 1, QDateTime(QDate(2026, 3, 2), QTime(0, 0)), "2/03/2026", "01012027",
+         "000000", "1/01/2027 00:00:00"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.written);
@@ -319,7 +333,8 @@ TEST_F(CorrectionTest, StopBeforeStartIsWrittenAndTheWorkedTimeKept)
         const char *stored;
     } cases[] = {
         {"typed", [](QWidget *w) { type(w, "Edit2", QStringLiteral("1/03/2026 07:00:00")); }, "2026-03-01 07:00:00"},
-        {"picked", [](QWidget *w) {
+        {"picked",
+         [](QWidget *w) {
              useDialog(w, "BtnGestopt", [](TTDForm *d) {
                  auto *date = child<QDateEdit>(d, "DateTimePicker1");
                  date->setFocus(Qt::TabFocusReason);
@@ -329,7 +344,8 @@ TEST_F(CorrectionTest, StopBeforeStartIsWrittenAndTheWorkedTimeKept)
                  QTest::keyClicks(time, QStringLiteral("231505"));
                  click(d, "BitBtn1");
              });
-         }, "2026-03-01 23:15:05"},
+         },
+         "2026-03-01 23:15:05"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -364,9 +380,9 @@ TEST_F(CorrectionTest, CancelledDialogWritesTheStoredStartBackToTheSecond)
             EXPECT_TRUE(child<QLineEdit>(w, "Edit1")->text().endsWith(QStringLiteral(" 11:11:11")));
             // The dialog opens on the stored start again, not on the box's pick.
             useDialog(w, "BtnStarttijd", [&c](TTDForm *d) {
-                EXPECT_EQ(QDateTime(child<QDateEdit>(d, "DateTimePicker1")->date(),
-                                    child<QTimeEdit>(d, "DateTimePicker2")->time()),
-                          c.stored);
+                EXPECT_EQ(
+                    QDateTime(child<QDateEdit>(d, "DateTimePicker1")->date(), child<QTimeEdit>(d, "DateTimePicker2")->time()),
+                    c.stored);
                 QTest::keyClick(child(d, "DateTimePicker1"), Qt::Key_Escape);
             });
             EXPECT_EQ(child<QLineEdit>(w, "Edit1")->text(), QString::fromLatin1(c.shown));
@@ -388,11 +404,10 @@ TEST_F(CorrectionTest, BadBoxOrFailingWriteChangesNothing)
         bool fromServer;
     } cases[] = {
         {"bad stop", "31/02/2026 10:00:00", "", "3", "'31/02/2026 10:00:00' is geen geldige datum en tijd", false},
-        {"bad start after a good stop", "2/03/2026 13:00:00", "gisteren", "3",
-         "'gisteren' is geen geldige datum en tijd", false},
+        {"bad start after a good stop", "2/03/2026 13:00:00", "gisteren", "3", "'gisteren' is geen geldige datum en tijd", false},
         {"the stop is read before the start", "25:00", "x", "", "'25:00' is geen geldige datum en tijd", false},
-        {"category not a number", "2/03/2026 13:00:00", "2/03/2026 07:00:00", "drie",
-         "'drie' is geen geldig geheel getal", false},
+        {"category not a number", "2/03/2026 13:00:00", "2/03/2026 07:00:00", "drie", "'drie' is geen geldig geheel getal",
+         false},
         {"category with decimals", "", "2/03/2026 07:00:00", "2,5", "'2,5' is geen geldig geheel getal", false},
         {"a blank category", "2/03/2026 13:00:00", "", " ", "' ' is geen geldig geheel getal", false},
         {"category too large for its column", "2/03/2026 13:00:00", "2/03/2026 07:00:00", "70000",
@@ -477,8 +492,7 @@ TEST_F(CorrectionTest, LineChangedMeanwhileIsNotOverwrittenAndTheListShowsItsNew
         {"a category the window does not write", "UPDATE Tijdreglijn SET CatID = 2 WHERE id = 1",
          [](QWidget *w) { type(w, "Edit1", QStringLiteral("2/03/2026 07:00:00")); }, CatID, "CatID", 2, 2},
         {"the employee", "UPDATE Tijdreglijn SET Usernaam = 'Jan Peeters' WHERE id = 1",
-         [](QWidget *w) { type(w, "EditCatId", QStringLiteral("3")); }, Usernaam, "Usernaam",
-         QStringLiteral("Jan Peeters"),
+         [](QWidget *w) { type(w, "EditCatId", QStringLiteral("3")); }, Usernaam, "Usernaam", QStringLiteral("Jan Peeters"),
          QStringLiteral("Jan Peeters")},
     };
     for (const auto &c : cases) {
@@ -489,7 +503,8 @@ TEST_F(CorrectionTest, LineChangedMeanwhileIsNotOverwrittenAndTheListShowsItsNew
             c.change(w);
             click(w, "BitBtn1");
         });
-        EXPECT_EQ(message, QStringLiteral("Deze lijn werd intussen gewijzigd; er is niets bewaard. De lijst toont ze nu zoals ze is."));
+        EXPECT_EQ(message,
+                  QStringLiteral("Deze lijn werd intussen gewijzigd; er is niets bewaard. De lijst toont ze nu zoals ze is."));
         EXPECT_EQ(lines(), expected(0, {{c.column, c.stored}}));
         EXPECT_EQ(dm->QPrinten.asInteger(QStringLiteral("id")), 1);
         EXPECT_EQ(dm->QPrinten.value(QString::fromLatin1(c.field)), c.listed);

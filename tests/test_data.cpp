@@ -76,7 +76,8 @@ TEST_F(DbTest, SchemaChangesNothingThatExists)
     db.sql().exec(QStringLiteral("INSERT INTO Categorie (Id, Categorie) VALUES (1, 'Montage')"));
     applySchema(db.sql());
     EXPECT_EQ(scalar(QStringLiteral("SELECT Categorie FROM Categorie")).toString(), QStringLiteral("Montage"));
-    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM information_schema.TABLES WHERE TABLE_SCHEMA = DATABASE()")).toInt(), 8); // the six, Schemaversie and Prikken
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM information_schema.TABLES WHERE TABLE_SCHEMA = DATABASE()")).toInt(),
+              8); // the six, Schemaversie and Prikken
     EXPECT_EQ(storedSchemaVersion(db.sql()), schemaVersion);
 }
 
@@ -89,7 +90,8 @@ TEST_F(DbTest, AnOlderDatabaseIsRefusedUntilInitDbBringsItUpToDate)
     db.sql().exec(QStringLiteral("ALTER TABLE Tijdreglijn DROP KEY Tijdreglijn_Werkbeurt, DROP COLUMN Werkbeurt, "
                                  "DROP COLUMN StartOffset, DROP COLUMN StopOffset, DROP KEY Tijdreglijn_CatID"));
     db.sql().exec(QStringLiteral("ALTER TABLE Users DROP COLUMN Werkbeurt, DROP COLUMN StartOffset"));
-    db.sql().exec(QStringLiteral("INSERT INTO Users (Naam, Status, Start, Projectnummer) VALUES ('Jan', 'True', '2026-03-02 08:00:00', 'P1')"));
+    db.sql().exec(QStringLiteral(
+        "INSERT INTO Users (Naam, Status, Start, Projectnummer) VALUES ('Jan', 'True', '2026-03-02 08:00:00', 'P1')"));
     db.sql().exec(QStringLiteral("INSERT INTO Tijdreglijn (UserID, Ordernummer, Tijd) VALUES (1, 'P1', 60), (1, 'P2', 90)"));
     ASSERT_EQ(storedSchemaVersion(db.sql()), 1);
 
@@ -104,11 +106,14 @@ TEST_F(DbTest, AnOlderDatabaseIsRefusedUntilInitDbBringsItUpToDate)
     applySchema(db.sql());
     applySchema(db.sql()); // a second run, as by a second office PC, finds nothing to do
     EXPECT_EQ(storedSchemaVersion(db.sql()), schemaVersion);
-    EXPECT_EQ(scalar(QStringLiteral("SELECT CONCAT(Status, ' ', Start, ' ', Projectnummer, ' ', Werkbeurt IS NULL) FROM Users")).toString(),
+    EXPECT_EQ(scalar(QStringLiteral("SELECT CONCAT(Status, ' ', Start, ' ', Projectnummer, ' ', Werkbeurt IS NULL) FROM Users"))
+                  .toString(),
               QStringLiteral("True 2026-03-02 08:00:00 P1 1"));
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM Tijdreglijn WHERE Werkbeurt IS NULL")).toInt(), 2);
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM information_schema.STATISTICS WHERE TABLE_SCHEMA = DATABASE() "
-                                    "AND INDEX_NAME = 'Tijdreglijn_CatID'")).toInt(), 1);
+                                    "AND INDEX_NAME = 'Tijdreglijn_CatID'"))
+                  .toInt(),
+              1);
     TDm1 dm(db.settings());
     EXPECT_EQ(dm.TUsers.asString(QStringLiteral("Naam")), QStringLiteral("Jan"));
 
@@ -164,8 +169,9 @@ TEST(InstallSettings, LaterSourcesOverrideSingleValues)
     EXPECT_EQ(result.password, QStringLiteral("geheim"));
 
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), QStringLiteral("/home/jan/.config"));
-    EXPECT_EQ(InstallSettings::configFiles(env),
-              (QStringList{QStringLiteral("/etc/tavisko/tavisko.conf"), QStringLiteral("/home/jan/.config/tavisko/tavisko.conf")}));
+    EXPECT_EQ(
+        InstallSettings::configFiles(env),
+        (QStringList{QStringLiteral("/etc/tavisko/tavisko.conf"), QStringLiteral("/home/jan/.config/tavisko/tavisko.conf")}));
 }
 
 TEST(InstallSettings, ClusterServersAreReadInOrderWithTheirPorts)

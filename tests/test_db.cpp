@@ -27,11 +27,13 @@ protected:
     void addParts(const QStringList &keys)
     {
         for (const QString &key : keys)
-            db.sql().exec(QStringLiteral("INSERT INTO parts (nummer, omschrijving) VALUES (?, ?)"), {key, QStringLiteral("d ") + key});
+            db.sql().exec(QStringLiteral("INSERT INTO parts (nummer, omschrijving) VALUES (?, ?)"),
+                          {key, QStringLiteral("d ") + key});
     }
     void addLines(int count)
     {
-        db.sql().exec(QStringLiteral("INSERT INTO Tijdreglijn (Ordernummer, Tijd) SELECT CONCAT('P', seq), seq FROM seq_1_to_%1").arg(count));
+        db.sql().exec(QStringLiteral("INSERT INTO Tijdreglijn (Ordernummer, Tijd) SELECT CONCAT('P', seq), seq FROM seq_1_to_%1")
+                          .arg(count));
     }
 
     Database conn;
@@ -69,7 +71,8 @@ TEST_F(DatasetTest, EditWritesOnlyChangedColumnsByKey)
     users.edit();
     users.setValue(QStringLiteral("Naam"), QStringLiteral("Jan V"));
     users.post();
-    EXPECT_EQ(scalar(QStringLiteral("SELECT CONCAT(Naam, '/', Paswoord) FROM Users WHERE Id = ?"), {janId}).toString(), QStringLiteral("Jan V/NEW"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT CONCAT(Naam, '/', Paswoord) FROM Users WHERE Id = ?"), {janId}).toString(),
+              QStringLiteral("Jan V/NEW"));
     EXPECT_EQ(scalar(QStringLiteral("SELECT Naam FROM Users WHERE Id <> ?"), {janId}).toString(), QStringLiteral("Piet"));
 }
 
@@ -92,7 +95,8 @@ TEST_F(DatasetTest, ConditionalPostFailsWhenTheStoredValueMoved)
 TEST_F(DatasetTest, SaveOfARecordDeletedMeanwhileSaysSoAndShowsWhatIsStored)
 {
     db.sql().exec(QStringLiteral("INSERT INTO Categorie (Id, Categorie) VALUES (1, 'Montage'), (2, 'Onderhoud')"));
-    db.sql().exec(QStringLiteral("INSERT INTO Tijdreg (Nummer, Klantnaam) VALUES ('P1', 'Garage De Smet'), ('P2', 'Taxi Élise')"));
+    db.sql().exec(
+        QStringLiteral("INSERT INTO Tijdreg (Nummer, Klantnaam) VALUES ('P1', 'Garage De Smet'), ('P2', 'Taxi Élise')"));
     db.sql().exec(QStringLiteral("INSERT INTO parts (nummer, omschrijving) VALUES ('A1', 'Bout'), ('A2', 'Moer')"));
     db.sql().exec(QStringLiteral("INSERT INTO `Default` (Naam) VALUES ('Garage Peeters'), ('Tweede')"));
     const struct {
@@ -100,7 +104,7 @@ TEST_F(DatasetTest, SaveOfARecordDeletedMeanwhileSaysSoAndShowsWhatIsStored)
         FieldList fields;
         const char *key;
         Fetch fetch;
-        const char *field;   // the field edited
+        const char *field;      // the field edited
         const char *shownAfter; // its value in the record shown once the first is gone
     } cases[] = {
         {"Categorie", categorieFields(), "Id", Fetch::Whole, "Categorie", "Onderhoud"},
@@ -115,7 +119,8 @@ TEST_F(DatasetTest, SaveOfARecordDeletedMeanwhileSaysSoAndShowsWhatIsStored)
         TableDataset dataset(conn, table, c.fields, QString::fromLatin1(c.key), c.fetch);
         dataset.open();
         const QVariant key = dataset.currentKey();
-        const QString deleteFirst = QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(quoteName(table), quoteName(QString::fromLatin1(c.key)));
+        const QString deleteFirst =
+            QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(quoteName(table), quoteName(QString::fromLatin1(c.key)));
 
         // Written meanwhile as this save writes it: saved, nothing to say.
         db.sql().exec(QStringLiteral("UPDATE %1 SET %2 = 'Zelfde' WHERE %3 = ?")
@@ -141,7 +146,9 @@ TEST_F(DatasetTest, SaveOfARecordDeletedMeanwhileSaysSoAndShowsWhatIsStored)
             EXPECT_EQ(dataset.rowCount(), 1);
         }
         EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(quoteName(table))).toInt(), 1);
-        EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = 'Nieuw'").arg(quoteName(table), quoteName(field))).toInt(), 0);
+        EXPECT_EQ(
+            scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = 'Nieuw'").arg(quoteName(table), quoteName(field))).toInt(),
+            0);
     }
 }
 
@@ -200,7 +207,10 @@ TEST_F(DatasetTest, RemoveDeletesByKeyAndMovesToANeighbour)
         parts.next();
         QSignalSpy reset(&parts, &Dataset::reset);
         QSignalSpy current(&parts, &Dataset::currentChanged);
-        const struct { const char *current; bool eof; } steps[] = {{"C", false}, {"A", true}, {"", true}};
+        const struct {
+            const char *current;
+            bool eof;
+        } steps[] = {{"C", false}, {"A", true}, {"", true}};
         for (const auto &s : steps) {
             parts.remove();
             EXPECT_EQ(parts.asString(QStringLiteral("nummer")), QString::fromLatin1(s.current));
@@ -231,15 +241,16 @@ TEST_F(DatasetTest, EmptyTableHasNoCurrentRecord)
 
 TEST_F(DatasetTest, NearestKeyFollowsTheServerCollation)
 {
-    addParts({QStringLiteral("AB-100"), QStringLiteral("B1"), QStringLiteral("b2"), QStringLiteral("C"), QStringLiteral("Émail")});
-    const struct { const char *search; const char *found; } cases[] = {
-        {"", "AB-100"},    // empty text: the first article
-        {"ab", "AB-100"},  // case does not count in the table's collation
-        {"B", "B1"},
-        {"B2", "b2"},
-        {"b10", "b2"},
-        {"d", "Émail"},    // accented letters sort with their base letter
-        {"zz", "Émail"},   // beyond every key: the last article
+    addParts(
+        {QStringLiteral("AB-100"), QStringLiteral("B1"), QStringLiteral("b2"), QStringLiteral("C"), QStringLiteral("Émail")});
+    const struct {
+        const char *search;
+        const char *found;
+    } cases[] = {
+        {"", "AB-100"},                                                // empty text: the first article
+        {"ab", "AB-100"},                                              // case does not count in the table's collation
+        {"B", "B1"},      {"B2", "b2"}, {"b10", "b2"}, {"d", "Émail"}, // accented letters sort with their base letter
+        {"zz", "Émail"},                                               // beyond every key: the last article
     };
     for (const Fetch fetch : {Fetch::Whole, Fetch::OnDemand}) {
         TableDataset parts(conn, QStringLiteral("parts"), partsFields(), QStringLiteral("nummer"), fetch);
@@ -320,15 +331,18 @@ TEST_F(DatasetTest, DefaultTableWorksOnlyQuoted)
 
 TEST_F(DatasetTest, DeclaredFieldsMatchTheSchema)
 {
-    const struct { const char *table; FieldList fields; } tables[] = {
-        {"Users", usersFields()}, {"Tijdreg", tijdregFields()}, {"Tijdreglijn", tijdreglijnFields()},
+    const struct {
+        const char *table;
+        FieldList fields;
+    } tables[] = {
+        {"Users", usersFields()},         {"Tijdreg", tijdregFields()}, {"Tijdreglijn", tijdreglijnFields()},
         {"Categorie", categorieFields()}, {"Default", defaultFields()}, {"parts", partsFields()},
     };
     for (const auto &t : tables) {
-        const SqlResult columns = conn.exec(
-            QStringLiteral("SELECT COLUMN_NAME, CHARACTER_MAXIMUM_LENGTH, DATA_TYPE FROM information_schema.COLUMNS "
-                           "WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME = ? ORDER BY ORDINAL_POSITION"),
-            {QString::fromLatin1(t.table)});
+        const SqlResult columns =
+            conn.exec(QStringLiteral("SELECT COLUMN_NAME, CHARACTER_MAXIMUM_LENGTH, DATA_TYPE FROM information_schema.COLUMNS "
+                                     "WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME = ? ORDER BY ORDINAL_POSITION"),
+                      {QString::fromLatin1(t.table)});
         ASSERT_EQ(columns.rows.size(), t.fields.size()) << t.table;
         for (int i = 0; i < t.fields.size(); ++i) {
             const Field &f = t.fields.at(i);
@@ -463,14 +477,32 @@ TEST_F(DatasetTest, ServerRefusalsReadInDutchBeforeTheServersText)
     } cases[] = {
         {"INSERT INTO Categorie (Id) VALUES (1)", {}, 1062, duplicate, "Duplicate entry '1'"},
         {"SIGNAL SQLSTATE '23000' SET MYSQL_ERRNO = 1586, MESSAGE_TEXT = 'Duplicate entry ''P1'' for key ''nummer'''",
-         {}, 1586, duplicate, "'P1'"},
+         {},
+         1586,
+         duplicate,
+         "'P1'"},
         {"INSERT INTO parts (nummer) VALUES (NULL)", {}, 1048, missing, "'nummer'"},
         {"INSERT INTO parts (omschrijving) VALUES ('x')", {}, 1364, missing, "'nummer'"},
-        {"INSERT INTO Categorie (Id) VALUES (70000)", {}, 1264, QStringLiteral("Deze waarde is te groot of te klein voor dit veld."), "'Id'"},
-        {"INSERT INTO parts (nummer) VALUES (?)", {QString(21, u'x')}, 1406, QStringLiteral("Deze tekst is te lang voor dit veld."), "'nummer'"},
-        {"INSERT INTO Categorie (Id, Kostprijs) VALUES (2, 'veel')", {}, 1366, QStringLiteral("Deze waarde is ongeldig voor dit veld."), "Kostprijs"},
-        {"SIGNAL SQLSTATE '40001' SET MYSQL_ERRNO = 1213, MESSAGE_TEXT = 'Deadlock found'", {}, 1213,
-         QStringLiteral("Deze gegevens werden tegelijk elders gewijzigd. Probeer het opnieuw."), "Deadlock"},
+        {"INSERT INTO Categorie (Id) VALUES (70000)",
+         {},
+         1264,
+         QStringLiteral("Deze waarde is te groot of te klein voor dit veld."),
+         "'Id'"},
+        {"INSERT INTO parts (nummer) VALUES (?)",
+         {QString(21, u'x')},
+         1406,
+         QStringLiteral("Deze tekst is te lang voor dit veld."),
+         "'nummer'"},
+        {"INSERT INTO Categorie (Id, Kostprijs) VALUES (2, 'veel')",
+         {},
+         1366,
+         QStringLiteral("Deze waarde is ongeldig voor dit veld."),
+         "Kostprijs"},
+        {"SIGNAL SQLSTATE '40001' SET MYSQL_ERRNO = 1213, MESSAGE_TEXT = 'Deadlock found'",
+         {},
+         1213,
+         QStringLiteral("Deze gegevens werden tegelijk elders gewijzigd. Probeer het opnieuw."),
+         "Deadlock"},
         {"SELECT * FROM Onbekend", {}, 1146, QString(), "Onbekend"},
     };
     for (const auto &c : cases) {
@@ -481,7 +513,8 @@ TEST_F(DatasetTest, ServerRefusalsReadInDutchBeforeTheServersText)
         } catch (const DbError &error) {
             EXPECT_EQ(error.code(), c.code) << error.message().toStdString();
             EXPECT_TRUE(error.message().contains(QLatin1String(c.named))) << error.message().toStdString();
-            EXPECT_EQ(error.userText(), c.sentence.isEmpty() ? error.message() : c.sentence + QStringLiteral(" — ") + error.message());
+            EXPECT_EQ(error.userText(),
+                      c.sentence.isEmpty() ? error.message() : c.sentence + QStringLiteral(" — ") + error.message());
         }
     }
 
@@ -494,7 +527,8 @@ TEST_F(DatasetTest, ServerRefusalsReadInDutchBeforeTheServersText)
         ADD_FAILURE() << "the row was not locked";
     } catch (const DbError &error) {
         EXPECT_EQ(error.code(), 1205) << error.message().toStdString();
-        EXPECT_EQ(error.userText(), QStringLiteral("Deze gegevens worden elders gewijzigd. Probeer het later opnieuw. — ") + error.message());
+        EXPECT_EQ(error.userText(),
+                  QStringLiteral("Deze gegevens worden elders gewijzigd. Probeer het later opnieuw. — ") + error.message());
     }
     db.sql().exec(QStringLiteral("ROLLBACK"));
 
@@ -554,7 +588,8 @@ TEST_F(DatasetTest, RequiredValuesMustBeGiven)
     parts.setValue(QStringLiteral("nummer"), QStringLiteral(" "));
     parts.setValue(QStringLiteral("nummer"), QStringLiteral("B2"));
     parts.post();
-    EXPECT_EQ(scalar(QStringLiteral("SELECT GROUP_CONCAT(nummer ORDER BY nummer) FROM parts")).toString(), QStringLiteral("A1,B2"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT GROUP_CONCAT(nummer ORDER BY nummer) FROM parts")).toString(),
+              QStringLiteral("A1,B2"));
 }
 
 TEST_F(DatasetTest, TransactionRetriesADeadlockAndRollsBackOtherFailures)

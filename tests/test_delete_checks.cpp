@@ -18,7 +18,8 @@ protected:
     void lines(const QString &order, int catId, int count)
     {
         db.sql().exec(QStringLiteral("INSERT INTO Tijdreglijn (Ordernummer, CatID, UserID, Usernaam) "
-                                     "SELECT ?, ?, 1, 'Jan' FROM seq_1_to_%1").arg(count),
+                                     "SELECT ?, ?, 1, 'Jan' FROM seq_1_to_%1")
+                          .arg(count),
                       {order, catId});
     }
     // The employee's record as the floor leaves it: working, or stopped with the last
@@ -52,19 +53,25 @@ TEST_F(DeleteCheckTest, ProjectIsInUseByItsTimeLinesAndTheEmployeesWorkingOnItNo
          head + QStringLiteral("\n2 tijdlijnen horen bij dit project.")},
         {"one working", [&] { employee(2, QStringLiteral("True"), QStringLiteral("P1"), 1); },
          head + QStringLiteral("\nPiet werkt nu aan dit project.")},
-        {"lines and two working", [&] {
+        {"lines and two working",
+         [&] {
              lines(QStringLiteral("P1"), 1, 1250);
              employee(2, QStringLiteral("True"), QStringLiteral("P1"), 1);
              employee(1, QStringLiteral("True"), QStringLiteral("P1"), 2);
-         }, head + QStringLiteral("\n1.250 tijdlijnen horen bij dit project.\nJan en Piet werken nu aan dit project.")},
-        {"three working", [&] {
+         },
+         head + QStringLiteral("\n1.250 tijdlijnen horen bij dit project.\nJan en Piet werken nu aan dit project.")},
+        {"three working",
+         [&] {
              for (int id : {1, 2, 3})
                  employee(id, QStringLiteral("True"), QStringLiteral("P1"), 1);
-         }, head + QStringLiteral("\nJan, Mieke en Piet werken nu aan dit project.")},
-        {"stopped, or a status that is not exactly True", [&] {
+         },
+         head + QStringLiteral("\nJan, Mieke en Piet werken nu aan dit project.")},
+        {"stopped, or a status that is not exactly True",
+         [&] {
              employee(1, QStringLiteral("False"), QStringLiteral("P1"), 1);
              employee(2, QStringLiteral("true"), QStringLiteral("P1"), 1);
-         }, std::nullopt},
+         },
+         std::nullopt},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -95,5 +102,6 @@ TEST_F(DeleteCheckTest, CategoryIsInUseByItsTimeLinesAndTheEmployeesWorkingInItN
     EXPECT_EQ(categoryInUse(db.sql(), 4), std::nullopt); // Jan stopped
     EXPECT_EQ(categoryInUse(db.sql(), 9), std::nullopt);
     employee(1, QStringLiteral("True"), QString(), 4);
-    EXPECT_EQ(categoryInUse(db.sql(), 4), QStringLiteral("Categorie 4 kan niet verwijderd worden:\nJan werkt nu in deze categorie."));
+    EXPECT_EQ(categoryInUse(db.sql(), 4),
+              QStringLiteral("Categorie 4 kan niet verwijderd worden:\nJan werkt nu in deze categorie."));
 }

@@ -4,10 +4,10 @@
 // alone: it stops and kills the shared server.
 #include "core/DayNumber.h"
 #include "floor/PunchJournal.h"
-#include "support/ScreenWatch.h"
 #include "support/LoopbackPort.h"
 #include "support/Modal.h"
 #include "support/RegistrationFixture.h"
+#include "support/ScreenWatch.h"
 #include "support/TestFloor.h"
 #include "terminal/Main.h"
 #include "terminal/Punching.h"
@@ -56,7 +56,10 @@ protected:
         grid->ensureVisible(row);
         QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->tileRect(row).center());
     }
-    static void key(Screen &s, Qt::Key k) { QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : s.main.get(), k); }
+    static void key(Screen &s, Qt::Key k)
+    {
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : s.main.get(), k);
+    }
     static qint64 serverPid()
     {
         QFile file(testServer().folder() + QStringLiteral("/mysqld.pid"));
@@ -64,7 +67,8 @@ protected:
     }
     QVariantList line(const QString &name)
     {
-        const SqlResult found = db.sql().exec(QStringLiteral("SELECT Start, Stop, Artikelnummer FROM Tijdreglijn WHERE Usernaam = ?"), {name});
+        const SqlResult found =
+            db.sql().exec(QStringLiteral("SELECT Start, Stop, Artikelnummer FROM Tijdreglijn WHERE Usernaam = ?"), {name});
         return found.rows.size() == 1 ? found.rows.first() : QVariantList();
     }
 };
@@ -133,13 +137,14 @@ TEST_F(FloorTest, PunchesTakenInAnOutageSurviveARestartAndAreAppliedOnceWithThei
         key(s, Qt::Key_F1);
         // A booking confirmed in the article search as the outage began.
         dm->TUsers.setCurrentRow(1);
-        (*floor)->punch(bookingPunch(expectedEmployee(shownEmployee(dm->TUsers), (*floor)->pending()), QStringLiteral(",1;X7;Bolt"),
-                                     QDateTime::currentDateTime()));
+        (*floor)->punch(bookingPunch(expectedEmployee(shownEmployee(dm->TUsers), (*floor)->pending()),
+                                     QStringLiteral(",1;X7;Bolt"), QDateTime::currentDateTime()));
         tap(s.users, 1);
         pietPressed = QDateTime::currentDateTime();
         key(s, Qt::Key_F4);
         ASSERT_EQ((*floor)->pending().size(), 3);
-        EXPECT_TRUE(s.users->tileText(0).contains(QStringLiteral("wacht: start P2 %1").arg(janPressed.toString(QStringLiteral("HH:mm:ss")))));
+        EXPECT_TRUE(s.users->tileText(0).contains(
+            QStringLiteral("wacht: start P2 %1").arg(janPressed.toString(QStringLiteral("HH:mm:ss")))));
         EXPECT_TRUE(s.notice->text().contains(QStringLiteral("(3 wachten)"))) << qPrintable(s.notice->text());
         restart.dismiss();
     }
@@ -150,7 +155,8 @@ TEST_F(FloorTest, PunchesTakenInAnOutageSurviveARestartAndAreAppliedOnceWithThei
     TestFloor again(db.settings(), journal);
     Screen s = screen(offline, *again);
     EXPECT_EQ(again->pending().size(), 3);
-    EXPECT_TRUE(s.users->tileText(1).join(u'|').contains(QStringLiteral("wacht: stop"))) << qPrintable(s.users->tileText(1).join(u'|'));
+    EXPECT_TRUE(s.users->tileText(1).join(u'|').contains(QStringLiteral("wacht: stop")))
+        << qPrintable(s.users->tileText(1).join(u'|'));
     EXPECT_TRUE(waitFor([&] { return s.notice->isVisible(); }, 10000));
 
     testServer().start();
@@ -218,9 +224,11 @@ TEST_F(FloorTest, AStopReplayedAfterAnotherTerminalChangedTheEmployeeIsSetAside)
     EXPECT_EQ(timeLines(), 1);
     EXPECT_EQ(user(QStringLiteral("Jan"), QStringLiteral("Status")).toString(), QStringLiteral("True"));
     EXPECT_EQ(user(QStringLiteral("Jan"), QStringLiteral("Start")).toDateTime(), toWholeSecond(pressed.addSecs(120)));
-    const SqlResult aside = db.sql().exec(QStringLiteral("SELECT Soort, Usernaam, Gedrukt, Reden FROM Prikken WHERE Uitkomst = 'Opzij'"));
+    const SqlResult aside =
+        db.sql().exec(QStringLiteral("SELECT Soort, Usernaam, Gedrukt, Reden FROM Prikken WHERE Uitkomst = 'Opzij'"));
     ASSERT_EQ(aside.rows.size(), 1);
-    EXPECT_EQ(aside.rows.first().mid(0, 3), (QVariantList{QStringLiteral("Stop"), QStringLiteral("Jan"), toWholeSecond(pressed)}));
+    EXPECT_EQ(aside.rows.first().mid(0, 3),
+              (QVariantList{QStringLiteral("Stop"), QStringLiteral("Jan"), toWholeSecond(pressed)}));
     EXPECT_TRUE(aside.rows.first().at(3).toString().startsWith(QStringLiteral("Intussen elders gestart om ")))
         << qPrintable(aside.rows.first().at(3).toString());
 }

@@ -10,7 +10,6 @@
 #include <QLineEdit>
 #include <QTest>
 
-
 using namespace tavisko;
 
 namespace {
@@ -54,7 +53,10 @@ TEST_F(KeyboardTest, TappedKeysAppendAtTheEndWhateverTheCaret)
     EXPECT_EQ(QApplication::focusWidget(), edit);
 
     // The keys tapped, by name and separated by spaces, and the text they make.
-    const struct { const char *keys; const char *text; } cases[] = {
+    const struct {
+        const char *keys;
+        const char *text;
+    } cases[] = {
         {"PUNT Btn5", ",5"},
         {"Btn1 plus Btn2", "1 + 2"},
         {"A Z E R T Y U I O P SpeedButton37 Q S D F G H J K L M W X C V B N", "AZERTYUIOP QSDFGHJKLMWXCVBN"},

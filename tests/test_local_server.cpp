@@ -15,8 +15,8 @@
 #include <cstdio>
 #include <exception>
 #include <optional>
-#include <thread>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 using namespace tavisko;

@@ -12,13 +12,13 @@
 #include <QAbstractButton>
 #include <QFontInfo>
 #include <QGlyphRun>
-#include <QRawFont>
-#include <QTextLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QRawFont>
+#include <QTextLayout>
 
 #include <memory>
 
@@ -34,9 +34,12 @@ protected:
     {
         db.sql().exec(QStringLiteral("INSERT INTO `Default` (Paswoordcheck, A1_15) VALUES (?, 'admin')"), {passwordCheck});
         db.sql().exec(QStringLiteral("INSERT INTO Categorie (Id, Categorie) VALUES (1, 'Montage')"));
-        db.sql().exec(QStringLiteral("INSERT INTO Tijdreg (Nummer, Klantnaam, Naampure, Chassisnummer) "
-                                     "SELECT CONCAT('P', seq), CONCAT('Klant ', seq), CONCAT('Klant', seq), 'Remmen' FROM seq_1_to_%1").arg(projects));
-        db.sql().exec(QStringLiteral("INSERT INTO Users (Naam, Paswoord, Status) VALUES ('Jan', 'A1B2', 'False'), ('Piet', 'C3D4', 'False')"));
+        db.sql().exec(
+            QStringLiteral("INSERT INTO Tijdreg (Nummer, Klantnaam, Naampure, Chassisnummer) "
+                           "SELECT CONCAT('P', seq), CONCAT('Klant ', seq), CONCAT('Klant', seq), 'Remmen' FROM seq_1_to_%1")
+                .arg(projects));
+        db.sql().exec(QStringLiteral(
+            "INSERT INTO Users (Naam, Paswoord, Status) VALUES ('Jan', 'A1B2', 'False'), ('Piet', 'C3D4', 'False')"));
         db.sql().exec(QStringLiteral("INSERT INTO parts (nummer, omschrijving) VALUES ('X7', 'Bolt'), ('Y8', 'Ring, groot')"));
         dm = std::make_unique<TDm1>(db.settings());
         floor = std::make_unique<TestFloor>(db.settings());
@@ -56,7 +59,8 @@ protected:
         ASSERT_TRUE(floor->settles());
         const QString shown = userColumn(0, "Status") + userColumn(1, "Status");
         const QString stored = user("Jan", "Status").toString() + user("Piet", "Status").toString();
-        ASSERT_TRUE(waitFor([&] { return userColumn(0, "Status") + userColumn(1, "Status") == stored; }, 3000)) << qPrintable(shown);
+        ASSERT_TRUE(waitFor([&] { return userColumn(0, "Status") + userColumn(1, "Status") == stored; }, 3000))
+            << qPrintable(shown);
     }
     QString userColumn(int row, const char *column)
     {
@@ -81,10 +85,15 @@ protected:
         QWidget *target = QApplication::focusWidget();
         QTest::keyClick(target ? target : main.get(), Qt::Key(k));
     }
-    template <typename W> W *child(QWidget *parent, const char *name) { return parent->findChild<W *>(QString::fromLatin1(name)); }
+    template <typename W>
+    W *child(QWidget *parent, const char *name)
+    {
+        return parent->findChild<W *>(QString::fromLatin1(name));
+    }
     QVariant user(const char *name, const char *column)
     {
-        return scalar(QStringLiteral("SELECT `%1` FROM Users WHERE Naam = ?").arg(QLatin1String(column)), {QString::fromLatin1(name)});
+        return scalar(QStringLiteral("SELECT `%1` FROM Users WHERE Naam = ?").arg(QLatin1String(column)),
+                      {QString::fromLatin1(name)});
     }
     int timeLines() { return scalar(QStringLiteral("SELECT COUNT(*) FROM Tijdreglijn")).toInt(); }
 
@@ -175,12 +184,17 @@ TEST_F(MainScreenTest, StartSwitchStopRestartAndStopAll)
 TEST_F(MainScreenTest, PasswordWindowAcceptsOnlyTheRightPassword)
 {
     open(1);
-    const struct { const char *typed; bool viaEnter; bool close; bool accepted; bool message; } cases[] = {
-        {"a1b2", false, false, true, false},  // small letters match the stored capitals
-        {"A1B2", true, false, true, false},   // scanned: the code and Enter
-        {"A1B2 ", false, false, false, true}, // nothing is trimmed
-        {"WRONG", false, false, false, true},
-        {"", false, true, false, false},      // closed window: nothing said
+    const struct {
+        const char *typed;
+        bool viaEnter;
+        bool close;
+        bool accepted;
+        bool message;
+    } cases[] = {
+        {"a1b2", false, false, true, false},                                   // small letters match the stored capitals
+        {"A1B2", true, false, true, false},                                    // scanned: the code and Enter
+        {"A1B2 ", false, false, false, true},                                  // nothing is trimmed
+        {"WRONG", false, false, false, true}, {"", false, true, false, false}, // closed window: nothing said
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.typed);
@@ -208,7 +222,10 @@ TEST_F(MainScreenTest, KeysAfterARefusedPasswordActOnTheTappedEmployee)
 
 TEST_F(MainScreenTest, ProjectGridHasRoomForEveryProject)
 {
-    const struct { int projects; int rows; } cases[] = {{0, 5}, {29, 5}, {30, 6}, {36, 7}, {40, 7}, {41, 7}, {42, 8}};
+    const struct {
+        int projects;
+        int rows;
+    } cases[] = {{0, 5}, {29, 5}, {30, 6}, {36, 7}, {40, 7}, {41, 7}, {42, 8}};
     for (const auto &c : cases)
         EXPECT_EQ(TFrmMain::projectRows(c.projects), c.rows) << c.projects;
 
@@ -263,7 +280,9 @@ TEST_F(MainScreenTest, BookedArticlesAccumulateOnTheRunningStint)
         EXPECT_TRUE(users->isVisible());
         settle();
     };
-    book([](QWidget *search) { QTest::mouseClick(search->findChild<QAbstractButton *>(QStringLiteral("BitBtnOK")), Qt::LeftButton); });
+    book([](QWidget *search) {
+        QTest::mouseClick(search->findChild<QAbstractButton *>(QStringLiteral("BitBtnOK")), Qt::LeftButton);
+    });
     EXPECT_EQ(user("Jan", "Artikelnummer").toString(), QStringLiteral("\"\""));
 
     book([](QWidget *search) {
@@ -282,7 +301,8 @@ TEST_F(MainScreenTest, BookedArticlesAccumulateOnTheRunningStint)
     tap(users, 0);
     key(Qt::Key_F4);
     settle();
-    EXPECT_EQ(scalar(QStringLiteral("SELECT Artikelnummer FROM Tijdreglijn")).toString(), QStringLiteral("\"\",\"1;Y8;Ring, groot\""));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT Artikelnummer FROM Tijdreglijn")).toString(),
+              QStringLiteral("\"\",\"1;Y8;Ring, groot\""));
 }
 
 // The stint ends elsewhere, by a terminal that leaves no trace of which stint it was,
@@ -297,7 +317,8 @@ TEST_F(MainScreenTest, ABookingWhoseStintEndedWithoutATraceIsSetAsideForTheOffic
     tap(users, 0);
     whenModalOpens([&](QWidget *search) {
         QTest::mouseClick(search->findChild<QAbstractButton *>(QStringLiteral("SpeedButton2")), Qt::LeftButton);
-        db.sql().exec(QStringLiteral("UPDATE Users SET Status = 'False', Start = NULL, Projectnummer = '', Werkbeurt = NULL WHERE Naam = 'Jan'"));
+        db.sql().exec(QStringLiteral(
+            "UPDATE Users SET Status = 'False', Start = NULL, Projectnummer = '', Werkbeurt = NULL WHERE Naam = 'Jan'"));
         QTest::mouseClick(search->findChild<QAbstractButton *>(QStringLiteral("BitBtnOK")), Qt::LeftButton);
         EXPECT_FALSE(search->isVisible());
     });
@@ -305,10 +326,12 @@ TEST_F(MainScreenTest, ABookingWhoseStintEndedWithoutATraceIsSetAsideForTheOffic
     settle();
 
     EXPECT_EQ(user("Jan", "Artikelnummer").toString(), QString());
-    const SqlResult aside = db.sql().exec(QStringLiteral("SELECT Soort, Usernaam, Artikelnummer, Reden FROM Prikken WHERE Uitkomst = 'Opzij'"));
+    const SqlResult aside =
+        db.sql().exec(QStringLiteral("SELECT Soort, Usernaam, Artikelnummer, Reden FROM Prikken WHERE Uitkomst = 'Opzij'"));
     ASSERT_EQ(aside.rows.size(), 1);
-    EXPECT_EQ(aside.rows.first(), (QVariantList{QStringLiteral("Boeking"), QStringLiteral("Jan"), QStringLiteral(",1;X7;Bolt"),
-                                                QStringLiteral("Het werk van deze boeking is niet meer te vinden.")}));
+    EXPECT_EQ(aside.rows.first(),
+              (QVariantList{QStringLiteral("Boeking"), QStringLiteral("Jan"), QStringLiteral(",1;X7;Bolt"),
+                            QStringLiteral("Het werk van deze boeking is niet meer te vinden.")}));
     EXPECT_TRUE(users->isVisible());
 }
 
@@ -316,9 +339,9 @@ TEST_F(MainScreenTest, AnotherTerminalsStartAppearsWithinASecond)
 {
     open();
     db.sql().exec(QStringLiteral("UPDATE Users SET Status = 'True', Start = NOW(), Projectnummer = 'P3' WHERE Naam = 'Piet'"));
-    EXPECT_TRUE(waitFor([&] {
-        return dm->TUsers.rowValues(1).at(dm->TUsers.fieldIndex(QStringLiteral("Projectnummer"))).toString() == u"P3";
-    }, 1500));
+    EXPECT_TRUE(waitFor(
+        [&] { return dm->TUsers.rowValues(1).at(dm->TUsers.fieldIndex(QStringLiteral("Projectnummer"))).toString() == u"P3"; },
+        1500));
     EXPECT_NE(child<QLabel>(main.get(), "Label3")->text(), QStringLiteral("tijd"));
 }
 
@@ -344,7 +367,9 @@ TEST_F(MainScreenTest, QuitAsksFirst)
     });
     QTest::mouseClick(child<QAbstractButton>(main.get(), "BtnAfsluiten"), Qt::LeftButton);
     EXPECT_FALSE(main->isVisible());
-    EXPECT_EQ(messages, QStringList{QStringLiteral("Bent je zeker om het programma af te sluiten? ! let op de gestarte tijden blijven doorlopen ")});
+    EXPECT_EQ(messages,
+              QStringList{QStringLiteral(
+                  "Bent je zeker om het programma af te sluiten? ! let op de gestarte tijden blijven doorlopen ")});
 
     // The box's own close box quits as Yes does.
     main->show();
@@ -408,7 +433,8 @@ TEST_F(MainScreenTest, NamesInChineseJapaneseOrKoreanShowInTheNamedCjkFace)
         ASSERT_TRUE(orders->isVisible());
         EXPECT_EQ(header->text(), name);
         for (const QFont &font : {header->font(), users->font()})
-            EXPECT_EQ(families(font, name.split(u' ').first()), QStringList{QStringLiteral("wenquanyi zen hei")}) << font.family().toStdString();
+            EXPECT_EQ(families(font, name.split(u' ').first()), QStringList{QStringLiteral("wenquanyi zen hei")})
+                << font.family().toStdString();
         key(Qt::Key_Escape);
     }
     EXPECT_EQ(families(header->font(), QStringLiteral("Jan")), QStringList{QStringLiteral("comic neue")});

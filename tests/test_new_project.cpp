@@ -91,7 +91,11 @@ TEST_F(NewProjectTest, OpensEmptyAndCentredWithTheFocusOnTheNumber)
         EXPECT_TRUE(waitFor([&] { return QApplication::focusWidget() == box(w, "EdOrdernummer"); }, 2000))
             << (QApplication::focusWidget() ? qPrintable(QApplication::focusWidget()->objectName()) : "no focus");
 
-        const struct { const char *label; const char *caption; const char *box; } rows[] = {
+        const struct {
+            const char *label;
+            const char *caption;
+            const char *box;
+        } rows[] = {
             {"Label1", "Projectnummer", "EdOrdernummer"},
             {"Label2", "Project Omschrijving", "EdNaam"},
             {"Label3", "Tweede omschrijving", "EdNummerplaat"},
@@ -128,7 +132,7 @@ TEST_F(NewProjectTest, TypedProjectIsStoredAndBecomesTheCurrentProject)
         const char *name;
         const char *typed[3]; // number, description, second description
         const char *shown[3];
-        bool enter;           // confirmed with Enter in the last box, else with OK
+        bool enter; // confirmed with Enter in the last box, else with OK
         const char *nummer;
         const char *klantnaam;
         const char *naampure;
@@ -136,25 +140,59 @@ TEST_F(NewProjectTest, TypedProjectIsStoredAndBecomesTheCurrentProject)
         const char *nummerplaat;
     } cases[] = {
         {"small letters typed become capitals, no second description",
-         {"ab-12c", "garage jansen", ""}, {"AB-12C", "GARAGE JANSEN", ""}, true,
-         "AB-12C", "GARAGE JANSEN", "GARAGEJANSEN", "", " "},
+         {"ab-12c", "garage jansen", ""},
+         {"AB-12C", "GARAGE JANSEN", ""},
+         true,
+         "AB-12C",
+         "GARAGE JANSEN",
+         "GARAGEJANSEN",
+         "",
+         " "},
         {"no description",
-         {"p2", "", "xyz"}, {"P2", "", "XYZ"}, false,
-         "P2", "Geen klant ingegeven", "Geen klant ingegeven", nullptr, "XYZ"},
+         {"p2", "", "xyz"},
+         {"P2", "", "XYZ"},
+         false,
+         "P2",
+         "Geen klant ingegeven",
+         "Geen klant ingegeven",
+         nullptr,
+         "XYZ"},
         {"second description longer than a number plate",
-         {"P3", "bmw", "wvwzzz1jz3w386752"}, {"P3", "BMW", "WVWZZZ1JZ3W386752"}, false,
-         "P3", "BMW", "BMW", "WVWZZZ1JZ3W386752", "WVWZZZ1JZ3"},
+         {"P3", "bmw", "wvwzzz1jz3w386752"},
+         {"P3", "BMW", "WVWZZZ1JZ3W386752"},
+         false,
+         "P3",
+         "BMW",
+         "BMW",
+         "WVWZZZ1JZ3W386752",
+         "WVWZZZ1JZ3"},
         {"texts longer than their fields",
          {"2024-000123-abcdef", "onderhoud van de vloot van transport peeters en zonen nv", ""},
-         {"2024-000123-ABCDEF", "ONDERHOUD VAN DE VLOOT VAN TRANSPORT PEETERS EN ZONEN NV", ""}, true,
-         "2024-000123-ABC", "ONDERHOUD VAN DE VLOOT VAN TRANSPORT PEETERS EN ZO",
-         "ONDERHOUDVANDEVLOOTVANTRANSPORTPEETERSEN", "", " "},
+         {"2024-000123-ABCDEF", "ONDERHOUD VAN DE VLOOT VAN TRANSPORT PEETERS EN ZONEN NV", ""},
+         true,
+         "2024-000123-ABC",
+         "ONDERHOUD VAN DE VLOOT VAN TRANSPORT PEETERS EN ZO",
+         "ONDERHOUDVANDEVLOOTVANTRANSPORTPEETERSEN",
+         "",
+         " "},
         {"blanks and punctuation left out of the search name",
-         {"P5", "jan's garage - n.v.", "1-abc-234"}, {"P5", "JAN'S GARAGE - N.V.", "1-ABC-234"}, true,
-         "P5", "JAN'S GARAGE - N.V.", "JANSGARAGENV", "1-ABC-234", "1-ABC-234"},
+         {"P5", "jan's garage - n.v.", "1-abc-234"},
+         {"P5", "JAN'S GARAGE - N.V.", "1-ABC-234"},
+         true,
+         "P5",
+         "JAN'S GARAGE - N.V.",
+         "JANSGARAGENV",
+         "1-ABC-234",
+         "1-ABC-234"},
         {"other characters pass unchanged",
-         {"Ø7/é", "café ñandú ß 1/2 ÀÉ!", "ü;ö"}, {"Ø7/é", "CAFé ñANDú ß 1/2 ÀÉ!", "ü;ö"}, false,
-         "Ø7/é", "CAFé ñANDú ß 1/2 ÀÉ!", "CAFéñANDúß1/2ÀÉ!", "ü;ö", "ü;ö"},
+         {"Ø7/é", "café ñandú ß 1/2 ÀÉ!", "ü;ö"},
+         {"Ø7/é", "CAFé ñANDú ß 1/2 ÀÉ!", "ü;ö"},
+         false,
+         "Ø7/é",
+         "CAFé ñANDú ß 1/2 ÀÉ!",
+         "CAFéñANDúß1/2ÀÉ!",
+         "ü;ö",
+         "ü;ö"},
     };
     const char *const boxes[] = {"EdOrdernummer", "EdNaam", "EdNummerplaat"};
     for (const auto &c : cases) {
@@ -204,8 +242,7 @@ TEST_F(NewProjectTest, PastedTextKeepsItsSmallLetters)
         type(w, "EdOrdernummer", QStringLiteral("p9"));
         QTest::keyClick(box(w, "EdOrdernummer"), Qt::Key_Return);
     });
-    EXPECT_EQ(scalar(QStringLiteral("SELECT Nummerplaat FROM Tijdreg WHERE Nummer = 'P9'")).toString(),
-              QStringLiteral("plak-1"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT Nummerplaat FROM Tijdreg WHERE Nummer = 'P9'")).toString(), QStringLiteral("plak-1"));
 }
 
 TEST_F(NewProjectTest, OkWithoutANumberAsksForOneAndKeepsTheWindowOpen)
@@ -230,8 +267,7 @@ TEST_F(NewProjectTest, OkWithoutANumberAsksForOneAndKeepsTheWindowOpen)
         type(w, "EdOrdernummer", QStringLiteral("q1"));
         QTest::mouseClick(button(w, "BitBtn1"), Qt::LeftButton);
     });
-    EXPECT_EQ(scalar(QStringLiteral("SELECT Klantnaam FROM Tijdreg WHERE Nummer = 'Q1'")).toString(),
-              QStringLiteral("GARAGE"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT Klantnaam FROM Tijdreg WHERE Nummer = 'Q1'")).toString(), QStringLiteral("GARAGE"));
     EXPECT_EQ(dm->TTijdreg.asString(QStringLiteral("Nummer")), QStringLiteral("Q1"));
 }
 
@@ -286,8 +322,8 @@ TEST_F(NewProjectTest, FailingSaveReachesTheCallerAndTheProjectStaysPending)
 TEST_F(NewProjectTest, UnsetTextsGivenInCodeAreStoredAsEmptyTexts)
 {
     appendProject(dm->TTijdreg, QString(), QStringLiteral("X"), QString());
-    const SqlResult stored = db.sql().exec(QStringLiteral(
-        "SELECT Nummer, Chassisnummer, Nummerplaat FROM Tijdreg WHERE Klantnaam = 'X'"));
+    const SqlResult stored =
+        db.sql().exec(QStringLiteral("SELECT Nummer, Chassisnummer, Nummerplaat FROM Tijdreg WHERE Klantnaam = 'X'"));
     ASSERT_EQ(stored.rows.size(), 1);
     EXPECT_EQ(stored.rows.first(), (QVariantList{QStringLiteral(""), QStringLiteral(""), QStringLiteral(" ")}));
     EXPECT_FALSE(stored.rows.first().first().isNull());

@@ -111,11 +111,15 @@ TEST(ListKinds, StatementsCompareTheBeginBoundInclusivelyAndBindTextsAndIds)
         QVariantList params;
     } cases[] = {
         {1, {"Select * from Tijdreglijn", "Where start >=:Par1", "and start <:Par2", "Order by UserId,start"}, {b, e}},
-        {2, {"Select * from Tijdreglijn", "Where UserId =:Par1", "and start >=:Par2", "and start <:Par3", "Order by start"}, {7, b, e}},
+        {2,
+         {"Select * from Tijdreglijn", "Where UserId =:Par1", "and start >=:Par2", "and start <:Par3", "Order by start"},
+         {7, b, e}},
         {3, {"select * from Tijdreglijn", "Where Ordernummer =:par1"}, {o}},
         {4, {"select * from Tijdreglijn", "Where Ordernummer =:par1", "and UserId =:Par2"}, {o, 7}},
         {5, {"select * from Tijdreglijn", "Where Ordernummer =:par1", "and start >=:Par2", "and start <:Par3"}, {o, b, e}},
-        {6, {"select * from Tijdreglijn", "Where Ordernummer =:par1", "and UserId =:Par2", "and start >=:par3", "and start <:par4"}, {o, 7, b, e}},
+        {6,
+         {"select * from Tijdreglijn", "Where Ordernummer =:par1", "and UserId =:Par2", "and start >=:par3", "and start <:par4"},
+         {o, 7, b, e}},
         {7, {"select * from Tijdreglijn", "Where Ordernummer =:par1", "and CatId =:Par2"}, {o, 3}},
     };
     for (const auto &c : cases) {
@@ -138,7 +142,7 @@ TEST(ListKinds, PeriodListsNeedABeginBound)
     const QString atLeastBegin = QStringLiteral("Selekteer minstens een begintijd ....");
     const QString periodFirst = QStringLiteral("Selekteer eerst een periode ....");
     const std::optional<QString> expected[] = {std::nullopt, atLeastBegin, atLeastBegin, std::nullopt,
-                                               std::nullopt, atLeastBegin, periodFirst, std::nullopt};
+                                               std::nullopt, atLeastBegin, periodFirst,  std::nullopt};
     for (int kind = 0; kind <= 7; ++kind) {
         EXPECT_EQ(listGuard(kind, QString()), expected[kind]) << "kind " << kind;
         EXPECT_EQ(listGuard(kind, QStringLiteral("2026-03-01")), std::nullopt) << "kind " << kind;
@@ -195,7 +199,10 @@ TEST_F(OverviewTest, EachKindListsItsLinesFromMidnightOfTheBeginUpToMidnightOfTh
         {"no project", 3, {}, {pietNoProject}},
         {"a project and employee", 4, {.userId = 2, .order = QStringLiteral("P1")}, {piet0000, piet2nd2359}},
         {"a project in one day", 5, {.begin = mar1, .end = mar2, .order = QStringLiteral("P1")}, {piet0000, jan1000}},
-        {"a project, employee and period", 6, {.begin = mar1, .end = mar3, .userId = 1, .order = QStringLiteral("P1")}, {jan1000, jan2nd0000}},
+        {"a project, employee and period",
+         6,
+         {.begin = mar1, .end = mar3, .userId = 1, .order = QStringLiteral("P1")},
+         {jan1000, jan2nd0000}},
         {"a project and category", 7, {.order = QStringLiteral("P1"), .categoryId = 2}, {jan1000, jan3rd0000}},
     };
     for (const auto &c : cases) {
@@ -258,7 +265,7 @@ TEST_F(OverviewTest, TotalAddsTheSecondsAndRoundsOnceToEvenHundredths)
     } cases[] = {
         {{1800.0, 1800.0, 900.0}, QStringLiteral("1,25")},
         {{30.0, 30.0, 30.0}, QStringLiteral("0,02")}, // 2.5 hundredths: the even 2, while Tijd2 adds up to 0.03
-        {{28800.0, QVariant()}, QStringLiteral("8")},  // an empty Tijd counts as 0
+        {{28800.0, QVariant()}, QStringLiteral("8")}, // an empty Tijd counts as 0
         {{}, QStringLiteral("0")},
     };
     for (const auto &c : cases) {
@@ -296,12 +303,12 @@ TEST_F(OverviewTest, BerekenTijdRecomputesTheMarkedLineOnly)
         double tijd;
         double tijd2;
     } cases[] = {
-        {QTime(8, 0, 18), 18, 0.0},   // half a hundredth rounds to the even 0
-        {QTime(8, 0, 54), 54, 0.02},  // one and a half to 2
+        {QTime(8, 0, 18), 18, 0.0},  // half a hundredth rounds to the even 0
+        {QTime(8, 0, 54), 54, 0.02}, // one and a half to 2
         {QTime(16, 30), 30600, 8.5},
     };
-    const int other = addLine(QStringLiteral("P0"), 1, 2, QStringLiteral("2026-03-01 07:00:00"),
-                              QStringLiteral("2026-03-01 08:00:00"), 7.0);
+    const int other =
+        addLine(QStringLiteral("P0"), 1, 2, QStringLiteral("2026-03-01 07:00:00"), QStringLiteral("2026-03-01 08:00:00"), 7.0);
     for (const auto &c : cases) {
         const int line = addLine(QStringLiteral("P1"), 1, 1, QDateTime(march1, QTime(8, 0)), QDateTime(march1, c.stop), 7.0);
         list(3, {.order = QStringLiteral("P1")});
@@ -319,8 +326,8 @@ TEST_F(OverviewTest, BerekenTijdWritesNothingWithoutALineWithStartAndStop)
 {
     const int noStop = addLine(QStringLiteral("P1"), 1, 1, QStringLiteral("2026-03-01 08:00:00"), QVariant(), 7.0);
     const int noStart = addLine(QStringLiteral("P1"), 1, 1, QVariant(), QStringLiteral("2026-03-01 09:00:00"), 7.0);
-    const int deleted = addLine(QStringLiteral("P1"), 1, 1, QStringLiteral("2026-03-01 08:00:00"),
-                                QStringLiteral("2026-03-01 09:00:00"), 7.0);
+    const int deleted =
+        addLine(QStringLiteral("P1"), 1, 1, QStringLiteral("2026-03-01 08:00:00"), QStringLiteral("2026-03-01 09:00:00"), 7.0);
     const QString noStartOrStop = QStringLiteral("Deze lijn heeft geen start of stop: de tijd kan niet berekend worden.");
     const struct {
         std::optional<int> line;
@@ -350,7 +357,8 @@ TEST_F(OverviewTest, CsvHoldsTheListAndItsTotalForASpreadsheet)
     const QList<QStringList> rows = parseCsv(QString::fromUtf8(bytes.mid(3)));
     const QList<QStringList> expected = {
         {"Ordernummer", "Usernaam", "Start", "Stop", "Tijd", "Tijd2", "Omschr1", "Omschr2", "CatID", "Artikelnummer"},
-        {"P1", "Jan", "2026-03-01 08:00:00", "2026-03-01 08:30:05", "1805", "0,5", "Garage \"De Smet\"; Gent", "WDB\r\n123", "2", ",\"1;X7;Bolt\""},
+        {"P1", "Jan", "2026-03-01 08:00:00", "2026-03-01 08:30:05", "1805", "0,5", "Garage \"De Smet\"; Gent", "WDB\r\n123", "2",
+         ",\"1;X7;Bolt\""},
         {"P1", "Piet", "2026-03-02 00:00:00", "", "", "", "Taxi Élise", "", "", ""},
         {"Totaal", "", "", "", "", "0,5", "", "", "", ""},
     };

@@ -37,7 +37,8 @@ class PasswordTest : public DbTest {
 protected:
     int addEmployee(const QString &name, const QString &password)
     {
-        return db.sql().exec(QStringLiteral("INSERT INTO Users (Naam, Paswoord) VALUES (?, ?)"), {name, password})
+        return db.sql()
+            .exec(QStringLiteral("INSERT INTO Users (Naam, Paswoord) VALUES (?, ?)"), {name, password})
             .lastInsertId.toInt();
     }
     QString passwordOf(int id) { return scalar(QStringLiteral("SELECT Paswoord FROM Users WHERE Id = ?"), {id}).toString(); }
@@ -98,11 +99,13 @@ TEST_F(PasswordTest, APasswordSomeoneHoldsIsDrawnAgain)
         QStringList others;
         QStringList draws;
     } cases[] = {
-        {"another employee holds it", QString(), {QStringLiteral("RACE2345")},
+        {"another employee holds it",
+         QString(),
+         {QStringLiteral("RACE2345")},
          {QStringLiteral("RACE2345"), QStringLiteral("NEXT6789")}},
-        {"his own old password", QStringLiteral("RACE2345"), {},
-         {QStringLiteral("RACE2345"), QStringLiteral("NEXT6789")}},
-        {"several held, some twice", QStringLiteral("OLD"),
+        {"his own old password", QStringLiteral("RACE2345"), {}, {QStringLiteral("RACE2345"), QStringLiteral("NEXT6789")}},
+        {"several held, some twice",
+         QStringLiteral("OLD"),
          {QStringLiteral("RACE2345"), QStringLiteral("RACE2345"), QStringLiteral("NEXT6789"), QString()},
          {QStringLiteral("RACE2345"), QStringLiteral("NEXT6789"), QStringLiteral("LAST1234")}},
         {"held in other case only", QStringLiteral("OLD"), {QStringLiteral("race2345")}, {QStringLiteral("RACE2345")}},
@@ -174,10 +177,12 @@ TEST_F(PasswordTest, TwoWorkstationsGeneratingAtOnceNeverGiveOnePasswordTwice)
                     // The server refreshes its table of transactions only when nobody
                     // has read it for 100 ms: poll more slowly than that.
                     std::this_thread::sleep_for(std::chrono::milliseconds(150));
-                    bWaited = watch.exec(QStringLiteral("SELECT 1 FROM information_schema.INNODB_TRX "
-                                                        "WHERE trx_mysql_thread_id = ? AND trx_state = 'LOCK WAIT'"),
-                                         {bThread})
-                                  .rows.size() == 1;
+                    bWaited = watch
+                                  .exec(QStringLiteral("SELECT 1 FROM information_schema.INNODB_TRX "
+                                                       "WHERE trx_mysql_thread_id = ? AND trx_state = 'LOCK WAIT'"),
+                                        {bThread})
+                                  .rows.size()
+                        == 1;
                 }
             }
             return script(bound);

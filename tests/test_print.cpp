@@ -10,15 +10,15 @@
 
 #include <QFontInfo>
 #include <QGlyphRun>
-#include <QRawFont>
-#include <QTextLayout>
 #include <QImage>
 #include <QPainter>
 #include <QPrinter>
-#include <QToolBar>
 #include <QProcess>
+#include <QRawFont>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTextLayout>
+#include <QToolBar>
 
 #include <gtest/gtest.h>
 
@@ -37,14 +37,18 @@ const QDateTime printedAt(QDate(2026, 3, 2), QTime(8, 17, 42));
 
 TEST(NumberMask, RoundsAndDropsLeadingAndTrailingZeros)
 {
-    const struct { double value; const char *mask; const char *text; } cases[] = {
+    const struct {
+        double value;
+        const char *mask;
+        const char *text;
+    } cases[] = {
         {1.25, "#.##", "1,25"},
         {0.5, "#.##", ",5"},
         {8, "#.##", "8"},
         {0, "#.##", ""},
         {12.345, "#.##", "12,35"}, // ties away from zero on the value's 15 digits
         {0.125, "#.##", ",13"},
-        {0.004, "#.##", ""},       // rounds to zero: empty like zero
+        {0.004, "#.##", ""}, // rounds to zero: empty like zero
         {0.005, "#.##", ",01"},
         {9.999, "#.##", "10"},
         {12.5, "#.##", "12,5"},
@@ -80,12 +84,16 @@ ReportDescription employeeList()
                     reportItem(ItemKind::Label, 0, 5.0, QStringLiteral("Pagina"), {QStringLiteral("Verdana"), 12, true}),
                     reportItem(ItemKind::PageNumber, 30.0, 5.0, {})};
     header.items[2].frame = true;
-    Band columns{BandKind::ColumnHeader, 13.5, {reportItem(ItemKind::Label, 0.8, 4.2, QStringLiteral("Nr."), {QStringLiteral("Arial"), 11, true})}};
+    Band columns{BandKind::ColumnHeader,
+                 13.5,
+                 {reportItem(ItemKind::Label, 0.8, 4.2, QStringLiteral("Nr."), {QStringLiteral("Arial"), 11, true})}};
     Item hours = reportItem(ItemKind::Field, 84.7, 0.3, QStringLiteral("Dagtotaal"), {QStringLiteral("Arial"), 11, true});
     hours.mask = QStringLiteral("###.##");
     Item rule = reportItem(ItemKind::Rule, 0, 6.3, {});
-    Band detail{BandKind::Detail, 6.3, {reportItem(ItemKind::Field, 0, 0.3, QStringLiteral("UserId")),
-                                        reportItem(ItemKind::Field, 16.9, 0.3, QStringLiteral("Usernaam")), hours, rule}};
+    Band detail{BandKind::Detail,
+                6.3,
+                {reportItem(ItemKind::Field, 0, 0.3, QStringLiteral("UserId")),
+                 reportItem(ItemKind::Field, 16.9, 0.3, QStringLiteral("Usernaam")), hours, rule}};
     Item total = reportItem(ItemKind::Sum, 146.1, 2.1, QStringLiteral("Tijd"), {QStringLiteral("Arial"), 12, true});
     total.divisor = 3600;
     total.mask = QStringLiteral("#.##");
@@ -111,7 +119,8 @@ TEST(Fonts, ChineseJapaneseAndKoreanNamesPrintInTheNamedCjkFace)
 {
     // Each report face, plain and bold: Latin letters in the face itself, the others in
     // WenQuanYi Zen Hei, never in a face that fontconfig happens to offer.
-    const QStringList names = {QStringLiteral("王小明"), QStringLiteral("山田太郎"), QStringLiteral("やまだ"), QStringLiteral("김민수")};
+    const QStringList names = {QStringLiteral("王小明"), QStringLiteral("山田太郎"), QStringLiteral("やまだ"),
+                               QStringLiteral("김민수")};
     for (const FontSpec &spec : {FontSpec{QStringLiteral("Arial"), 11, false}, FontSpec{QStringLiteral("Arial"), 12, true},
                                  FontSpec{QStringLiteral("Verdana"), 14, true}}) {
         for (const QString &text : names + QStringList{QStringLiteral("Jan")}) {
@@ -123,21 +132,24 @@ TEST(Fonts, ChineseJapaneseAndKoreanNamesPrintInTheNamedCjkFace)
             for (const QGlyphRun &run : layout.glyphRuns())
                 families.append(run.rawFont().familyName());
             const QString expected = text == u"Jan" ? printFamily(spec.family) : QStringLiteral("WenQuanYi Zen Hei");
-            EXPECT_EQ(families, QStringList{expected}) << text.toStdString() << " in " << spec.family.toStdString() << (spec.bold ? " bold" : "");
+            EXPECT_EQ(families, QStringList{expected})
+                << text.toStdString() << " in " << spec.family.toStdString() << (spec.bold ? " bold" : "");
         }
     }
 
     // On paper: the face is embedded in the PDF, and the names read back as printed.
     QList<QVariantHash> rows;
     for (int i = 0; i < names.size(); ++i)
-        rows.append({{QStringLiteral("USERID"), i + 1}, {QStringLiteral("Usernaam"), names[i]}, {QStringLiteral("Dagtotaal"), 7.5}});
+        rows.append(
+            {{QStringLiteral("USERID"), i + 1}, {QStringLiteral("Usernaam"), names[i]}, {QStringLiteral("Dagtotaal"), 7.5}});
     ListRowSource source(rows);
     QTemporaryDir dir;
     const QString pdf = dir.filePath(QStringLiteral("cjk.pdf"));
     renderToPdf(layoutReport(employeeList(), source, printedAt), pdf);
     const QString fonts = QString::fromUtf8(runTool(QStringLiteral("pdffonts"), {pdf}));
-    static const QRegularExpression cjkFont(QStringLiteral(R"(^\S*WenQuanYiZenHei\S* .* (yes|no) +(yes|no) +(yes|no) +\d+ +\d+$)"),
-                                            QRegularExpression::MultilineOption);
+    static const QRegularExpression cjkFont(
+        QStringLiteral(R"(^\S*WenQuanYiZenHei\S* .* (yes|no) +(yes|no) +(yes|no) +\d+ +\d+$)"),
+        QRegularExpression::MultilineOption);
     const QRegularExpressionMatch embedded = cjkFont.match(fonts);
     ASSERT_TRUE(embedded.hasMatch()) << fonts.toStdString();
     EXPECT_EQ(embedded.captured(1), QStringLiteral("yes")) << "embedded";
@@ -152,7 +164,11 @@ TEST(Layout, BandsFlowOntoPagesThatOpenWithTheirHeaders)
     // 277 mm between the margins less 35.5 mm of headers holds 38 details of 6.3 mm;
     // the summary (10.6 mm) follows the last detail, on a new page when it must
     // (after 37 details it no longer fits).
-    const struct { int rows; int pages; const char *total; } cases[] = {
+    const struct {
+        int rows;
+        int pages;
+        const char *total;
+    } cases[] = {
         {1, 1, ",5"}, {36, 1, "18"}, {37, 2, "18,5"}, {60, 2, "30"}, {76, 3, "38"}, {77, 3, "38,5"},
     };
     QTemporaryDir dir;
@@ -189,7 +205,12 @@ TEST(Layout, ItemsPrintWhereTheDescriptionPutsThem)
     ASSERT_EQ(pages.size(), 2);
     // Left margin 20, top margin 10; the column header under the 22 mm page header;
     // the details from 45.5 mm down in steps of 6.3 mm, again on page two.
-    const struct { int page; const char *word; double left; double top; } cases[] = {
+    const struct {
+        int page;
+        const char *word;
+        double left;
+        double top;
+    } cases[] = {
         {0, "Uitgeprint", 149.1, 10.3},
         {0, "2/03/2026", 172.4, 10.3},
         {0, "Pagina", 20.0, 15.0},
@@ -260,12 +281,16 @@ TEST(Layout, AMemoEndsInAnEllipsisOnlyWhereTextIsLeftOut)
     report.bands = {Band{BandKind::Detail, 40.0, {memo}}};
     const QString ellipsis(QChar(0x2026));
     const QString een = QStringLiteral("een"), twee = QStringLiteral("twee"), drie = QStringLiteral("drie");
-    const struct { const char *text; QStringList lines; } cases[] = {
+    const struct {
+        const char *text;
+        QStringList lines;
+    } cases[] = {
         {"een\ntwee\ndrie", {een, twee, drie}},
         {"een\ntwee\ndrie\n\n\n", {een, twee, drie}}, // blank lines at the end lose nothing
         {"een\ntwee\ndrie\nvier", {een, twee, drie + ellipsis}},
-        {"een\ntwee\n\nvier", {een, twee, ellipsis}},       // the blank third line, then more
-        {"een twee drie vier vijf zes zeven acht negen tien elf twaalf dertien veertien vijftien zestien zeventien achttien negentien twintig", {}},
+        {"een\ntwee\n\nvier", {een, twee, ellipsis}}, // the blank third line, then more
+        {"een twee drie vier vijf zes zeven acht negen tien elf twaalf dertien veertien vijftien zestien zeventien achttien negentien twintig",
+         {}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.text);
@@ -302,7 +327,12 @@ TEST(Layout, ATextWiderThanItsBoxEndsInAnEllipsisInsideIt)
         return i;
     };
     const QString title = QStringLiteral("Overzicht voor werknemer Maximiliaan Van Wassenhove-Wyngaerde van de werkplaats");
-    const struct { Item item; QString value; QRectF box; bool whole; } cases[] = {
+    const struct {
+        Item item;
+        QString value;
+        QRectF box;
+        bool whole;
+    } cases[] = {
         {item(0, 0, 29.7, Qt::AlignLeft), QStringLiteral("PRJ-2026-000147"), {10, 10, 29.7, 5}, false},
         {item(1, 0, 29.7, Qt::AlignLeft), QStringLiteral("P26100"), {10, 18, 29.7, 5}, true},
         {item(2, 150, 0, Qt::AlignLeft), title, {160, 26, 40, 5}, false},
@@ -361,8 +391,9 @@ TEST(Layout, NoRowsGiveOnePageWithOneEmptyDetail)
     // Headers and the summary's label only: no detail text and an empty total.
     QStringList words = texts(pages[0]);
     words.sort();
-    EXPECT_EQ(words, (QStringList{QStringLiteral("08:17:42"), QStringLiteral("1"), QStringLiteral("2/03/2026"), QStringLiteral("Nr."),
-                                  QStringLiteral("Pagina"), QStringLiteral("Totaal"), QStringLiteral("Uitgeprint")}));
+    EXPECT_EQ(words,
+              (QStringList{QStringLiteral("08:17:42"), QStringLiteral("1"), QStringLiteral("2/03/2026"), QStringLiteral("Nr."),
+                           QStringLiteral("Pagina"), QStringLiteral("Totaal"), QStringLiteral("Uitgeprint")}));
 }
 
 namespace {
@@ -385,7 +416,11 @@ TEST(Code128, SymbolsScanBackToTheirText)
 {
     // A password in a name card's box, a project number and a second description in
     // a work order's boxes; the longest description only at 600 dpi (X = 1 dot).
-    const struct { const char *value; QSizeF box; QList<int> dpis; } cases[] = {
+    const struct {
+        const char *value;
+        QSizeF box;
+        QList<int> dpis;
+    } cases[] = {
         {"K7M2Q9XA", {21.2, 15.9}, {600, 300}},
         {"PRJ-2026-000147", {40.4, 15.9}, {600, 300}},
         {"WVWZZZ1JZXW000001", {53.1, 6.2}, {600, 300}},
@@ -399,7 +434,8 @@ TEST(Code128, SymbolsScanBackToTheirText)
         renderToPdf(symbolPage(value, c.box), pdf);
         EXPECT_TRUE(readWords(pdf).value(0).isEmpty()) << "bars only, no text: " << c.value;
         for (int dpi : c.dpis)
-            EXPECT_EQ(decode(rasterize(pdf, 1, dpi, dir.filePath(QStringLiteral("symbol")))), QStringList{value}) << c.value << " at " << dpi << " dpi";
+            EXPECT_EQ(decode(rasterize(pdf, 1, dpi, dir.filePath(QStringLiteral("symbol")))), QStringList{value})
+                << c.value << " at " << dpi << " dpi";
     }
 }
 
@@ -433,12 +469,17 @@ TEST(Code128, ModulesAreWholeDotsWithQuietZonesInsideTheBox)
     // to 0.254 mm (2 at 203 dpi, 3 at 300, 6 at 600, 12 at 1200); in a box too narrow
     // for that, the most whole dots with which the symbol and its quiet zones fit:
     // 21.2 mm at 600 dpi are 500.8 dots, 3 dots a module (429 dots).
-    const struct { double width; int dpi; int dots; } cases[] = {
+    const struct {
+        double width;
+        int dpi;
+        int dots;
+    } cases[] = {
         {42.5, 203, 2}, {42.5, 300, 3}, {42.5, 600, 6}, {42.5, 1200, 12}, {21.2, 600, 3}, {21.2, 300, 1}, {21.2, 203, 1},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(testing::Message() << c.width << " mm at " << c.dpi << " dpi");
-        const QImage image = drawnSymbol(symbol, QRectF(0, 0, c.width, 10), c.dpi, QSize(int(std::ceil(c.width / 25.4 * c.dpi)), 10));
+        const QImage image =
+            drawnSymbol(symbol, QRectF(0, 0, c.width, 10), c.dpi, QSize(int(std::ceil(c.width / 25.4 * c.dpi)), 10));
         const QList<DarkRun> runs = darkRuns(image, 5);
         ASSERT_EQ(runs.size(), symbol.bars.size());
         EXPECT_EQ(runs.first().start, Code128Symbol::quietZone * c.dots);
@@ -476,11 +517,12 @@ TEST(Code128, AValueThatCannotBeEncodedLeavesANoteInItsBox)
     // Code 128 carries Latin-1: a typed €, the ’ and – that a word processor puts in,
     // other scripts. The box then says why it holds no symbol, in its own bounds.
     const QString lead = QStringLiteral("Streepjescode niet mogelijk: ");
-    const struct { const char *value; const char *note; } cases[] = {
-        {"€ 125", "het teken \"€\" kan er niet in."},
-        {"Project – fase 2", "het teken \"–\" kan er niet in."},
-        {"Jan’s", "het teken \"’\" kan er niet in."},
-        {"Ωmega", "het teken \"Ω\" kan er niet in."},
+    const struct {
+        const char *value;
+        const char *note;
+    } cases[] = {
+        {"€ 125", "het teken \"€\" kan er niet in."}, {"Project – fase 2", "het teken \"–\" kan er niet in."},
+        {"Jan’s", "het teken \"’\" kan er niet in."}, {"Ωmega", "het teken \"Ω\" kan er niet in."},
         {"漢字", "het teken \"漢\" kan er niet in."},
     };
     QTemporaryDir dir;
@@ -550,10 +592,14 @@ TEST(Printer, PrinterPathDrawsWholeDotsAtALabelPrintersResolutionAndKeepsPageRan
     renderDocument(cardsAndList(), printer);
     ASSERT_TRUE(printer.printerState() != QPrinter::Error);
     EXPECT_EQ(readWords(pdf).size(), 2);
-    runTool(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("203"), QStringLiteral("-png"), QStringLiteral("-f"), QStringLiteral("1"),
-                                     QStringLiteral("-singlefile"), pdf, dir.filePath(QStringLiteral("card"))});
-    EXPECT_EQ(QString::fromUtf8(runTool(QStringLiteral("zbarimg"), {QStringLiteral("--raw"), QStringLiteral("-q"), dir.filePath(QStringLiteral("card.png"))})).trimmed(),
-              QStringLiteral("K7M2Q9XA"));
+    runTool(QStringLiteral("pdftoppm"),
+            {QStringLiteral("-r"), QStringLiteral("203"), QStringLiteral("-png"), QStringLiteral("-f"), QStringLiteral("1"),
+             QStringLiteral("-singlefile"), pdf, dir.filePath(QStringLiteral("card"))});
+    EXPECT_EQ(
+        QString::fromUtf8(runTool(QStringLiteral("zbarimg"),
+                                  {QStringLiteral("--raw"), QStringLiteral("-q"), dir.filePath(QStringLiteral("card.png"))}))
+            .trimmed(),
+        QStringLiteral("K7M2Q9XA"));
 }
 
 TEST(Printer, PreviewPrintsThroughItsPrinterAndSavesAsPdf)

@@ -16,10 +16,10 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QPointer>
 #include <QPrintDialog>
 #include <QPushButton>
 #include <QRegularExpression>
-#include <QPointer>
 #include <QSpinBox>
 #include <QTimer>
 #include <QToolBar>
@@ -73,10 +73,12 @@ protected:
     {
         for (int i = 1; i <= count; ++i) {
             const QDate day = QDate(2026, 3, 2).addDays(i - 1);
-            db.sql().exec(QStringLiteral("INSERT INTO Tijdreglijn (Ordernummer, Klantnaam, UserID, Usernaam, Start, Stop, Tijd, Tijd2, CatID) "
-                                         "VALUES (?, ?, 1, 'Jan', ?, ?, 5400, 1.5, 3)"),
-                          {QStringLiteral("ORD-%1").arg(i, 3, 10, QLatin1Char('0')), QStringLiteral("Klant%1").arg(i),
-                           QDateTime(day, QTime(8, 0)), QDateTime(day, QTime(9, 30))});
+            db.sql().exec(
+                QStringLiteral(
+                    "INSERT INTO Tijdreglijn (Ordernummer, Klantnaam, UserID, Usernaam, Start, Stop, Tijd, Tijd2, CatID) "
+                    "VALUES (?, ?, 1, 'Jan', ?, ?, 5400, 1.5, 3)"),
+                {QStringLiteral("ORD-%1").arg(i, 3, 10, QLatin1Char('0')), QStringLiteral("Klant%1").arg(i),
+                 QDateTime(day, QTime(8, 0)), QDateTime(day, QTime(9, 30))});
         }
         dm->QPrinten.close();
         dm->QPrinten.setSql({QStringLiteral("select * from Tijdreglijn"), QStringLiteral("order by id")});
@@ -90,8 +92,9 @@ protected:
 // Each page's size as pdfinfo names it, e.g. "842 x 595 pts (A4)".
 QStringList pageSizes(const QString &pdf, int pages)
 {
-    const QString info = QString::fromUtf8(runTool(QStringLiteral("pdfinfo"), {QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"),
-                                                                               QString::number(pages), pdf}));
+    const QString info = QString::fromUtf8(
+        runTool(QStringLiteral("pdfinfo"),
+                {QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"), QString::number(pages), pdf}));
     static const QRegularExpression size(QStringLiteral(R"(^Page +\d+ size: +(.*)$)"), QRegularExpression::MultilineOption);
     QStringList sizes;
     for (auto it = size.globalMatch(info); it.hasNext();)
@@ -196,8 +199,11 @@ TEST_F(PrintSystemTest, PreviewPrintsTheChosenCopiesOfTheListOnACupsQueue)
         EXPECT_TRUE(size.endsWith(QLatin1String("(A4)"))) << size.toStdString();
 
     // Two whole copies one after the other: the report's pages, then the same again.
-    const struct { int page; const char *word; } cases[] = {
-        {0, "OVERZICHT"}, {0, "Uitgeprint"}, {0, "Pagina"}, {0, "Medewerker"}, {0, "ORD-001"}, {0, "ORD-015"},
+    const struct {
+        int page;
+        const char *word;
+    } cases[] = {
+        {0, "OVERZICHT"}, {0, "Uitgeprint"}, {0, "Pagina"},  {0, "Medewerker"}, {0, "ORD-001"}, {0, "ORD-015"},
         {1, "OVERZICHT"}, {1, "Pagina"},     {1, "ORD-016"}, {1, "Totaaltijd"}, {1, "24"},
     };
     for (const auto &c : cases)
@@ -218,13 +224,17 @@ TEST_F(PrintSystemTest, NameCardsPrintedOnLabelAndOfficePrintersStayInTheirBoxes
     if (const QString reason = skipReason(); !reason.isEmpty())
         GTEST_SKIP() << reason.toStdString();
     // Ten characters are the most the column stores.
-    const QStringList passwords = {QStringLiteral("K7M2Q9XA"), QStringLiteral("WWAHED"), QStringLiteral("B3"), QStringLiteral("M4N5B6V7WK")};
+    const QStringList passwords = {QStringLiteral("K7M2Q9XA"), QStringLiteral("WWAHED"), QStringLiteral("B3"),
+                                   QStringLiteral("M4N5B6V7WK")};
     for (const QString &password : passwords)
         db.sql().exec(QStringLiteral("INSERT INTO Users (Naam, Paswoord, Status) VALUES (?, ?, 'False')"),
                       {QStringLiteral("Naam ") + password, password});
     dm = std::make_unique<TDm1>(db.settings());
 
-    const struct { int dpi; int moduleDots; } printers[] = {{203, 2}, {300, 3}};
+    const struct {
+        int dpi;
+        int moduleDots;
+    } printers[] = {{203, 2}, {300, 3}};
     for (const auto &p : printers) {
         SCOPED_TRACE(testing::Message() << p.dpi << " dpi");
         cups->clearOutput();

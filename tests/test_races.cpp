@@ -31,11 +31,13 @@ protected:
     QStringList lines()
     {
         QStringList out;
-        const SqlResult rows = db.sql().exec(QStringLiteral(
-            "SELECT Ordernummer, TIME(Start), TIME(Stop), Tijd, Artikelnummer FROM Tijdreglijn ORDER BY id"));
+        const SqlResult rows = db.sql().exec(
+            QStringLiteral("SELECT Ordernummer, TIME(Start), TIME(Stop), Tijd, Artikelnummer FROM Tijdreglijn ORDER BY id"));
         for (const QVariantList &row : rows.rows) {
-            out << QStringLiteral("%1 %2-%3 %4 %5").arg(row.at(0).toString(), row.at(1).toString(), row.at(2).toString(),
-                                                      row.at(3).toString(), row.at(4).toString()).trimmed();
+            out << QStringLiteral("%1 %2-%3 %4 %5")
+                       .arg(row.at(0).toString(), row.at(1).toString(), row.at(2).toString(), row.at(3).toString(),
+                            row.at(4).toString())
+                       .trimmed();
         }
         return out;
     }
@@ -43,7 +45,9 @@ protected:
     QString jan()
     {
         return scalar(QStringLiteral("SELECT CONCAT_WS(' ', Status, Projectnummer, TIME(Start), Artikelnummer) FROM Users "
-                                     "WHERE Naam = 'Jan'")).toString().trimmed();
+                                     "WHERE Naam = 'Jan'"))
+            .toString()
+            .trimmed();
     }
     void startJan(const QString &project, Keys &on, TDm1 &terminal)
     {
@@ -167,13 +171,29 @@ TEST_F(RaceTest, APunchPressedBeforeWhatAnotherTerminalStoredSinceIsSetAside)
         QStringList lines;
         QString jan;
     } cases[] = {
-        {"a start over a stint B started later", false, "P2", &Keys::startRequest, "P1",
-         QStringLiteral("Intussen elders gestart om 2/03/2026 08:10:00."), {}, QStringLiteral("True P2 08:10:00")},
-        {"a stop of a stint B started later", true, "P2", &Keys::stoppen, "P1",
-         QStringLiteral("Intussen elders gestart om 2/03/2026 08:10:00."), {QStringLiteral("P1 08:00:00-08:10:00 600")},
+        {"a start over a stint B started later",
+         false,
+         "P2",
+         &Keys::startRequest,
+         "P1",
+         QStringLiteral("Intussen elders gestart om 2/03/2026 08:10:00."),
+         {},
          QStringLiteral("True P2 08:10:00")},
-        {"a switch after B stopped him later", true, nullptr, &Keys::startRequest, "P2",
-         QStringLiteral("Intussen elders gestopt om 2/03/2026 08:10:00."), {QStringLiteral("P1 08:00:00-08:10:00 600")},
+        {"a stop of a stint B started later",
+         true,
+         "P2",
+         &Keys::stoppen,
+         "P1",
+         QStringLiteral("Intussen elders gestart om 2/03/2026 08:10:00."),
+         {QStringLiteral("P1 08:00:00-08:10:00 600")},
+         QStringLiteral("True P2 08:10:00")},
+        {"a switch after B stopped him later",
+         true,
+         nullptr,
+         &Keys::startRequest,
+         "P2",
+         QStringLiteral("Intussen elders gestopt om 2/03/2026 08:10:00."),
+         {QStringLiteral("P1 08:00:00-08:10:00 600")},
          QStringLiteral("False")},
     };
     for (const auto &c : cases) {
@@ -201,7 +221,8 @@ TEST_F(RaceTest, APunchPressedBeforeWhatAnotherTerminalStoredSinceIsSetAside)
         EXPECT_EQ(messages, QStringList{c.reason});
         EXPECT_EQ(lines(), c.lines);
         EXPECT_EQ(jan(), c.jan);
-        EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM Prikken WHERE Uitkomst = 'Opzij' AND Reden = ?"), {c.reason}).toInt(), 1);
+        EXPECT_EQ(
+            scalar(QStringLiteral("SELECT COUNT(*) FROM Prikken WHERE Uitkomst = 'Opzij' AND Reden = ?"), {c.reason}).toInt(), 1);
         db.sql().exec(QStringLiteral("DELETE FROM Prikken"));
     }
 }
@@ -305,7 +326,8 @@ TEST_F(RaceTest, WhenTheAnswerToAPunchIsLostItTakesEffectOnce)
     proxy.cutAfter("COMMIT");
     EXPECT_TRUE(t.core->stoppen());
     ASSERT_TRUE(proxy.hasCut());
-    EXPECT_EQ(lines(), (QStringList{QStringLiteral("P1 08:00:00-08:30:00 1800 ,1;X7;Bolt"), QStringLiteral("P2 08:30:00-09:00:00 1800")}));
+    EXPECT_EQ(lines(),
+              (QStringList{QStringLiteral("P1 08:00:00-08:30:00 1800 ,1;X7;Bolt"), QStringLiteral("P2 08:30:00-09:00:00 1800")}));
     EXPECT_EQ(jan(), QStringLiteral("False"));
     EXPECT_TRUE(messages.isEmpty()) << qPrintable(messages.join(u'\n'));
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM Prikken")).toInt(), 4);
@@ -397,15 +419,24 @@ TEST_F(RaceTest, AStormOfTerminalsKeepsEveryStintAndEveryArticle)
     EXPECT_EQ(setAside, recorded);
     EXPECT_GT(scalar(QStringLiteral("SELECT COUNT(*) FROM Beurten")).toInt(), 20);
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM Beurten b WHERE (SELECT COUNT(*) FROM Tijdreglijn l "
-                                    "WHERE l.Werkbeurt = b.Werkbeurt) <> 1")).toInt(), 0) << "stints without exactly one line";
+                                    "WHERE l.Werkbeurt = b.Werkbeurt) <> 1"))
+                  .toInt(),
+              0)
+        << "stints without exactly one line";
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM Tijdreglijn WHERE Werkbeurt IS NULL "
-                                    "OR Werkbeurt NOT IN (SELECT Werkbeurt FROM Beurten)")).toInt(), 0);
+                                    "OR Werkbeurt NOT IN (SELECT Werkbeurt FROM Beurten)"))
+                  .toInt(),
+              0);
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM Users WHERE Status <> 'False' OR Artikelnummer <> ''")).toInt(), 0);
-    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM Tijdreglijn WHERE Tijd - TIMESTAMPDIFF(SECOND, Start, Stop) NOT IN (0, 1)")).toInt(), 0);
+    EXPECT_EQ(
+        scalar(QStringLiteral("SELECT COUNT(*) FROM Tijdreglijn WHERE Tijd - TIMESTAMPDIFF(SECOND, Start, Stop) NOT IN (0, 1)"))
+            .toInt(),
+        0);
     int confirmed = 0;
     for (const QList<Booking> &list : bookings) {
         for (const Booking &b : list) {
-            const SqlResult where = db.sql().exec(QStringLiteral("SELECT Werkbeurt FROM Tijdreglijn WHERE INSTR(Artikelnummer, ?) > 0"), {b.text});
+            const SqlResult where =
+                db.sql().exec(QStringLiteral("SELECT Werkbeurt FROM Tijdreglijn WHERE INSTR(Artikelnummer, ?) > 0"), {b.text});
             if (b.confirmed) {
                 ++confirmed;
                 ASSERT_EQ(where.rows.size(), 1) << qPrintable(b.text);

@@ -25,9 +25,17 @@ TEST_F(RegistrationTest, StartCopiesTheProjectAndStopWritesOneTimeLine)
     const SqlResult line = db.sql().exec(QStringLiteral(
         "SELECT Ordernummer, CatID, UserID, Usernaam, Klantnaam, Chassisnummer, Start, Stop, Artikelnummer, Tijd, Tijd2 FROM Tijdreglijn"));
     ASSERT_EQ(line.rows.size(), 1);
-    const QVariantList expected = {QStringLiteral("P2"), 1, user(QStringLiteral("Jan"), QStringLiteral("Id")), QStringLiteral("Jan"), QStringLiteral("TaxiÉlise"), QStringLiteral("Remmen"),
-                                   QDateTime(QDate(2026, 3, 2), QTime(8, 0)), QDateTime(QDate(2026, 3, 2), QTime(8, 30)),
-                                   QStringLiteral(",\"1;X7;Bolt\""), 1800.0, 0.5};
+    const QVariantList expected = {QStringLiteral("P2"),
+                                   1,
+                                   user(QStringLiteral("Jan"), QStringLiteral("Id")),
+                                   QStringLiteral("Jan"),
+                                   QStringLiteral("TaxiÉlise"),
+                                   QStringLiteral("Remmen"),
+                                   QDateTime(QDate(2026, 3, 2), QTime(8, 0)),
+                                   QDateTime(QDate(2026, 3, 2), QTime(8, 30)),
+                                   QStringLiteral(",\"1;X7;Bolt\""),
+                                   1800.0,
+                                   0.5};
     for (int i = 0; i < expected.size(); ++i)
         EXPECT_EQ(line.rows.first().at(i), expected.at(i)) << "column " << line.columns.at(i).toStdString();
 
@@ -39,7 +47,11 @@ TEST_F(RegistrationTest, StartCopiesTheProjectAndStopWritesOneTimeLine)
 
 TEST_F(RegistrationTest, WorkedTimeFollowsTheClockAtTheStop)
 {
-    const struct { QTime clock; double tijd; double tijd2; } cases[] = {
+    const struct {
+        QTime clock;
+        double tijd;
+        double tijd2;
+    } cases[] = {
         {QTime(8, 17, 42, 600), 1063, 0.30},
         {QTime(8, 17, 42, 200), 1062, 0.29},
         {QTime(8, 0, 17, 0), 17, 0.00},
@@ -61,8 +73,11 @@ TEST_F(RegistrationTest, WorkedTimeFollowsTheClockAtTheStop)
 
 TEST_F(RegistrationTest, OnlyTheExactTextTrueIsWorking)
 {
-    for (const QVariant &status : {QVariant(QStringLiteral("true")), QVariant(QStringLiteral("TRUE")), QVariant(), QVariant(QString())}) {
-        db.sql().exec(QStringLiteral("UPDATE Users SET Status = ?, Start = '2026-03-02 07:00:00', Projectnummer = 'P1' WHERE Naam = 'Jan'"), {status});
+    for (const QVariant &status :
+         {QVariant(QStringLiteral("true")), QVariant(QStringLiteral("TRUE")), QVariant(), QVariant(QString())}) {
+        db.sql().exec(
+            QStringLiteral("UPDATE Users SET Status = ?, Start = '2026-03-02 07:00:00', Projectnummer = 'P1' WHERE Naam = 'Jan'"),
+            {status});
         chooseEmployee(QStringLiteral("Jan"));
         // Shown idle and idle as stored: an F4 with nothing to stop.
         EXPECT_TRUE(core->stoppen());
@@ -85,7 +100,10 @@ TEST_F(RegistrationTest, SwitchStopsTheOldProjectWhereTheNewOneStartsAndRestartM
     now = now.addSecs(600);
     chooseProject(QStringLiteral("P2"));
     QList<QDateTime> readings;
-    onClock = [&] { now = now.addSecs(1); readings << now; };
+    onClock = [&] {
+        now = now.addSecs(1);
+        readings << now;
+    };
     core->startRequest();
     onClock = nullptr;
 
@@ -123,8 +141,10 @@ TEST_F(RegistrationTest, StopAllStopsEveryoneWhoWorkedAtThePressAtThePress)
     now = pressed;
     EXPECT_TRUE(core->stopAll());
     const SqlResult lines = db.sql().exec(QStringLiteral("SELECT Usernaam, Stop, Tijd FROM Tijdreglijn ORDER BY Usernaam"));
-    EXPECT_EQ(lines.rows, (QList<QVariantList>{{QStringLiteral("Jan"), pressed, 3600.0}, {QStringLiteral("Piet"), pressed, 0.0}}));
-    EXPECT_EQ(scalar(QStringLiteral("SELECT GROUP_CONCAT(Naam) FROM Users WHERE Status = 'True'")).toString(), QStringLiteral("Joris"));
+    EXPECT_EQ(lines.rows,
+              (QList<QVariantList>{{QStringLiteral("Jan"), pressed, 3600.0}, {QStringLiteral("Piet"), pressed, 0.0}}));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT GROUP_CONCAT(Naam) FROM Users WHERE Status = 'True'")).toString(),
+              QStringLiteral("Joris"));
     EXPECT_TRUE(messages.isEmpty()) << qPrintable(messages.join(u'\n'));
 }
 
@@ -248,7 +268,9 @@ TEST_F(RegistrationTest, EmptyTextsAreStoredAndComparedAsEmptyTexts)
     now = now.addSecs(60);
     core->stoppen();
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM Users WHERE Naam = 'Jan' AND Projectnummer = '' AND Projectnaam = '' "
-                                    "AND Omschrijving = '' AND Artikelnummer = ''")).toInt(), 1);
+                                    "AND Omschrijving = '' AND Artikelnummer = ''"))
+                  .toInt(),
+              1);
     core->startRequest();
     EXPECT_TRUE(messages.isEmpty());
     EXPECT_EQ(timeLines(), 1);

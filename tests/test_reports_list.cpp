@@ -54,9 +54,10 @@ protected:
     void addLine(const QString &order, const QString &klant, int userId, const QString &user, const QVariant &start,
                  const QVariant &stop, const QVariant &tijd, const QVariant &tijd2, int catId = 3)
     {
-        db.sql().exec(QStringLiteral("INSERT INTO Tijdreglijn (Ordernummer, Klantnaam, UserID, Usernaam, Start, Stop, Tijd, Tijd2, CatID) "
-                                     "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                      {order, klant, userId, user, start, stop, tijd, tijd2, catId});
+        db.sql().exec(
+            QStringLiteral("INSERT INTO Tijdreglijn (Ordernummer, Klantnaam, UserID, Usernaam, Start, Stop, Tijd, Tijd2, CatID) "
+                           "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+            {order, klant, userId, user, start, stop, tijd, tijd2, catId});
     }
 
     // Lines ORD-001... of 1.5 hours each, one a day from 2 March 2026 on.
@@ -102,9 +103,13 @@ constexpr double listBody = 15 + 34.7;
 // The page header of the list report as it stands on every page.
 void expectListHeader(const QList<Word> &words, int pageNumber, const QString &title2First)
 {
-    const struct { const char *word; double left; double top; } cases[] = {
-        {"Uitgeprint", 213.8, 0.3}, {"4/03/2026", 237.1, 0.3}, {"Pagina", 250.3, 6.3}, {"Ordernr", 0, 28.3},
-        {"Gestart", 29.1, 28.0},    {"Gestopt", 71.4, 28.0},   {"Seconden", 116.9, 27.5}, {"Tijd", 146.1, 23.3},
+    const struct {
+        const char *word;
+        double left;
+        double top;
+    } cases[] = {
+        {"Uitgeprint", 213.8, 0.3},  {"4/03/2026", 237.1, 0.3},   {"Pagina", 250.3, 6.3},     {"Ordernr", 0, 28.3},
+        {"Gestart", 29.1, 28.0},     {"Gestopt", 71.4, 28.0},     {"Seconden", 116.9, 27.5},  {"Tijd", 146.1, 23.3},
         {"hondersten", 146.8, 28.3}, {"Medewerker", 190.5, 27.5}, {"Categorie", 241.3, 27.5},
     };
     for (const auto &c : cases)
@@ -119,8 +124,8 @@ void expectListHeader(const QList<Word> &words, int pageNumber, const QString &t
 TEST_F(ReportTest, ListItemsStandWhereTheyBelongOnTheFirstAndALaterPage)
 {
     addLines(16);
-    addLine(QStringLiteral("ORD-017"), QStringLiteral("Open"), 2, QStringLiteral("Piet"), QDateTime(QDate(2026, 3, 20), QTime(7, 0)),
-            QVariant(), 1800.0, 0.5, 12); // stop not filled in: an empty stop field
+    addLine(QStringLiteral("ORD-017"), QStringLiteral("Open"), 2, QStringLiteral("Piet"),
+            QDateTime(QDate(2026, 3, 20), QTime(7, 0)), QVariant(), 1800.0, 0.5, 12); // stop not filled in: an empty stop field
     openPrinten();
     TQuickReportPrint report(*dm);
     const PdfPages pages = listPdf(report);
@@ -129,13 +134,17 @@ TEST_F(ReportTest, ListItemsStandWhereTheyBelongOnTheFirstAndALaterPage)
     expectListHeader(pages[1], 2, QStringLiteral("QRLTitel2"));
 
     // Entry `row` of its page: project on the first text row, times on the second.
-    const struct { int page; int row; const char *word; double left; double top; } cases[] = {
-        {0, 0, "ORD-001", 0, 0.3},     {0, 0, "Klant1", 30.2, 0},  {0, 0, "2/03/2026", 29.9, 4.5},
-        {0, 0, "2/03/2026", 72.0, 4.2},
-        {0, 0, "5400", 117.2, 4.2},    {0, 0, "1,5", 146.1, 4.0},  {0, 0, "Jan", 190.5, 4.2},
-        {0, 0, "3", 243.4, 4.0},       {0, 14, "ORD-015", 0, 0.3}, {0, 14, "Klant15", 30.2, 0},
-        {1, 0, "ORD-016", 0, 0.3},     {1, 0, "17/03/2026", 29.9, 4.5}, {1, 1, "ORD-017", 0, 0.3},
-        {1, 1, "1800", 117.2, 4.2},    {1, 1, "0,5", 146.1, 4.0},   {1, 1, "Piet", 190.5, 4.2},
+    const struct {
+        int page;
+        int row;
+        const char *word;
+        double left;
+        double top;
+    } cases[] = {
+        {0, 0, "ORD-001", 0, 0.3},  {0, 0, "Klant1", 30.2, 0},   {0, 0, "2/03/2026", 29.9, 4.5}, {0, 0, "2/03/2026", 72.0, 4.2},
+        {0, 0, "5400", 117.2, 4.2}, {0, 0, "1,5", 146.1, 4.0},   {0, 0, "Jan", 190.5, 4.2},      {0, 0, "3", 243.4, 4.0},
+        {0, 14, "ORD-015", 0, 0.3}, {0, 14, "Klant15", 30.2, 0}, {1, 0, "ORD-016", 0, 0.3},      {1, 0, "17/03/2026", 29.9, 4.5},
+        {1, 1, "ORD-017", 0, 0.3},  {1, 1, "1800", 117.2, 4.2},  {1, 1, "0,5", 146.1, 4.0},      {1, 1, "Piet", 190.5, 4.2},
         {1, 1, "12", 243.4, 4.0},
     };
     for (const auto &c : cases)
@@ -143,11 +152,12 @@ TEST_F(ReportTest, ListItemsStandWhereTheyBelongOnTheFirstAndALaterPage)
             << "page " << c.page + 1 << " row " << c.row;
     // The second text row of the first entry, left to right, and the open line's.
     EXPECT_EQ(textsBetween(pages[0], listBody + 3.5, listBody + 9.5),
-              (QStringList{QStringLiteral("2/03/2026"), QStringLiteral("08:00:00"), QStringLiteral("2/03/2026"), QStringLiteral("09:30:00"),
-                           QStringLiteral("5400"), QStringLiteral("1,5"), QStringLiteral("Jan"), QStringLiteral("3")}));
+              (QStringList{QStringLiteral("2/03/2026"), QStringLiteral("08:00:00"), QStringLiteral("2/03/2026"),
+                           QStringLiteral("09:30:00"), QStringLiteral("5400"), QStringLiteral("1,5"), QStringLiteral("Jan"),
+                           QStringLiteral("3")}));
     EXPECT_EQ(textsBetween(pages[1], listBody + 9.8 + 3.5, listBody + 2 * 9.8),
-              (QStringList{QStringLiteral("20/03/2026"), QStringLiteral("07:00:00"), QStringLiteral("1800"), QStringLiteral("0,5"),
-                           QStringLiteral("Piet"), QStringLiteral("12")}));
+              (QStringList{QStringLiteral("20/03/2026"), QStringLiteral("07:00:00"), QStringLiteral("1800"),
+                           QStringLiteral("0,5"), QStringLiteral("Piet"), QStringLiteral("12")}));
 
     // The summary under the last entry only: 16 x 5400 + 1800 seconds = 24,5 hours.
     const double summary = listBody + 2 * 9.8;
@@ -164,7 +174,11 @@ TEST_F(ReportTest, ListFlowsOntoPagesEachWithTheFullHeaderAndTheSummaryAfterTheL
 {
     // Fifteen entries fill the 150.3 mm under the page header; the summary then needs a
     // page of its own.
-    const struct { int lines; QList<int> perPage; int summaryPage; } cases[] = {
+    const struct {
+        int lines;
+        QList<int> perPage;
+        int summaryPage;
+    } cases[] = {
         {1, {1}, 1}, {14, {14}, 1}, {15, {15, 0}, 2}, {16, {15, 1}, 2}, {31, {15, 15, 1}, 3},
     };
     int added = 0;
@@ -211,7 +225,12 @@ TEST_F(ReportTest, ListWithoutLinesIsOnePageWithAnEmptyEntryAndAnEmptyTotal)
 TEST_F(ReportTest, ListTotalIsTheSummedSecondsInHoursThroughTheMask)
 {
     // The hours column prints in the general number format, the total through "#.##".
-    const struct { QList<double> seconds; QList<double> hours; const char *hoursText; const char *total; } cases[] = {
+    const struct {
+        QList<double> seconds;
+        QList<double> hours;
+        const char *hoursText;
+        const char *total;
+    } cases[] = {
         {{45000}, {12.5}, "12,5", "12,5"},
         {{1800}, {0.5}, "0,5", ",5"},
         {{3600, 3600}, {1, 1}, "1", "2"},
@@ -221,8 +240,9 @@ TEST_F(ReportTest, ListTotalIsTheSummedSecondsInHoursThroughTheMask)
     for (const auto &c : cases) {
         db.sql().exec(QStringLiteral("DELETE FROM Tijdreglijn"));
         for (int i = 0; i < c.seconds.size(); ++i)
-            addLine(QStringLiteral("M%1").arg(i), QStringLiteral("K"), 1, QStringLiteral("Jan"), QDateTime(QDate(2026, 3, 2), QTime(8, 0)),
-                    QDateTime(QDate(2026, 3, 2), QTime(9, 0)), c.seconds[i], c.hours[i]);
+            addLine(QStringLiteral("M%1").arg(i), QStringLiteral("K"), 1, QStringLiteral("Jan"),
+                    QDateTime(QDate(2026, 3, 2), QTime(8, 0)), QDateTime(QDate(2026, 3, 2), QTime(9, 0)), c.seconds[i],
+                    c.hours[i]);
         openPrinten();
         TQuickReportPrint report(*dm);
         const PdfPages pages = listPdf(report);
@@ -246,7 +266,8 @@ TEST_F(ReportTest, ListTitlesAreTheCallersTextsFramedTheFirstCentred)
     EXPECT_EQ(report.title2(), QStringLiteral("QRLTitel2"));
     const PdfPages initial = listPdf(report);
     ASSERT_EQ(initial.size(), 1);
-    const auto title = std::find_if(initial[0].begin(), initial[0].end(), [](const Word &w) { return w.text == QStringLiteral("QRLTitel"); });
+    const auto title =
+        std::find_if(initial[0].begin(), initial[0].end(), [](const Word &w) { return w.text == QStringLiteral("QRLTitel"); });
     ASSERT_NE(title, initial[0].end());
     EXPECT_NEAR(title->rect.center().x(), listLeft + 130.0, 0.3);
     EXPECT_NEAR(title->rect.top(), 15 + 2.1, 0.3);
@@ -261,8 +282,10 @@ TEST_F(ReportTest, ListTitlesAreTheCallersTextsFramedTheFirstCentred)
     // The first title's words stand centred on 130 mm, the second's after its blank.
     const QStringList titleWords = textsBetween(pages[0], 15 + 1.8, 15 + 2.4);
     EXPECT_EQ(titleWords.join(u' '), first.trimmed());
-    const auto firstWord = std::find_if(pages[0].begin(), pages[0].end(), [](const Word &w) { return w.text == QStringLiteral("OVERZICHT"); });
-    const auto lastWord = std::find_if(pages[0].begin(), pages[0].end(), [](const Word &w) { return w.text == QStringLiteral("3/03/2026"); });
+    const auto firstWord =
+        std::find_if(pages[0].begin(), pages[0].end(), [](const Word &w) { return w.text == QStringLiteral("OVERZICHT"); });
+    const auto lastWord =
+        std::find_if(pages[0].begin(), pages[0].end(), [](const Word &w) { return w.text == QStringLiteral("3/03/2026"); });
     ASSERT_NE(firstWord, pages[0].end());
     ASSERT_NE(lastWord, pages[0].end());
     EXPECT_NEAR((firstWord->rect.left() + lastWord->rect.right()) / 2, listLeft + 130.0, 0.3);
@@ -292,8 +315,13 @@ constexpr double totalsBody = 10 + 22 + 13.5;
 
 void expectTotalsHeader(const QList<Word> &words, int page)
 {
-    const struct { const char *word; double left; double top; } cases[] = {
-        {"Uitgeprint", 129.1, 0.3}, {"4/03/2026", 152.4, 0.3}, {"Nr.", 0.8, 22 + 4.2}, {"Naam", 16.9, 22 + 4.2}, {"Uren,", 84.7, 22 + 4.2},
+    const struct {
+        const char *word;
+        double left;
+        double top;
+    } cases[] = {
+        {"Uitgeprint", 129.1, 0.3}, {"4/03/2026", 152.4, 0.3}, {"Nr.", 0.8, 22 + 4.2},
+        {"Naam", 16.9, 22 + 4.2},   {"Uren,", 84.7, 22 + 4.2},
     };
     for (const auto &c : cases)
         EXPECT_TRUE(wordAt(words, QString::fromLatin1(c.word), totalsLeft + c.left, 10 + c.top)) << "page " << page;
@@ -312,7 +340,8 @@ TEST_F(ReportTest, LongValuesStayInsideTheirColumnsOfBothReports)
     openPrinten();
     TQuickReportPrint list(*dm);
     list.setTitle(QStringLiteral(" Overzicht voor werknemer ") + name + QStringLiteral(" "));
-    list.setTitle2(QStringLiteral(" Voor Ordernummer ") + order + QStringLiteral(" voor werknemer  ") + name + QStringLiteral(" "));
+    list.setTitle2(QStringLiteral(" Voor Ordernummer ") + order + QStringLiteral(" voor werknemer  ") + name
+                   + QStringLiteral(" "));
     TFrmPrintAUsers totals(*dm);
     totals.openTotals(QStringLiteral("2026-03-01"), QStringLiteral("2026-04-01"));
     totals.setPeriodTitles(QDate(2026, 3, 1), QDate(2026, 3, 31));
@@ -321,7 +350,12 @@ TEST_F(ReportTest, LongValuesStayInsideTheirColumnsOfBothReports)
 
     // A word that begins in a field's box ends in it; boxes as the reports describe
     // them, each on its first detail line.
-    const struct { const char *report; PdfPages pages; ReportDescription description; double bodyTop; } reports[] = {
+    const struct {
+        const char *report;
+        PdfPages pages;
+        ReportDescription description;
+        double bodyTop;
+    } reports[] = {
         {"list", listPdf(list), list.description(), listBody},
         {"totals", totalsPdf(totals), totals.description(), totalsBody},
     };
@@ -334,7 +368,8 @@ TEST_F(ReportTest, LongValuesStayInsideTheirColumnsOfBothReports)
             if (item.kind != ItemKind::Field)
                 continue;
             ASSERT_GT(item.size.width(), 0) << item.text.toStdString() << " has a column";
-            const QRectF box(r.description.margins.left() + item.pos.x(), r.bodyTop + item.pos.y(), item.size.width(), lineHeight(item.font));
+            const QRectF box(r.description.margins.left() + item.pos.x(), r.bodyTop + item.pos.y(), item.size.width(),
+                             lineHeight(item.font));
             EXPECT_TRUE(wordsStayInside(r.pages[0], box)) << item.text.toStdString();
         }
     }
@@ -362,18 +397,24 @@ TEST_F(ReportTest, TotalsCountFromMidnightOfTheBeginDateUpToTheEndDate)
 {
     const QDate begin(2026, 3, 1);
     const QDate end(2026, 3, 3);
-    const struct { int userId; const char *name; QDateTime start; QVariant tijd; } lines[] = {
-        {1, "Jan", QDateTime(begin, QTime(0, 0)), 3600.0},                 // at 00:00:00 of the begin date: counts
-        {1, "Jan", QDateTime(begin.addDays(1), QTime(23, 59, 59)), 5400.0}, // last second before the end date
+    const struct {
+        int userId;
+        const char *name;
+        QDateTime start;
+        QVariant tijd;
+    } lines[] = {
+        {1, "Jan", QDateTime(begin, QTime(0, 0)), 3600.0},                   // at 00:00:00 of the begin date: counts
+        {1, "Jan", QDateTime(begin.addDays(1), QTime(23, 59, 59)), 5400.0},  // last second before the end date
         {1, "Jan", QDateTime(begin.addDays(-1), QTime(23, 59, 59)), 7200.0}, // before the period
-        {1, "Jan", QDateTime(end, QTime(0, 0)), 7200.0},                   // on the end date: not counted
-        {1, "Jan V.", QDateTime(begin, QTime(9, 0)), 43200.0},             // another name: a row of its own
+        {1, "Jan", QDateTime(end, QTime(0, 0)), 7200.0},                     // on the end date: not counted
+        {1, "Jan V.", QDateTime(begin, QTime(9, 0)), 43200.0},               // another name: a row of its own
         {2, "Piet", QDateTime(begin, QTime(10, 0)), 900.0},
-        {2, "Piet", QDateTime(begin, QTime(11, 0)), QVariant()},           // empty Tijd adds nothing
-        {3, "Joris", QDateTime(begin, QTime(12, 0)), 0.0},                 // zero prints empty
+        {2, "Piet", QDateTime(begin, QTime(11, 0)), QVariant()}, // empty Tijd adds nothing
+        {3, "Joris", QDateTime(begin, QTime(12, 0)), 0.0},       // zero prints empty
     };
     for (const auto &l : lines)
-        addLine(QStringLiteral("P"), QStringLiteral("K"), l.userId, QString::fromLatin1(l.name), l.start, QVariant(), l.tijd, QVariant());
+        addLine(QStringLiteral("P"), QStringLiteral("K"), l.userId, QString::fromLatin1(l.name), l.start, QVariant(), l.tijd,
+                QVariant());
 
     TFrmPrintAUsers report(*dm);
     report.openTotals(begin.toString(QStringLiteral("yyyy-MM-dd")), end.toString(QStringLiteral("yyyy-MM-dd")));
@@ -383,10 +424,15 @@ TEST_F(ReportTest, TotalsCountFromMidnightOfTheBeginDateUpToTheEndDate)
 
     QMap<QString, double> hours;
     for (dm->QOverzichtPerDag.first(); !dm->QOverzichtPerDag.eof(); dm->QOverzichtPerDag.next())
-        hours.insert(QStringLiteral("%1 %2").arg(dm->QOverzichtPerDag.asInteger(QStringLiteral("UserId"))).arg(dm->QOverzichtPerDag.asString(QStringLiteral("Usernaam"))),
+        hours.insert(QStringLiteral("%1 %2")
+                         .arg(dm->QOverzichtPerDag.asInteger(QStringLiteral("UserId")))
+                         .arg(dm->QOverzichtPerDag.asString(QStringLiteral("Usernaam"))),
                      dm->QOverzichtPerDag.asFloat(QStringLiteral("Dagtotaal")));
-    EXPECT_EQ(hours, (QMap<QString, double>{{QStringLiteral("1 Jan"), 2.5}, {QStringLiteral("1 Jan V."), 12}, {QStringLiteral("2 Piet"), 0.25},
-                                            {QStringLiteral("3 Joris"), 0}}));
+    EXPECT_EQ(hours,
+              (QMap<QString, double>{{QStringLiteral("1 Jan"), 2.5},
+                                     {QStringLiteral("1 Jan V."), 12},
+                                     {QStringLiteral("2 Piet"), 0.25},
+                                     {QStringLiteral("3 Joris"), 0}}));
 
     const PdfPages pages = totalsPdf(report);
     ASSERT_EQ(pages.size(), 1);
@@ -484,7 +530,12 @@ TEST_F(ReportTest, PreviewsShowTheReportsOverTheirDatasetsAndReturnWhenClosed)
     list.setTitle(QStringLiteral(" OVERZICHT "));
 
     // Each preview, saved from its own window as the user would, then closed.
-    const struct { const char *file; std::function<void()> open; const char *word; int pages; } cases[] = {
+    const struct {
+        const char *file;
+        std::function<void()> open;
+        const char *word;
+        int pages;
+    } cases[] = {
         {"list.pdf", [&] { list.preview(); }, "OVERZICHT", 2},
         {"totals.pdf", [&] { totals.preview(); }, "T/M", 1},
     };

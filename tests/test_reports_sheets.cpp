@@ -41,7 +41,8 @@ QStringList scanCards(const QString &pdf, int page, int dpi, const QString &imag
     QStringList cards;
     const auto dots = [dpi](double mm) { return int(std::lround(mm / 25.4 * dpi)); };
     for (int k = 0; k < 6; ++k)
-        cards.append(decode(rasterize(pdf, page, dpi, imageBase, QRect(0, dots(10 + 41.0 * k), dots(210), dots(41.0)))).join(u'|'));
+        cards.append(
+            decode(rasterize(pdf, page, dpi, imageBase, QRect(0, dots(10 + 41.0 * k), dots(210), dots(41.0)))).join(u'|'));
     return cards;
 }
 
@@ -71,8 +72,8 @@ int dotsOf(double mm, int dpi)
     const int before = runs.first().start - dotsOf(box.left(), dpi);
     const int after = dotsOf(box.right(), dpi) - (runs.last().start + runs.last().length);
     if (!whole || narrowest != dots || before < 10 * dots - 1 || after < 10 * dots - 1)
-        return ::testing::AssertionFailure() << "bars of" << widths.toStdString() << " dots; quiet zones of " << before << " and " << after
-                                             << " dots inside the box; wanted modules of " << dots;
+        return ::testing::AssertionFailure() << "bars of" << widths.toStdString() << " dots; quiet zones of " << before << " and "
+                                             << after << " dots inside the box; wanted modules of " << dots;
     return ::testing::AssertionSuccess();
 }
 
@@ -92,7 +93,8 @@ protected:
             columns.append(it.key());
             params.append(it.value());
         }
-        db.sql().exec(QStringLiteral("INSERT INTO Tijdreg (%1) VALUES (%2)").arg(columns.join(u','), QStringList(columns.size(), QStringLiteral("?")).join(u',')),
+        db.sql().exec(QStringLiteral("INSERT INTO Tijdreg (%1) VALUES (%2)")
+                          .arg(columns.join(u','), QStringList(columns.size(), QStringLiteral("?")).join(u',')),
                       params);
     }
     void addEmployee(const QString &name, const QVariant &password)
@@ -161,12 +163,26 @@ TEST_F(SheetsTest, WorkOrderItemsPrintWhereTheSheetPutsThem)
     ASSERT_EQ(pages.size(), 1);
     // 10 mm margins: every item 10 mm right of and below its place on the band.
     const double second = 69.0 + lineHeight({});
-    const struct { const char *word; double left; double top; } cases[] = {
-        {"Projectnummer", 14.2, 15.3}, {"PRJ-2026-000147", 41.8, 15.3}, {"Klant", 16.4, 41.6},
-        {"Jansen", 26.1, 41.8},        {"Kerkstraat", 62.9, 41.8},      {"9000", 105.2, 41.8},
-        {"Gent", 121.9, 41.8},         {"Klantnummer", 16.4, 47.8},     {"4711", 44.0, 47.8},
-        {"Nummerplaat", 96.2, 47.8},   {"1ABC234", 118.9, 47.8},        {"Omschrijving", 16.4, 54.2},
-        {"WVWZZZ1JZXW000001", 44.0, 54.2}, {"Remmen", 16.0, 69.0},      {"Olie", 16.0, second},
+    const struct {
+        const char *word;
+        double left;
+        double top;
+    } cases[] = {
+        {"Projectnummer", 14.2, 15.3},
+        {"PRJ-2026-000147", 41.8, 15.3},
+        {"Klant", 16.4, 41.6},
+        {"Jansen", 26.1, 41.8},
+        {"Kerkstraat", 62.9, 41.8},
+        {"9000", 105.2, 41.8},
+        {"Gent", 121.9, 41.8},
+        {"Klantnummer", 16.4, 47.8},
+        {"4711", 44.0, 47.8},
+        {"Nummerplaat", 96.2, 47.8},
+        {"1ABC234", 118.9, 47.8},
+        {"Omschrijving", 16.4, 54.2},
+        {"WVWZZZ1JZXW000001", 44.0, 54.2},
+        {"Remmen", 16.0, 69.0},
+        {"Olie", 16.0, second},
     };
     for (const auto &c : cases) {
         const Word *w = findWord(pages[0], QString::fromLatin1(c.word));
@@ -176,10 +192,11 @@ TEST_F(SheetsTest, WorkOrderItemsPrintWhereTheSheetPutsThem)
     }
     EXPECT_EQ(pages[0].size(), qsizetype(std::size(cases)) + 1) << "and the 2 of Omschrijving 2; the symbols are bars only";
     // The label "Nummerplaat" ends 1.5 mm before the plate begins, as laid out.
-    const auto plate = std::find_if(document.pages.at(0).primitives.begin(), document.pages.at(0).primitives.end(), [](const Primitive &p) {
-        const auto *text = std::get_if<TextPrimitive>(&p);
-        return text && text->text == QLatin1String("1ABC234");
-    });
+    const auto plate =
+        std::find_if(document.pages.at(0).primitives.begin(), document.pages.at(0).primitives.end(), [](const Primitive &p) {
+            const auto *text = std::get_if<TextPrimitive>(&p);
+            return text && text->text == QLatin1String("1ABC234");
+        });
     ASSERT_NE(plate, document.pages.at(0).primitives.end());
     EXPECT_NEAR(std::get<TextPrimitive>(*plate).rect.left(), 118.9, 1e-9);
     // The block closes with a rule of double width along the bottom of the 6 mm band
@@ -201,7 +218,10 @@ TEST_F(SheetsTest, WorkOrderSymbolsScanBackToTheStoredTexts)
     // descriptions up to the 50 characters the column stores. Both symbols have modules
     // of 0.254 mm, which a scanner reads from paper: the saved PDF rasterized at 600,
     // 300 and 203 dpi, and the sheet printed straight to a 203- and a 300-dpi printer.
-    const struct { const char *nummer; const char *chassis; } cases[] = {
+    const struct {
+        const char *nummer;
+        const char *chassis;
+    } cases[] = {
         {"PRJ-2026-000147", "WVWZZZ1JZXW000001"},
         {"AB12", "Tweede omschrijving van vijftig tekens, ABC-123/45"},
         {"W7", ""},
@@ -211,7 +231,8 @@ TEST_F(SheetsTest, WorkOrderSymbolsScanBackToTheStoredTexts)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.nummer);
         db.sql().exec(QStringLiteral("DELETE FROM Tijdreg"));
-        addProject({{QStringLiteral("Nummer"), QString::fromLatin1(c.nummer)}, {QStringLiteral("Chassisnummer"), QString::fromLatin1(c.chassis)}});
+        addProject({{QStringLiteral("Nummer"), QString::fromLatin1(c.nummer)},
+                    {QStringLiteral("Chassisnummer"), QString::fromLatin1(c.chassis)}});
         openData();
         const Document document = TFrmWerkopdracht(*dm).layout();
         renderToPdf(document, pdf(QStringLiteral("symbols")));
@@ -221,19 +242,26 @@ TEST_F(SheetsTest, WorkOrderSymbolsScanBackToTheStoredTexts)
         if (*c.chassis)
             expected.append(QString::fromLatin1(c.chassis));
         expected.sort();
-        const struct { const char *file; int dpi; int moduleDots; } outputs[] = {
+        const struct {
+            const char *file;
+            int dpi;
+            int moduleDots;
+        } outputs[] = {
             {"symbols", 600, 6}, {"symbols", 300, 3}, {"symbols", 203, 0}, {"printer203", 203, 2}, {"printer300", 300, 3},
         };
         for (const auto &o : outputs) {
             const QString file = pdf(QString::fromLatin1(o.file));
             // The block of the sheet, down to under the second description's symbol.
             const QRect block(0, 0, dotsOf(210, o.dpi), dotsOf(70, o.dpi));
-            EXPECT_EQ(decode(rasterize(file, 1, o.dpi, dir.filePath(QStringLiteral("order")), block)), expected) << o.file << " at " << o.dpi << " dpi";
+            EXPECT_EQ(decode(rasterize(file, 1, o.dpi, dir.filePath(QStringLiteral("order")), block)), expected)
+                << o.file << " at " << o.dpi << " dpi";
             if (!o.moduleDots)
                 continue;
-            EXPECT_TRUE(modulesOf(file, 1, o.dpi, o.moduleDots, nummerBox, dir.filePath(QStringLiteral("row")))) << o.file << " at " << o.dpi << " dpi";
+            EXPECT_TRUE(modulesOf(file, 1, o.dpi, o.moduleDots, nummerBox, dir.filePath(QStringLiteral("row"))))
+                << o.file << " at " << o.dpi << " dpi";
             if (*c.chassis) {
-                EXPECT_TRUE(modulesOf(file, 1, o.dpi, o.moduleDots, chassisBox, dir.filePath(QStringLiteral("row")))) << o.file << " at " << o.dpi << " dpi";
+                EXPECT_TRUE(modulesOf(file, 1, o.dpi, o.moduleDots, chassisBox, dir.filePath(QStringLiteral("row"))))
+                    << o.file << " at " << o.dpi << " dpi";
             }
         }
     }
@@ -270,7 +298,8 @@ TEST_F(SheetsTest, WorkOrderTextsStayInsideTheirBoxes)
             continue;
         const double width = item.size.width() > 0 ? item.size.width() : 190 - item.pos.x();
         const double height = item.size.height() > 0 ? item.size.height() : lineHeight(item.font);
-        EXPECT_TRUE(wordsStayInside(page, QRectF(10 + item.pos.x(), 10 + item.pos.y(), width, height))) << item.text.toStdString();
+        EXPECT_TRUE(wordsStayInside(page, QRectF(10 + item.pos.x(), 10 + item.pos.y(), width, height)))
+            << item.text.toStdString();
     }
     // The customer's name is cut with "…" before the address, which stands whole in
     // its place; the description's last line says that more follows.
@@ -295,7 +324,13 @@ TEST_F(SheetsTest, WorkOrderPrintsItsTextsAsStoredAndANoteWhereASymbolCannotBe)
     const QString lead = QStringLiteral("Streepjescode niet mogelijk: het teken ");
     const QRectF nummerBox(10 + 12.7, 10 + 12.3, 56.5, 15.9);
     const QRectF chassisBox(10 + 6.0, 10 + 51.4, 184.0, 6.2);
-    const struct { const char *nummer; const char *chassis; QString note; QRectF noteBox; const char *scanned; } cases[] = {
+    const struct {
+        const char *nummer;
+        const char *chassis;
+        QString note;
+        QRectF noteBox;
+        const char *scanned;
+    } cases[] = {
         {"P–26100", "WVWZZZ1JZXW000001", lead + QStringLiteral("\"–\" kan er niet in."), nummerBox, "WVWZZZ1JZXW000001"},
         {"P26100", "Zeil € 40 – blauw", lead + QStringLiteral("\"€\" kan er niet in."), chassisBox, "P26100"},
     };
@@ -307,15 +342,16 @@ TEST_F(SheetsTest, WorkOrderPrintsItsTextsAsStoredAndANoteWhereASymbolCannotBe)
                     {QStringLiteral("Chassisnummer"), QString::fromUtf8(c.chassis)},
                     {QStringLiteral("Omschrijving"), QStringLiteral("Remmen vóór: € 125 – dringend")}});
         openData();
-        const auto [previewed, messages] = saveShown(QStringLiteral("order"), [this] { EXPECT_TRUE(TFrmWerkopdracht(*dm).BitBtn2Click(nullptr)); });
+        const auto [previewed, messages] =
+            saveShown(QStringLiteral("order"), [this] { EXPECT_TRUE(TFrmWerkopdracht(*dm).BitBtn2Click(nullptr)); });
         EXPECT_TRUE(messages.isEmpty()) << messages.join(u'\n').toStdString();
         ASSERT_TRUE(previewed);
 
         const PdfPages pages = readWords(pdf(QStringLiteral("order")));
         ASSERT_EQ(pages.size(), 1);
         const QString all = texts(pages[0]).join(u' ');
-        for (const QString &stored : {QString::fromUtf8(c.nummer), QStringLiteral("Garage ’t Hoekske"), QString::fromUtf8(c.chassis),
-                                      QStringLiteral("Remmen vóór: € 125 – dringend")})
+        for (const QString &stored : {QString::fromUtf8(c.nummer), QStringLiteral("Garage ’t Hoekske"),
+                                      QString::fromUtf8(c.chassis), QStringLiteral("Remmen vóór: € 125 – dringend")})
             EXPECT_TRUE(all.contains(stored)) << stored.toStdString() << " in " << all.toStdString();
         EXPECT_EQ(texts(wordsIn(pages[0], c.noteBox)).join(u' '), c.note);
         EXPECT_TRUE(wordsStayInside(pages[0], c.noteBox));
@@ -341,7 +377,8 @@ TEST_F(SheetsTest, NameCardsPrintEveryCardWhenAPasswordCannotBeASymbol)
     for (const char *name : {"Jan", "Piet", "Mia"})
         EXPECT_TRUE(findWord(pages[0], QString::fromLatin1(name))) << name;
     const QRectF pietsBox(12.1, 10 + 41.0 + 10.6, 42.5, 15.9);
-    EXPECT_EQ(texts(wordsIn(pages[0], pietsBox)).join(u' '), QStringLiteral("Streepjescode niet mogelijk: het teken \"€\" kan er niet in."));
+    EXPECT_EQ(texts(wordsIn(pages[0], pietsBox)).join(u' '),
+              QStringLiteral("Streepjescode niet mogelijk: het teken \"€\" kan er niet in."));
     EXPECT_TRUE(wordsStayInside(pages[0], pietsBox));
     EXPECT_EQ(scanCards(pdf(QStringLiteral("cards")), 1, 300, dir.filePath(QStringLiteral("card"))),
               (QStringList{QStringLiteral("A1B2C3D4"), QString(), QStringLiteral("ZZ00YY11"), QString(), QString(), QString()}));
@@ -357,7 +394,10 @@ TEST_F(SheetsTest, ProjectOfTheNewWorkSheetPrintsItsPlaceholders)
     renderToPdf(TFrmWerkopdracht(*dm).layout(), pdf(QStringLiteral("empty")));
     const PdfPages pages = readWords(pdf(QStringLiteral("empty")));
     ASSERT_EQ(pages.size(), 1);
-    const struct { const char *label; QStringList right; } cases[] = {
+    const struct {
+        const char *label;
+        QStringList right;
+    } cases[] = {
         {"Klant", {QStringLiteral("Geen"), QStringLiteral("klant"), QStringLiteral("ingegeven")}},
         {"2", {}},
         {"Nummerplaat", {}},
@@ -377,7 +417,11 @@ TEST_F(SheetsTest, PrintWerkopdrachtStoresThePendingChangeFirstOrSaysWhyNot)
 
     // An edited field and a new record that the tab has not stored yet; the printer
     // dialog of the preview starts at one copy, whatever Default.AantalWerkfiches says.
-    const struct { bool append; const char *field; const char *value; } cases[] = {
+    const struct {
+        bool append;
+        const char *field;
+        const char *value;
+    } cases[] = {
         {false, "Klantnaam", "Nieuw"},
         {true, "Nummer", "P2-NIEUW"},
     };
@@ -397,7 +441,9 @@ TEST_F(SheetsTest, PrintWerkopdrachtStoresThePendingChangeFirstOrSaysWhyNot)
         });
         EXPECT_TRUE(sheet.BitBtn2Click(nullptr));
         EXPECT_EQ(copies, 1);
-        EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM Tijdreg WHERE `%1` = ?").arg(QLatin1String(c.field)), {value}).toInt(), 1);
+        EXPECT_EQ(
+            scalar(QStringLiteral("SELECT COUNT(*) FROM Tijdreg WHERE `%1` = ?").arg(QLatin1String(c.field)), {value}).toInt(),
+            1);
         EXPECT_EQ(dm->TTijdreg.state(), TableDataset::State::Browse);
         const PdfPages pages = readWords(pdf(QStringLiteral("previewed")));
         ASSERT_EQ(pages.size(), 1);
@@ -427,15 +473,19 @@ TEST_F(SheetsTest, PrintWerkopdrachtStoresThePendingChangeFirstOrSaysWhyNot)
 
 TEST_F(SheetsTest, NameCardsSixToAPageEachWithItsOwnSymbol)
 {
-    const struct { const char *name; const char *password; } employees[] = {
-        {"Jan", "A1B2C3D4"}, {"Piet", "K7M2Q9XA"}, {"Zonder", nullptr}, {"Mia", "ZZ00YY11"},
+    const struct {
+        const char *name;
+        const char *password;
+    } employees[] = {
+        {"Jan", "A1B2C3D4"}, {"Piet", "K7M2Q9XA"}, {"Zonder", nullptr},     {"Mia", "ZZ00YY11"},
         {"Els", "Q1W2E3R4"}, {"Bram", "9X8Y7Z6W"}, {"Lotte", "M4N5B6V7WK"}, // ten: the most the column stores
     };
     for (const auto &e : employees)
         addEmployee(QString::fromLatin1(e.name), e.password ? QVariant(QString::fromLatin1(e.password)) : QVariant());
     openData();
     const Document document = NameCards(*dm).layout();
-    EXPECT_EQ(dm->TKopieUsers.asString(QStringLiteral("Naam")), QStringLiteral("Lotte")) << "the copy stands on the last employee";
+    EXPECT_EQ(dm->TKopieUsers.asString(QStringLiteral("Naam")), QStringLiteral("Lotte"))
+        << "the copy stands on the last employee";
     renderToPdf(document, pdf(QStringLiteral("cards")));
     const PdfPages pages = readWords(pdf(QStringLiteral("cards")));
     ASSERT_EQ(pages.size(), 2);
@@ -455,7 +505,11 @@ TEST_F(SheetsTest, NameCardsSixToAPageEachWithItsOwnSymbol)
     // and 3 at 300.
     for (int dpi : {203, 300})
         ASSERT_TRUE(printAt(document, dpi));
-    const struct { const char *file; int dpi; int moduleDots; } outputs[] = {
+    const struct {
+        const char *file;
+        int dpi;
+        int moduleDots;
+    } outputs[] = {
         {"cards", 600, 6}, {"cards", 300, 3}, {"cards", 203, 0}, {"printer203", 203, 2}, {"printer300", 300, 3},
     };
     for (const auto &o : outputs) {
@@ -463,9 +517,12 @@ TEST_F(SheetsTest, NameCardsSixToAPageEachWithItsOwnSymbol)
             QStringList expected;
             for (int k = 0; k < 6; ++k) {
                 const int i = p * 6 + k;
-                expected.append(i < int(std::size(employees)) && employees[i].password ? QString::fromLatin1(employees[i].password) : QString());
+                expected.append(i < int(std::size(employees)) && employees[i].password
+                                    ? QString::fromLatin1(employees[i].password)
+                                    : QString());
             }
-            EXPECT_EQ(scanCards(pdf(QString::fromLatin1(o.file)), p + 1, o.dpi, dir.filePath(QStringLiteral("card"))), expected) << o.file << " at " << o.dpi << " dpi, page " << p + 1;
+            EXPECT_EQ(scanCards(pdf(QString::fromLatin1(o.file)), p + 1, o.dpi, dir.filePath(QStringLiteral("card"))), expected)
+                << o.file << " at " << o.dpi << " dpi, page " << p + 1;
         }
         // 0.254 mm at 203 dpi are 2.03 dots: no whole number to check there.
         for (int i = 0; o.moduleDots && i < int(std::size(employees)); ++i) {

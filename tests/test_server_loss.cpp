@@ -25,9 +25,13 @@ TEST_F(RegistrationTest, ServerKilledDuringAStopLeavesNoHalfWrittenStintAndTheSt
     std::thread killer([&settings] {
         Database watch(settings);
         watch.open();
-        while (watch.read(QStringLiteral("SELECT COUNT(*) FROM information_schema.PROCESSLIST "
-                                "WHERE DB = DATABASE() AND STATE = 'User sleep'"))
-                   .rows.first().first().toInt() == 0)
+        while (watch
+                   .read(QStringLiteral("SELECT COUNT(*) FROM information_schema.PROCESSLIST "
+                                        "WHERE DB = DATABASE() AND STATE = 'User sleep'"))
+                   .rows.first()
+                   .first()
+                   .toInt()
+               == 0)
             QThread::msleep(10);
         testServer().kill();
     });
@@ -36,12 +40,14 @@ TEST_F(RegistrationTest, ServerKilledDuringAStopLeavesNoHalfWrittenStintAndTheSt
     killer.join();
     // The stop ran again on a new connection, and no server answered it.
     ASSERT_EQ(messages.size(), 1);
-    EXPECT_TRUE(messages.first().startsWith(QStringLiteral("Er antwoordt geen databaseserver. — "))) << qPrintable(messages.first());
+    EXPECT_TRUE(messages.first().startsWith(QStringLiteral("Er antwoordt geen databaseserver. — ")))
+        << qPrintable(messages.first());
 
     testServer().start();
     Database check(db.settings());
     check.open();
-    EXPECT_EQ(check.exec(QStringLiteral("SELECT Status FROM Users WHERE Naam = 'Jan'")).rows.first().first().toString(), QStringLiteral("True"));
+    EXPECT_EQ(check.exec(QStringLiteral("SELECT Status FROM Users WHERE Naam = 'Jan'")).rows.first().first().toString(),
+              QStringLiteral("True"));
     EXPECT_EQ(check.exec(QStringLiteral("SELECT COUNT(*) FROM Tijdreglijn")).rows.first().first().toInt(), 0);
     EXPECT_EQ(check.exec(QStringLiteral("SELECT COUNT(*) FROM Prikken")).rows.first().first().toInt(), 1); // the start's
     check.exec(QStringLiteral("DROP TRIGGER slow_line"));
@@ -67,12 +73,16 @@ TEST_F(RegistrationTest, TerminalRunsOnThroughAnOutageWithOneNoticeThatGoesByIts
     const auto pietWorksOn = [&](const char *project) {
         Database other(db.settings());
         other.open();
-        other.exec(QStringLiteral("UPDATE Users SET Status = 'True', Projectnummer = ? WHERE Naam = 'Piet'"), {QString::fromLatin1(project)});
+        other.exec(QStringLiteral("UPDATE Users SET Status = 'True', Projectnummer = ? WHERE Naam = 'Piet'"),
+                   {QString::fromLatin1(project)});
         // The screen's employees are the floor's, read every second.
-        return waitFor([&] {
-            return dm->TUsers.rowCount() > 1
-                && dm->TUsers.rowValues(1).at(dm->TUsers.fieldIndex(QStringLiteral("Projectnummer"))).toString() == QLatin1String(project);
-        }, 2500);
+        return waitFor(
+            [&] {
+                return dm->TUsers.rowCount() > 1
+                    && dm->TUsers.rowValues(1).at(dm->TUsers.fieldIndex(QStringLiteral("Projectnummer"))).toString()
+                    == QLatin1String(project);
+            },
+            2500);
     };
     ASSERT_TRUE(pietWorksOn("P1"));
 

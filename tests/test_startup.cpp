@@ -41,8 +41,8 @@ TEST(StartUp, OptionsOverrideTheEnvironmentWhichOverridesTheUsersFile)
     QCommandLineParser options;
     addStartOptions(options);
     ASSERT_TRUE(options.parse({QStringLiteral("tavisko"), QStringLiteral("--host"), QStringLiteral("option.lan"),
-                               QStringLiteral("--database"), QStringLiteral("proef"),
-                               QStringLiteral("--password-file"), dir.filePath(QStringLiteral("secret"))}));
+                               QStringLiteral("--database"), QStringLiteral("proef"), QStringLiteral("--password-file"),
+                               dir.filePath(QStringLiteral("secret"))}));
     const InstallSettings install = installSettings(options, env);
     ASSERT_TRUE(install.isSet());
     const ConnectionSettings settings = install.settings();
@@ -54,12 +54,14 @@ TEST(StartUp, OptionsOverrideTheEnvironmentWhichOverridesTheUsersFile)
 
     QCommandLineParser unreadable;
     addStartOptions(unreadable);
-    ASSERT_TRUE(unreadable.parse({QStringLiteral("tavisko"), QStringLiteral("--password-file"), dir.filePath(QStringLiteral("none"))}));
+    ASSERT_TRUE(
+        unreadable.parse({QStringLiteral("tavisko"), QStringLiteral("--password-file"), dir.filePath(QStringLiteral("none"))}));
     try {
         installSettings(unreadable, env);
         ADD_FAILURE() << "an unreadable password file was taken";
     } catch (const DbError &error) {
-        EXPECT_EQ(error.userText(), QStringLiteral("Kan het paswoordbestand %1 niet lezen.").arg(dir.filePath(QStringLiteral("none"))));
+        EXPECT_EQ(error.userText(),
+                  QStringLiteral("Kan het paswoordbestand %1 niet lezen.").arg(dir.filePath(QStringLiteral("none"))));
     }
 }
 
@@ -72,8 +74,9 @@ TEST(StartUp, AFailedStartSaysWhyInDutch)
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir.path());
     tavisko.setProcessEnvironment(env);
-    tavisko.start(QStringLiteral(TAVISKO_EXECUTABLE),
-                  {QStringLiteral("--init-db"), QStringLiteral("--host"), QStringLiteral("127.0.0.1:%1").arg(closedLoopbackPort())});
+    tavisko.start(
+        QStringLiteral(TAVISKO_EXECUTABLE),
+        {QStringLiteral("--init-db"), QStringLiteral("--host"), QStringLiteral("127.0.0.1:%1").arg(closedLoopbackPort())});
     ASSERT_TRUE(tavisko.waitForFinished(60000));
     EXPECT_EQ(tavisko.exitCode(), 1);
     const QString said = QString::fromLocal8Bit(tavisko.readAllStandardError());

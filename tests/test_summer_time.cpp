@@ -36,8 +36,10 @@ TEST(SummerTime, WallClockTimesKnowTheirOffset)
         {"spring, before the jump", QDateTime(spring, QTime(1, 30)), false, 3600, QStringLiteral("29/03/2026 01:30:00")},
         {"spring, the skipped hour", QDateTime(spring, QTime(2, 30)), true, 3600, QStringLiteral("29/03/2026 02:30:00")},
         {"spring, after the jump", QDateTime(spring, QTime(3, 30)), false, 7200, QStringLiteral("29/03/2026 03:30:00")},
-        {"autumn, the first 02:30 as a clock reads it", clockAt(autumn, 0, 30), false, 7200, QStringLiteral("25/10/2026 02:30:00")},
-        {"autumn, the second 02:30 as a clock reads it", clockAt(autumn, 1, 30), false, 3600, QStringLiteral("25/10/2026 02:30:00")},
+        {"autumn, the first 02:30 as a clock reads it", clockAt(autumn, 0, 30), false, 7200,
+         QStringLiteral("25/10/2026 02:30:00")},
+        {"autumn, the second 02:30 as a clock reads it", clockAt(autumn, 1, 30), false, 3600,
+         QStringLiteral("25/10/2026 02:30:00")},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -50,10 +52,14 @@ TEST(SummerTime, WallClockTimesKnowTheirOffset)
     const struct {
         QDateTime wallClock;
         int offset;
-    } stored[] = {{QDateTime(spring, QTime(1, 30)), 3600}, {QDateTime(spring, QTime(2, 30)), 3600},
-                  {QDateTime(spring, QTime(3, 30)), 7200}, {QDateTime(autumn, QTime(1, 30)), 7200},
-                  {QDateTime(autumn, QTime(2, 30)), 3600}, {QDateTime(autumn, QTime(3, 30)), 3600},
-                  {QDateTime(QDate(2026, 7, 1), QTime(12, 0)), 7200}, {QDateTime(QDate(2026, 1, 1), QTime(12, 0)), 3600}};
+    } stored[] = {{QDateTime(spring, QTime(1, 30)), 3600},
+                  {QDateTime(spring, QTime(2, 30)), 3600},
+                  {QDateTime(spring, QTime(3, 30)), 7200},
+                  {QDateTime(autumn, QTime(1, 30)), 7200},
+                  {QDateTime(autumn, QTime(2, 30)), 3600},
+                  {QDateTime(autumn, QTime(3, 30)), 3600},
+                  {QDateTime(QDate(2026, 7, 1), QTime(12, 0)), 7200},
+                  {QDateTime(QDate(2026, 1, 1), QTime(12, 0)), 3600}};
     for (const auto &s : stored) {
         (void)clockAt(autumn, 0, 30).offsetFromUtc(); // Qt's own reading of the repeated hour shifts with what came before
         EXPECT_EQ(wallClockOffset(s.wallClock), s.offset) << qPrintable(s.wallClock.toString(Qt::ISODate));
@@ -123,16 +129,25 @@ TEST_F(RegistrationTest, OverTheAutumnNightPunchesAreOrderedByTheMomentTheyWereP
         const char *status;
     } cases[] = {
         {"a stop at the second 02:15 ends a stint begun at the first 02:30",
-         {{start, clockAt(autumn, 0, 30)}, {stop, clockAt(autumn, 1, 15)}}, QString(), "02:30:00-02:15:00 2700", "False"},
+         {{start, clockAt(autumn, 0, 30)}, {stop, clockAt(autumn, 1, 15)}},
+         QString(),
+         "02:30:00-02:15:00 2700",
+         "False"},
         {"a start at the second 02:15 follows a stop at the first 02:45",
-         {{start, clockAt(autumn, 0, 0)}, {stop, clockAt(autumn, 0, 45)}, {start, clockAt(autumn, 1, 15)}}, QString(),
-         "02:00:00-02:45:00 2700", "True"},
+         {{start, clockAt(autumn, 0, 0)}, {stop, clockAt(autumn, 0, 45)}, {start, clockAt(autumn, 1, 15)}},
+         QString(),
+         "02:00:00-02:45:00 2700",
+         "True"},
         {"a start at the first 02:45 comes too late after a stop at the second 02:15",
          {{start, clockAt(autumn, 0, 0)}, {stop, clockAt(autumn, 1, 15)}, {start, clockAt(autumn, 0, 45)}},
-         QStringLiteral("Intussen elders gestopt om 25/10/2026 02:15:00."), "02:00:00-02:15:00 4500", "False"},
+         QStringLiteral("Intussen elders gestopt om 25/10/2026 02:15:00."),
+         "02:00:00-02:15:00 4500",
+         "False"},
         {"a stop at the first 02:45 comes too late after a start at the second 02:15",
          {{start, clockAt(autumn, 1, 15)}, {stop, clockAt(autumn, 0, 45)}},
-         QStringLiteral("Intussen elders gestart om 25/10/2026 02:15:00."), "", "True"},
+         QStringLiteral("Intussen elders gestart om 25/10/2026 02:15:00."),
+         "",
+         "True"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -148,7 +163,9 @@ TEST_F(RegistrationTest, OverTheAutumnNightPunchesAreOrderedByTheMomentTheyWereP
         EXPECT_EQ(applied, c.reason.isEmpty());
         EXPECT_EQ(messages, c.reason.isEmpty() ? QStringList() : QStringList{c.reason});
         EXPECT_EQ(scalar(QStringLiteral("SELECT COALESCE(GROUP_CONCAT(CONCAT(TIME(Start), '-', TIME(Stop), ' ', Tijd)), '') "
-                                        "FROM Tijdreglijn")).toString(), QString::fromLatin1(c.lines));
+                                        "FROM Tijdreglijn"))
+                      .toString(),
+                  QString::fromLatin1(c.lines));
         EXPECT_EQ(user(QStringLiteral("Jan"), QStringLiteral("Status")).toString(), QString::fromLatin1(c.status));
     }
 }
@@ -176,20 +193,26 @@ TEST_F(RegistrationTest, ALineInTheSkippedHourIsShownAndCountedAsStored)
 // the offset its clock knew.
 TEST_F(RegistrationTest, ACorrectionNeverWritesATimeNoClockShowed)
 {
-    db.sql().exec(QStringLiteral("INSERT INTO Tijdreglijn (Ordernummer, CatID, UserID, Usernaam, Start, Stop, StartOffset, StopOffset) VALUES "
-                                 "('P1', 1, 1, 'Jan', '2026-03-29 01:30:00', '2026-03-29 03:30:00', 3600, 7200), "
-                                 "('P2', 1, 1, 'Jan', '2026-03-29 02:30:00', '2026-03-29 04:00:00', NULL, NULL)"));
+    db.sql().exec(QStringLiteral(
+        "INSERT INTO Tijdreglijn (Ordernummer, CatID, UserID, Usernaam, Start, Stop, StartOffset, StopOffset) VALUES "
+        "('P1', 1, 1, 'Jan', '2026-03-29 01:30:00', '2026-03-29 03:30:00', 3600, 7200), "
+        "('P2', 1, 1, 'Jan', '2026-03-29 02:30:00', '2026-03-29 04:00:00', NULL, NULL)"));
     const auto shownOf = [&](int id) {
         TableDataset::Expectations shown;
-        const SqlResult row = db.sql().exec(QStringLiteral("SELECT id, UserID, Usernaam, CatID, Ordernummer, Start, Stop FROM Tijdreglijn "
-                                                           "WHERE id = ?"), {id});
+        const SqlResult row =
+            db.sql().exec(QStringLiteral("SELECT id, UserID, Usernaam, CatID, Ordernummer, Start, Stop FROM Tijdreglijn "
+                                         "WHERE id = ?"),
+                          {id});
         for (int i = 0; i < row.columns.size(); ++i)
             shown.append({row.columns.at(i), row.rows.first().at(i)});
         return shown;
     };
     const auto stored = [&](int id) {
-        return scalar(QStringLiteral("SELECT CONCAT_WS(' ', CatID, Start, Stop, COALESCE(StartOffset, '-'), COALESCE(StopOffset, '-')) "
-                                     "FROM Tijdreglijn WHERE id = ?"), {id}).toString();
+        return scalar(QStringLiteral(
+                          "SELECT CONCAT_WS(' ', CatID, Start, Stop, COALESCE(StartOffset, '-'), COALESCE(StopOffset, '-')) "
+                          "FROM Tijdreglijn WHERE id = ?"),
+                      {id})
+            .toString();
     };
     const int first = scalar(QStringLiteral("SELECT id FROM Tijdreglijn WHERE Ordernummer = 'P1'")).toInt();
     const int second = scalar(QStringLiteral("SELECT id FROM Tijdreglijn WHERE Ordernummer = 'P2'")).toInt();
@@ -205,13 +228,16 @@ TEST_F(RegistrationTest, ACorrectionNeverWritesATimeNoClockShowed)
     EXPECT_EQ(stored(first), QStringLiteral("1 2026-03-29 01:30:00 2026-03-29 03:30:00 3600 7200"));
 
     // The boxes hold the stored times, as after a cancelled date dialog.
-    EXPECT_EQ(correctLine(*dm, second, {QStringLiteral("29/03/2026 02:30:00"), QStringLiteral("29/03/2026 04:00:00"), QString(),
-                                        QStringLiteral("2")}, shownOf(second)),
+    EXPECT_EQ(correctLine(
+                  *dm, second,
+                  {QStringLiteral("29/03/2026 02:30:00"), QStringLiteral("29/03/2026 04:00:00"), QString(), QStringLiteral("2")},
+                  shownOf(second)),
               CorrectionOutcome::Written);
     EXPECT_EQ(stored(second), QStringLiteral("2 2026-03-29 02:30:00 2026-03-29 04:00:00 - -"));
 
-    EXPECT_EQ(correctLine(*dm, first, {QStringLiteral("29/03/2026 01:00:00"), QStringLiteral("29/03/2026 03:30:00"), QString(),
-                                       QString()}, shownOf(first)),
+    EXPECT_EQ(correctLine(*dm, first,
+                          {QStringLiteral("29/03/2026 01:00:00"), QStringLiteral("29/03/2026 03:30:00"), QString(), QString()},
+                          shownOf(first)),
               CorrectionOutcome::Written);
     EXPECT_EQ(stored(first), QStringLiteral("1 2026-03-29 01:00:00 2026-03-29 03:30:00 - 7200"));
 }

@@ -89,19 +89,22 @@ TEST_F(TileGridTest, TapMakesTheTappedRecordCurrentOnce)
         int clicks;
     } cases[] = {
         {"tap", [&] { QTest::mouseClick(area, Qt::LeftButton, {}, centreOf(3)); }, 3, 1},
-        {"double tap (press, release, double-click, release)", [&] {
+        {"double tap (press, release, double-click, release)",
+         [&] {
              QTest::mouseClick(area, Qt::LeftButton, {}, centreOf(8));
              QTest::mouseDClick(area, Qt::LeftButton, {}, centreOf(8));
              QTest::mouseRelease(area, Qt::LeftButton, {}, centreOf(8));
-         }, 8, 1},
-        {"press on one tile, release on another", [&] {
+         },
+         8, 1},
+        {"press on one tile, release on another",
+         [&] {
              QTest::mousePress(area, Qt::LeftButton, {}, centreOf(2));
              QTest::mouseRelease(area, Qt::LeftButton, {}, centreOf(9));
-         }, 8, 0},
+         },
+         8, 0},
         {"right button", [&] { QTest::mouseClick(area, Qt::RightButton, {}, centreOf(4)); }, 8, 0},
-        {"tap on the strip right of the last column", [&] {
-             QTest::mouseClick(area, Qt::LeftButton, {}, QPoint(area->width() - 1, centreOf(5).y()));
-         }, 8, 0},
+        {"tap on the strip right of the last column",
+         [&] { QTest::mouseClick(area, Qt::LeftButton, {}, QPoint(area->width() - 1, centreOf(5).y())); }, 8, 0},
     };
     ASSERT_GT(area->width() - grid->tileRect(5).right(), 1); // the strip exists
     for (const auto &c : cases) {
@@ -136,11 +139,14 @@ TEST_F(TileGridTest, ScrollsByTileRowsToTheLastRecord)
 TEST_F(TileGridTest, ArrowKeysMoveTheCurrentTileAndKeepItInView)
 {
     grid->setFocus();
-    const struct { Qt::Key key; int current; } steps[] = {
-        {Qt::Key_Right, 1}, {Qt::Key_Down, 7}, {Qt::Key_Down, 13}, {Qt::Key_Left, 12}, {Qt::Key_Up, 6},
-        {Qt::Key_Down, 12}, {Qt::Key_Down, 18}, {Qt::Key_Down, 24}, {Qt::Key_Down, 30}, // scrolls
+    const struct {
+        Qt::Key key;
+        int current;
+    } steps[] = {
+        {Qt::Key_Right, 1}, {Qt::Key_Down, 7},   {Qt::Key_Down, 13}, {Qt::Key_Left, 12}, {Qt::Key_Up, 6},
+        {Qt::Key_Down, 12}, {Qt::Key_Down, 18},  {Qt::Key_Down, 24}, {Qt::Key_Down, 30}, // scrolls
         {Qt::Key_Down, 30}, {Qt::Key_Right, 30},                                         // the last stays
-        {Qt::Key_Up, 24}, {Qt::Key_Home, 0}, {Qt::Key_Left, 0}, {Qt::Key_Up, 0}, {Qt::Key_End, 30},
+        {Qt::Key_Up, 24},   {Qt::Key_Home, 0},   {Qt::Key_Left, 0},  {Qt::Key_Up, 0},    {Qt::Key_End, 30},
     };
     for (const auto &s : steps) {
         QTest::keyClick(grid.get(), s.key);
@@ -157,11 +163,14 @@ TEST_F(TileGridTest, RepaintsOnlyTheTilesThatChanged)
         QStringList painted;
     } cases[] = {
         {"reload with nothing changed", [&] { dm->TUsers.refresh(); }, {}},
-        {"reload after another terminal changed one employee", [&] {
+        {"reload after another terminal changed one employee",
+         [&] {
              db.sql().exec(QStringLiteral("UPDATE Users SET Status = 'True' WHERE Naam = 'Werknemer 4'"));
              dm->TUsers.refresh();
-         }, {QStringLiteral("Werknemer 4")}},
-        {"current record moved", [&] { dm->TUsers.setCurrentRow(9); },
+         },
+         {QStringLiteral("Werknemer 4")}},
+        {"current record moved",
+         [&] { dm->TUsers.setCurrentRow(9); },
          {QStringLiteral("Werknemer 1"), QStringLiteral("Werknemer 10")}},
     };
     for (const auto &c : cases) {
@@ -336,8 +345,9 @@ TEST_F(ModelTest, OnDemandDatasetShowsAWindowAroundItsCurrentRecord)
 TEST_F(ModelTest, GridFollowsTheDatasetAndMovesItOnAClick)
 {
     TableDataset &parts = dm->TArtikelen;
-    DbGrid grid(dm->DsArtikelen, {QStringLiteral("nummer"), QStringLiteral("omschrijving"), QStringLiteral("verkoopprijs"),
-                                  QStringLiteral("lokatie")});
+    DbGrid grid(
+        dm->DsArtikelen,
+        {QStringLiteral("nummer"), QStringLiteral("omschrijving"), QStringLiteral("verkoopprijs"), QStringLiteral("lokatie")});
     grid.resize(500, 300);
     grid.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
@@ -455,28 +465,36 @@ TEST_F(DbImageTest, ReadsThePictureOnlyWhenShownAndMoved)
         {"created, not shown", [] {}, false},
         {"shown", [&] { box.show(); }, true},
         {"reload, nothing changed", [&] { users.refresh(); }, false},
-        {"reload, the employee shown changed", [&] {
+        {"reload, the employee shown changed",
+         [&] {
              db.sql().exec(QStringLiteral("UPDATE Users SET Status = 'True' WHERE Naam = 'Groot'"));
              users.refresh();
-         }, false},
-        {"reload, an employee added", [&] {
+         },
+         false},
+        {"reload, an employee added",
+         [&] {
              db.sql().exec(QStringLiteral("INSERT INTO Users (Naam) VALUES ('Nieuw')"));
              users.refresh();
-         }, false},
+         },
+         false},
         {"moved away", [&] { users.setCurrentRow(0); }, false},
         {"moved back", [&] { users.setCurrentRow(1); }, true},
-        {"hidden, moved away and back", [&] {
+        {"hidden, moved away and back",
+         [&] {
              box.hide();
              users.setCurrentRow(0);
              users.setCurrentRow(1);
-         }, false},
+         },
+         false},
         {"shown again on the same employee", [&] { box.show(); }, false},
-        {"hidden, moved away, shown, moved back", [&] {
+        {"hidden, moved away, shown, moved back",
+         [&] {
              box.hide();
              users.setCurrentRow(0);
              box.show();
              users.setCurrentRow(1);
-         }, true},
+         },
+         true},
     };
     for (const auto &s : steps)
         EXPECT_EQ(readsLarge(s.act), s.reads) << s.what;

@@ -9,8 +9,7 @@
 
 namespace tavisko {
 
-ArticlesTab::ArticlesTab(TDm1 &dm, QWidget *parent)
-    : QWidget(parent)
+ArticlesTab::ArticlesTab(TDm1 &dm, QWidget *parent) : QWidget(parent)
 {
     auto *column = new QVBoxLayout(this);
     DBNavigator4 = new DbNavigator(dm.DsArtikelen, allNavButtons, NavHints::Hidden, this);
@@ -18,7 +17,8 @@ ArticlesTab::ArticlesTab(TDm1 &dm, QWidget *parent)
     column->addWidget(DBNavigator4, 0, Qt::AlignLeft);
     DBGrid4 = new DbGrid(dm.DsArtikelen,
                          {PartsField::nummer, PartsField::omschrijving, PartsField::verkoopprijs, PartsField::aankoopprijs,
-                          PartsField::lokatie, PartsField::instock}, this);
+                          PartsField::lokatie, PartsField::instock},
+                         this);
     DBGrid4->setObjectName(QStringLiteral("DBGrid4"));
     DBGrid4->setFieldWidth(PartsField::nummer, 180);
     DBGrid4->setFieldWidth(PartsField::omschrijving, 280);

@@ -52,8 +52,7 @@ QHBoxLayout *settingRow(QLineEdit *box, UpDown *arrows)
 }
 }
 
-DefaultsTab::DefaultsTab(TDm1 &dm, QWidget *parent)
-    : QWidget(parent), m_dm(dm)
+DefaultsTab::DefaultsTab(TDm1 &dm, QWidget *parent) : QWidget(parent), m_dm(dm)
 {
     auto *row = new QHBoxLayout(this);
     row->addLayout(buildForm(), 3);

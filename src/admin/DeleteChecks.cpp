@@ -22,7 +22,8 @@ QStringList workingNames(Database &db, const QString &column, const QVariant &va
 {
     // Only the exact "True" is working; the server compares texts without letter case.
     const SqlResult working = db.read(QStringLiteral("SELECT `Naam` FROM `Users` WHERE BINARY `Status` = 'True' AND %1 = ? "
-                                                     "ORDER BY `Naam`").arg(quoteName(column)),
+                                                     "ORDER BY `Naam`")
+                                          .arg(quoteName(column)),
                                       {value});
     QStringList names;
     for (const QVariantList &row : working.rows)
@@ -34,7 +35,9 @@ QStringList workingNames(Database &db, const QString &column, const QVariant &va
 qint64 lineCount(Database &db, const QString &column, const QVariant &value)
 {
     return db.read(QStringLiteral("SELECT COUNT(*) FROM `Tijdreglijn` WHERE %1 = ?").arg(quoteName(column)), {value})
-        .rows.first().first().toLongLong();
+        .rows.first()
+        .first()
+        .toLongLong();
 }
 
 // `what` kan niet verwijderd worden, and why: its lines (which belong to `owner`) and
@@ -49,7 +52,8 @@ std::optional<QString> refusal(const QString &what, qint64 lines, const QString 
         reasons << QStringLiteral("%1 tijdlijnen horen bij %2.").arg(QLocale::system().toString(lines), owner);
     if (!working.isEmpty())
         reasons << QStringLiteral("%1 %2 nu %3.")
-                       .arg(enumeration(working), working.size() == 1 ? QStringLiteral("werkt") : QStringLiteral("werken"), where);
+                       .arg(enumeration(working), working.size() == 1 ? QStringLiteral("werkt") : QStringLiteral("werken"),
+                            where);
     if (reasons.isEmpty())
         return std::nullopt;
     return what + QStringLiteral(" kan niet verwijderd worden:\n") + reasons.join(u'\n');
@@ -77,8 +81,8 @@ std::optional<QString> categoryInUse(Database &db, const QVariant &id)
         return std::nullopt;
     const QString number = category.rows.first().at(0).toString();
     const QString name = category.rows.first().at(1).toString();
-    const QString what = name.isEmpty() ? QStringLiteral("Categorie %1").arg(number)
-                                        : QStringLiteral("Categorie %1 (%2)").arg(number, name);
+    const QString what =
+        name.isEmpty() ? QStringLiteral("Categorie %1").arg(number) : QStringLiteral("Categorie %1 (%2)").arg(number, name);
     return refusal(what, lineCount(db, TijdreglijnField::CatID, id), QStringLiteral("deze categorie"),
                    workingNames(db, UsersField::CatId, id), QStringLiteral("in deze categorie"));
 }

@@ -23,8 +23,7 @@ const QString noCustomer = QStringLiteral("Geen klant ingegeven");
 
 } // namespace
 
-TFrmLegeWerkfiche::TFrmLegeWerkfiche(QWidget *parent)
-    : QDialog(parent)
+TFrmLegeWerkfiche::TFrmLegeWerkfiche(QWidget *parent) : QDialog(parent)
 {
     setWindowTitle(QStringLiteral("Nieuwe werkfiche"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
@@ -53,7 +52,7 @@ TFrmLegeWerkfiche::TFrmLegeWerkfiche(QWidget *parent)
     // capitals.
     auto *EdNaamKeyPress = new CapitalsTyping(this);
     auto addBox = [this, column, boxWidth, EdNaamKeyPress](const QString &caption, const char *labelName, const char *boxName,
-                                           QLabel *&label, QLineEdit *&box) {
+                                                           QLabel *&label, QLineEdit *&box) {
         label = new QLabel(caption, this);
         label->setObjectName(QString::fromLatin1(labelName));
         box = new QLineEdit(this);

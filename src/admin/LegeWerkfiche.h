@@ -46,8 +46,7 @@ private:
 // Appends a project to the projects dataset (table Tijdreg) from the texts of the new
 // project window, posts it and reloads the dataset with the new project as its current
 // record. A failing post throws DbError and leaves the record pending in the dataset.
-void appendProject(TableDataset &projects, const QString &number, const QString &description,
-                   const QString &secondDescription);
+void appendProject(TableDataset &projects, const QString &number, const QString &description, const QString &secondDescription);
 
 // The administration's "new project": asks for the project in the new project window
 // and appends it to the data module's projects when the window closes with OK.

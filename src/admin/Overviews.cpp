@@ -125,8 +125,9 @@ std::optional<ReportTitles> reportTitles(int kind, const QDate &beginPicker, con
     case 5:
         return ReportTitles{period, forOrder};
     case 6:
-        return ReportTitles{period, QStringLiteral(" Voor Ordernummer ") + row.ordernummer
-                                        + QStringLiteral(" voor werknemer  ") + row.usernaam + QStringLiteral(" ")};
+        return ReportTitles{period,
+                            QStringLiteral(" Voor Ordernummer ") + row.ordernummer + QStringLiteral(" voor werknemer  ")
+                                + row.usernaam + QStringLiteral(" ")};
     case 7:
         return ReportTitles{period, QStringLiteral(" Voor werktype ") + QString::number(row.catId) + QStringLiteral(" ")};
     default:
@@ -179,8 +180,9 @@ std::optional<QString> recomputeLineTime(TableDataset &kopieTijdreglijn, std::op
     PendingEdit edit(kopieTijdreglijn);
     const QDateTime start = kopieTijdreglijn.asDateTime(F::Start);
     const QDateTime stop = kopieTijdreglijn.asDateTime(F::Stop);
-    edit.setValue(F::Tijd, workedSeconds(start, storedOffset(kopieTijdreglijn.value(F::StartOffset), start), stop,
-                                         storedOffset(kopieTijdreglijn.value(F::StopOffset), stop)));
+    edit.setValue(F::Tijd,
+                  workedSeconds(start, storedOffset(kopieTijdreglijn.value(F::StartOffset), start), stop,
+                                storedOffset(kopieTijdreglijn.value(F::StopOffset), stop)));
     edit.setValue(F::Tijd2, workedHours(kopieTijdreglijn.asFloat(F::Tijd)));
     edit.post();
     return std::nullopt;
@@ -221,7 +223,12 @@ bool startsAsFormula(QStringView text)
     if (text.isEmpty())
         return false;
     switch (text.front().unicode()) {
-    case u'=': case u'+': case u'-': case u'@': case u'\t': case u'\r':
+    case u'=':
+    case u'+':
+    case u'-':
+    case u'@':
+    case u'\t':
+    case u'\r':
         return true;
     default:
         return false;

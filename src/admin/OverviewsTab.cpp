@@ -35,8 +35,7 @@
 
 namespace tavisko {
 
-OverviewsTab::OverviewsTab(TDm1 &dm, ReportPages &reports, QWidget *parent)
-    : QWidget(parent), m_dm(dm), m_reports(reports)
+OverviewsTab::OverviewsTab(TDm1 &dm, ReportPages &reports, QWidget *parent) : QWidget(parent), m_dm(dm), m_reports(reports)
 {
     auto *column = new QVBoxLayout(this);
     auto *top = new QHBoxLayout;
@@ -97,7 +96,8 @@ QLayout *OverviewsTab::buildPeriodRow()
     BitBtnPrint->setIconSize(QSize(32, 32));
     BitBtnPrint->setFixedSize(49, 49);
     connectGuarded(BitBtnPrint, &QPushButton::clicked, this, &OverviewsTab::BitBtnPrintClick);
-    for (QWidget *w : std::initializer_list<QWidget *>{from, DateTimePicker1, to, DateTimePicker2, BtnSelekteerDag, BtnPrintTotalen, BitBtnPrint})
+    for (QWidget *w : std::initializer_list<QWidget *>{from, DateTimePicker1, to, DateTimePicker2, BtnSelekteerDag,
+                                                       BtnPrintTotalen, BitBtnPrint})
         row->addWidget(w);
     row->addStretch(1);
     return row;
@@ -151,10 +151,12 @@ QWidget *OverviewsTab::buildOrderFrame()
 void OverviewsTab::buildListGrid()
 {
     namespace F = TijdreglijnField;
-    DBGrid5 = new DbGrid(m_dm.DsPrinten, {F::Ordernummer, F::Usernaam, F::Start, F::Stop, F::Tijd, F::Tijd2, F::Klantnaam, F::Chassisnummer},
-                         this);
+    DBGrid5 =
+        new DbGrid(m_dm.DsPrinten,
+                   {F::Ordernummer, F::Usernaam, F::Start, F::Stop, F::Tijd, F::Tijd2, F::Klantnaam, F::Chassisnummer}, this);
     DBGrid5->setObjectName(QStringLiteral("DBGrid5"));
-    for (const auto &[field, width] : {std::pair{F::Ordernummer, 66}, {F::Usernaam, 116}, {F::Klantnaam, 150}, {F::Chassisnummer, 157}})
+    for (const auto &[field, width] :
+         {std::pair{F::Ordernummer, 66}, {F::Usernaam, 116}, {F::Klantnaam, 150}, {F::Chassisnummer, 157}})
         DBGrid5->setFieldWidth(field, width);
     DBGrid5->setFieldWidth(F::Start, dateTimeWidth(DBGrid5));
     DBGrid5->setFieldWidth(F::Stop, dateTimeWidth(DBGrid5));
@@ -182,7 +184,8 @@ QLayout *OverviewsTab::buildTotalsRow()
         connectGuarded(b, &QPushButton::clicked, this, click);
         return b;
     };
-    row->addWidget(button(QStringLiteral("Her&bereken Uren"), "BtnBereken", QStringLiteral("Bereken totalen"), &OverviewsTab::BtnBerekenClick));
+    row->addWidget(button(QStringLiteral("Her&bereken Uren"), "BtnBereken", QStringLiteral("Bereken totalen"),
+                          &OverviewsTab::BtnBerekenClick));
     auto *Label1 = new QPushButton(QStringLiteral("Gewerkt in uren , hondersten"), this);
     // A label that opens the preview when clicked, as the preview button does.
     Label1->setObjectName(QStringLiteral("Label1"));
@@ -357,9 +360,9 @@ void OverviewsTab::BtnExporterenClick()
     }
     // The name is asked about here, once it has its suffix: the dialog would ask about
     // the name as typed.
-    const QString typed = QFileDialog::getSaveFileName(this, QStringLiteral("Lijst bewaren als CSV-bestand"), QString(),
-                                                       QStringLiteral("CSV-bestanden (*.csv)"), nullptr,
-                                                       QFileDialog::DontConfirmOverwrite);
+    const QString typed =
+        QFileDialog::getSaveFileName(this, QStringLiteral("Lijst bewaren als CSV-bestand"), QString(),
+                                     QStringLiteral("CSV-bestanden (*.csv)"), nullptr, QFileDialog::DontConfirmOverwrite);
     if (typed.isEmpty())
         return;
     const QString fileName = csvFileName(typed);

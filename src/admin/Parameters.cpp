@@ -25,8 +25,7 @@
 
 namespace tavisko {
 
-TFrmParameters::TFrmParameters(TDm1 &dm, ReportPages &reports, QWidget *parent)
-    : QDialog(parent), m_dm(dm)
+TFrmParameters::TFrmParameters(TDm1 &dm, ReportPages &reports, QWidget *parent) : QDialog(parent), m_dm(dm)
 {
     setWindowTitle(QStringLiteral("Parameters"));
     setFixedSize(962, 598);
@@ -51,12 +50,9 @@ TFrmParameters::TFrmParameters(TDm1 &dm, ReportPages &reports, QWidget *parent)
         QWidget *tab;
         const char *name;
         const char *caption;
-    } tabs[] = {{TSUsers, "TSUsers", "werk&nemers"},
-                {TSCategorie, "TSCategorie", "&categorie"},
-                {TSProjecten, "TSProjecten", "&Projecten"},
-                {TSPrinten, "TSPrinten", "o&verzichten"},
-                {TabSheet1, "TabSheet1", "&default"},
-                {Artikelen, "Artikelen", "Artikelen"},
+    } tabs[] = {{TSUsers, "TSUsers", "werk&nemers"},          {TSCategorie, "TSCategorie", "&categorie"},
+                {TSProjecten, "TSProjecten", "&Projecten"},   {TSPrinten, "TSPrinten", "o&verzichten"},
+                {TabSheet1, "TabSheet1", "&default"},         {Artikelen, "Artikelen", "Artikelen"},
                 {TSOpzij, "TSOpzij", "Opzij gezette prikken"}};
     for (const auto &t : tabs) {
         t.tab->setObjectName(QString::fromLatin1(t.name));

@@ -50,8 +50,8 @@ QString giveNewPassword(Database &db, int userId, const RandomBelow &random)
             // A locking read sees the latest committed rows, whatever snapshot the
             // transaction holds. The comparison is byte for byte, as the terminal compares
             // a typed password: the table's collation would call "abc" and "ABC" the same.
-            const SqlResult holders = db.exec(
-                QStringLiteral("SELECT Id FROM Users WHERE CAST(Paswoord AS BINARY) = ? LIMIT 1 FOR UPDATE"), {password});
+            const SqlResult holders =
+                db.exec(QStringLiteral("SELECT Id FROM Users WHERE CAST(Paswoord AS BINARY) = ? LIMIT 1 FOR UPDATE"), {password});
             if (holders.rows.isEmpty())
                 break;
         }

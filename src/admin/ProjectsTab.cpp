@@ -19,8 +19,7 @@
 
 namespace tavisko {
 
-ProjectsTab::ProjectsTab(TDm1 &dm, ReportPages &reports, QWidget *parent)
-    : QWidget(parent), m_dm(dm), m_reports(reports)
+ProjectsTab::ProjectsTab(TDm1 &dm, ReportPages &reports, QWidget *parent) : QWidget(parent), m_dm(dm), m_reports(reports)
 {
     auto *column = new QVBoxLayout(this);
     column->addLayout(buildTopRow());
@@ -32,7 +31,8 @@ QLayout *ProjectsTab::buildTopRow()
     using enum NavButton;
     auto *top = new QHBoxLayout;
     // New projects come only from "Nieuw project ", which fills them as a work sheet.
-    DBNavigator6 = new DbNavigator(m_dm.DsTijdreg, {First, Prior, Next, Last, Delete, Edit, Post, Cancel, Refresh}, NavHints::Shown, this);
+    DBNavigator6 =
+        new DbNavigator(m_dm.DsTijdreg, {First, Prior, Next, Last, Delete, Edit, Post, Cancel, Refresh}, NavHints::Shown, this);
     DBNavigator6->setObjectName(QStringLiteral("DBNavigator6"));
     DBNavigator6->setDeleteCheck([this](const QVariant &id) { return projectInUse(m_dm.mySQLDatabase1, id); });
     top->addWidget(DBNavigator6);

@@ -21,12 +21,9 @@ namespace tavisko {
 
 FieldList setAsideFields()
 {
-    return {{PrikkenField::Gedrukt, FieldKind::DateTime},
-            {PrikkenField::Usernaam, FieldKind::Text, 30},
-            {PrikkenField::Soort, FieldKind::Text, 10},
-            {PrikkenField::Projectnummer, FieldKind::Text, 25},
-            {PrikkenField::Artikelnummer, FieldKind::Memo},
-            {PrikkenField::Reden, FieldKind::Text, 250},
+    return {{PrikkenField::Gedrukt, FieldKind::DateTime},   {PrikkenField::Usernaam, FieldKind::Text, 30},
+            {PrikkenField::Soort, FieldKind::Text, 10},     {PrikkenField::Projectnummer, FieldKind::Text, 25},
+            {PrikkenField::Artikelnummer, FieldKind::Memo}, {PrikkenField::Reden, FieldKind::Text, 250},
             {PrikkenField::Terminal, FieldKind::Text, 64}};
 }
 
@@ -37,20 +34,20 @@ QStringList setAsideSql()
     QStringList columns;
     for (const Field &field : setAsideFields())
         columns << quoteName(field.name);
-    return {QStringLiteral("SELECT ") + columns.join(QStringLiteral(", ")),
-            QStringLiteral("FROM `Prikken`"),
+    return {QStringLiteral("SELECT ") + columns.join(QStringLiteral(", ")), QStringLiteral("FROM `Prikken`"),
             QStringLiteral("WHERE %1 = 'Opzij'").arg(quoteName(PrikkenField::Uitkomst)),
             QStringLiteral("ORDER BY %1 DESC").arg(quoteName(PrikkenField::Gedrukt))};
 }
 
-SetAsideTab::SetAsideTab(TDm1 &dm, QWidget *parent)
-    : QWidget(parent)
+SetAsideTab::SetAsideTab(TDm1 &dm, QWidget *parent) : QWidget(parent)
 {
     auto *column = new QVBoxLayout(this);
     auto *top = new QHBoxLayout;
-    auto *explanation = new QLabel(QStringLiteral("Deze prikken van de werkvloer zijn niet verwerkt: de gegevens van de werknemer "
-                                                  "waren intussen elders gewijzigd. Kijk zijn tijdlijnen na en verbeter ze waar nodig "
-                                                  "met de hand (tabblad overzichten, rechts klikken op een lijn, Wijzigen)."), this);
+    auto *explanation =
+        new QLabel(QStringLiteral("Deze prikken van de werkvloer zijn niet verwerkt: de gegevens van de werknemer "
+                                  "waren intussen elders gewijzigd. Kijk zijn tijdlijnen na en verbeter ze waar nodig "
+                                  "met de hand (tabblad overzichten, rechts klikken op een lijn, Wijzigen)."),
+                   this);
     explanation->setObjectName(QStringLiteral("LblOpzijUitleg"));
     explanation->setWordWrap(true);
     top->addWidget(explanation, 1);
@@ -64,7 +61,8 @@ SetAsideTab::SetAsideTab(TDm1 &dm, QWidget *parent)
     m_setAside = new QueryDataset(dm.mySQLDatabase1, setAsideFields(), setAsideSql());
     DBGridOpzij = new DbGrid(DataSource{m_setAside},
                              {PrikkenField::Gedrukt, PrikkenField::Usernaam, PrikkenField::Soort, PrikkenField::Projectnummer,
-                              PrikkenField::Artikelnummer, PrikkenField::Reden, PrikkenField::Terminal}, this);
+                              PrikkenField::Artikelnummer, PrikkenField::Reden, PrikkenField::Terminal},
+                             this);
     // The list is deleted with the grid that shows it, after the grid's model, which reads it.
     m_setAside->setParent(DBGridOpzij);
     DBGridOpzij->setObjectName(QStringLiteral("DBGridOpzij"));
@@ -74,8 +72,10 @@ SetAsideTab::SetAsideTab(TDm1 &dm, QWidget *parent)
     DBGridOpzij->setFieldTitle(PrikkenField::Artikelnummer, QStringLiteral("Artikelen"));
     DBGridOpzij->setFieldWidth(PrikkenField::Gedrukt, dateTimeWidth(DBGridOpzij));
     // The reason is what the office reads first; the terminal takes what is left.
-    for (const auto &[field, width] : {std::pair{PrikkenField::Usernaam, 110}, {PrikkenField::Soort, 64},
-                                       {PrikkenField::Projectnummer, 76}, {PrikkenField::Artikelnummer, 100},
+    for (const auto &[field, width] : {std::pair{PrikkenField::Usernaam, 110},
+                                       {PrikkenField::Soort, 64},
+                                       {PrikkenField::Projectnummer, 76},
+                                       {PrikkenField::Artikelnummer, 100},
                                        {PrikkenField::Reden, 336}})
         DBGridOpzij->setFieldWidth(field, width);
     DBGridOpzij->horizontalHeader()->setStretchLastSection(true);

@@ -15,8 +15,7 @@
 
 namespace tavisko {
 
-TTDForm::TTDForm(QWidget *parent)
-    : QDialog(parent)
+TTDForm::TTDForm(QWidget *parent) : QDialog(parent)
 {
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
 

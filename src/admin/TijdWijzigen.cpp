@@ -78,8 +78,7 @@ std::optional<int> readIntegerBox(const QString &text)
 
 } // namespace
 
-TFrmWijzigen::TFrmWijzigen(TDm1 &dm, QWidget *parent)
-    : QDialog(parent), m_dm(dm)
+TFrmWijzigen::TFrmWijzigen(TDm1 &dm, QWidget *parent) : QDialog(parent), m_dm(dm)
 {
     setWindowTitle(QStringLiteral("Wijziging"));
     auto *column = new QVBoxLayout(this);

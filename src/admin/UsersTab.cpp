@@ -15,8 +15,7 @@
 
 namespace tavisko {
 
-UsersTab::UsersTab(TDm1 &dm, QWidget *parent)
-    : QWidget(parent), m_dm(dm), m_nameCards(dm)
+UsersTab::UsersTab(TDm1 &dm, QWidget *parent) : QWidget(parent), m_dm(dm), m_nameCards(dm)
 {
     auto *row = new QHBoxLayout(this);
     DBGrid1 = new DbGrid(m_dm.DsKopieUsers, {UsersField::Id, UsersField::Naam, UsersField::Paswoord}, this);

@@ -19,8 +19,7 @@ void onSignal(int)
 }
 }
 
-QuitOnSignal::QuitOnSignal(QObject *parent)
-    : QObject(parent)
+QuitOnSignal::QuitOnSignal(QObject *parent) : QObject(parent)
 {
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, signalPipe) != 0)
         return;

@@ -11,19 +11,25 @@ namespace tavisko {
 void addStartOptions(QCommandLineParser &options)
 {
     options.addOptions({
-        {QStringLiteral("init-db"), QStringLiteral("Create the tables in the configured database where they are absent, or bring an older database up to date, then end.")},
-        {QStringLiteral("host"), QStringLiteral("Database server host, or the servers of a cluster in the order to try them: host[:port],host[:port],..."), QStringLiteral("host")},
+        {QStringLiteral("init-db"),
+         QStringLiteral(
+             "Create the tables in the configured database where they are absent, or bring an older database up to date, then end.")},
+        {QStringLiteral("host"),
+         QStringLiteral(
+             "Database server host, or the servers of a cluster in the order to try them: host[:port],host[:port],..."),
+         QStringLiteral("host")},
         {QStringLiteral("port"), QStringLiteral("Database server port (3306)."), QStringLiteral("port")},
         {QStringLiteral("socket"), QStringLiteral("Database server unix socket."), QStringLiteral("path")},
         {QStringLiteral("database"), QStringLiteral("Database name."), QStringLiteral("name")},
         {QStringLiteral("user"), QStringLiteral("Database user."), QStringLiteral("user")},
-        {QStringLiteral("password-file"), QStringLiteral("File whose first line is the database password."), QStringLiteral("file")},
+        {QStringLiteral("password-file"), QStringLiteral("File whose first line is the database password."),
+         QStringLiteral("file")},
     });
 }
 
 bool needsWindows(const QStringList &arguments)
 {
-    static const QStringList withoutWindows = {QStringLiteral("--init-db"), QStringLiteral("--help"), QStringLiteral("-h"),
+    static const QStringList withoutWindows = {QStringLiteral("--init-db"),  QStringLiteral("--help"),    QStringLiteral("-h"),
                                                QStringLiteral("--help-all"), QStringLiteral("--version"), QStringLiteral("-v")};
     for (const QString &argument : arguments.mid(1)) {
         if (withoutWindows.contains(argument))
@@ -38,8 +44,8 @@ InstallSettings installSettings(const QCommandLineParser &options, const QProces
     for (const QString &file : InstallSettings::configFiles(env))
         settings.readFile(file);
     settings.readEnvironment(env);
-    for (const auto &[option, key] : {std::pair{"host", "host"}, {"port", "port"}, {"socket", "socket"},
-                                      {"database", "name"}, {"user", "user"}}) {
+    for (const auto &[option, key] :
+         {std::pair{"host", "host"}, {"port", "port"}, {"socket", "socket"}, {"database", "name"}, {"user", "user"}}) {
         if (options.isSet(QString::fromLatin1(option)))
             settings.set(QString::fromLatin1(key), options.value(QString::fromLatin1(option)));
     }
@@ -61,8 +67,8 @@ QString floorJournalPath(const QProcessEnvironment &env, const ConnectionSetting
 {
     // One file per database: a terminal moved to another database must not apply
     // there the punches it kept for the first.
-    const QByteArray where = QStringList{settings.host, QString::number(settings.port), settings.socket, settings.database}
-                                 .join(u'\n').toUtf8();
+    const QByteArray where =
+        QStringList{settings.host, QString::number(settings.port), settings.socket, settings.database}.join(u'\n').toUtf8();
     const QString key = QString::fromLatin1(QCryptographicHash::hash(where, QCryptographicHash::Sha256).toHex().left(16));
     return localServerFolder(env) + QStringLiteral("/prikken-%1.sqlite").arg(key);
 }

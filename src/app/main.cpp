@@ -1,3 +1,4 @@
+#include "terminal/Main.h"
 #include "admin/Parameters.h"
 #include "app/Look.h"
 #include "app/QuitOnSignal.h"
@@ -7,10 +8,9 @@
 #include "data/LocalServerUse.h"
 #include "data/Schema.h"
 #include "data/Tables.h"
-#include "reports/ReportPages.h"
 #include "db/DbError.h"
 #include "floor/Floor.h"
-#include "terminal/Main.h"
+#include "reports/ReportPages.h"
 #include "widgets/BusyPointer.h"
 
 #include <QApplication>
@@ -30,8 +30,8 @@ int main(int argc, char *argv[])
     for (int i = 0; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
     const bool windows = needsWindows(arguments);
-    const std::unique_ptr<QCoreApplication> app = windows ? std::make_unique<QApplication>(argc, argv)
-                                                          : std::make_unique<QCoreApplication>(argc, argv);
+    const std::unique_ptr<QCoreApplication> app =
+        windows ? std::make_unique<QApplication>(argc, argv) : std::make_unique<QCoreApplication>(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("tavisko"));
     QCoreApplication::setApplicationVersion(QStringLiteral(PROJECT_VERSION));
     if (windows)

@@ -32,10 +32,10 @@ std::optional<QDate> textToDate(const QString &text);
 std::optional<QDateTime> textToDateTime(const QString &text);
 
 // What a failed reading tells the user, the text quoted as it was typed.
-QString notAnIntegerMessage(const QString &text);  // "'x' is geen geldig geheel getal"
-QString notAFloatMessage(const QString &text);     // "'x' is geen geldig getal"
-QString notADateMessage(const QString &text);      // "'x' is geen geldige datum"
-QString notADateTimeMessage(const QString &text);  // "'x' is geen geldige datum en tijd"
+QString notAnIntegerMessage(const QString &text); // "'x' is geen geldig geheel getal"
+QString notAFloatMessage(const QString &text);    // "'x' is geen geldig getal"
+QString notADateMessage(const QString &text);     // "'x' is geen geldige datum"
+QString notADateTimeMessage(const QString &text); // "'x' is geen geldige datum en tijd"
 // A wall-clock time that the change to summer time skips: no clock ever showed it.
 QString skippedTimeMessage(const QString &text);
 

@@ -27,8 +27,7 @@ QDateTime fromDayNumber(double dayNumber)
         whole += 1.0;
         msecs -= qint64(msecsPerDay);
     }
-    return QDateTime(QDate::fromJulianDay(epochJulianDay + qint64(whole)),
-                     QTime::fromMSecsSinceStartOfDay(int(msecs)));
+    return QDateTime(QDate::fromJulianDay(epochJulianDay + qint64(whole)), QTime::fromMSecsSinceStartOfDay(int(msecs)));
 }
 
 QDateTime toWholeSecond(const QDateTime &dateTime)

@@ -8,7 +8,12 @@ QString DelTekens(const QString &text)
     result.reserve(text.size());
     for (const QChar c : text) {
         switch (c.unicode()) {
-        case u' ': case u'.': case u'-': case u',': case u'_': case u'\'':
+        case u' ':
+        case u'.':
+        case u'-':
+        case u',':
+        case u'_':
+        case u'\'':
             break;
         default:
             result.append(c);

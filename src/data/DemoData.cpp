@@ -22,8 +22,14 @@ QByteArray demoPhoto(int seed)
     const int rowBytes = (width * 3 + 3) & ~3;
     const quint32 size = 54 + rowBytes * height;
     QByteArray bmp(int(size), '\0');
-    auto put16 = [&](int at, quint16 v) { bmp[at] = char(v & 0xff); bmp[at + 1] = char(v >> 8); };
-    auto put32 = [&](int at, quint32 v) { for (int i = 0; i < 4; ++i) bmp[at + i] = char((v >> (8 * i)) & 0xff); };
+    auto put16 = [&](int at, quint16 v) {
+        bmp[at] = char(v & 0xff);
+        bmp[at + 1] = char(v >> 8);
+    };
+    auto put32 = [&](int at, quint32 v) {
+        for (int i = 0; i < 4; ++i)
+            bmp[at + i] = char((v >> (8 * i)) & 0xff);
+    };
     bmp[0] = 'B';
     bmp[1] = 'M';
     put32(2, size);
@@ -78,8 +84,7 @@ void insertCompany(Database &db)
 {
     insertRows(db, TableName::Default,
                {DefaultField::Naam, DefaultField::Adres, DefaultField::Postcode, DefaultField::Woonplaats,
-                DefaultField::Paswoordcheck, DefaultField::A1_15, DefaultField::AantalWerkfiches,
-                DefaultField::ProjectKlaar},
+                DefaultField::Paswoordcheck, DefaultField::A1_15, DefaultField::AantalWerkfiches, DefaultField::ProjectKlaar},
                {{QStringLiteral("Carrosserie Vermeulen NV"), QStringLiteral("Industrieweg 12"), QStringLiteral("9000"),
                  QStringLiteral("Gent"), 0, demoAdminPassword, 1, QStringLiteral("admin")}});
 
@@ -94,45 +99,44 @@ void insertCompany(Database &db)
 QList<QVariantList> insertProjects(Database &db)
 {
     const QStringList customers = {
-        QStringLiteral("Garage De Smet"), QStringLiteral("Transport Willems BV"), QStringLiteral("Boerderij 't Hof"),
-        QStringLiteral("Van Acker & Zonen"), QStringLiteral("Stad Gent - Groendienst"), QStringLiteral("Brouwerij Het Anker"),
-        QStringLiteral("Bakkerij Goossens"), QStringLiteral("Loonbedrijf Verhaegen"), QStringLiteral("Taxi Élise"),
+        QStringLiteral("Garage De Smet"),      QStringLiteral("Transport Willems BV"),    QStringLiteral("Boerderij 't Hof"),
+        QStringLiteral("Van Acker & Zonen"),   QStringLiteral("Stad Gent - Groendienst"), QStringLiteral("Brouwerij Het Anker"),
+        QStringLiteral("Bakkerij Goossens"),   QStringLiteral("Loonbedrijf Verhaegen"),   QStringLiteral("Taxi Élise"),
         QStringLiteral("Aannemer Desmet N.V.")};
-    const QStringList works = {
-        QStringLiteral("Laadbak herstellen"), QStringLiteral("Trekhaak monteren"), QStringLiteral("Onderhoud 60.000 km"),
-        QStringLiteral("Schade linkerflank"), QStringLiteral("Koelwagen ombouw"), QStringLiteral("Remmen vervangen"),
-        QStringLiteral("Kipper hydrauliek"), QStringLiteral("Zeilen vervangen")};
+    const QStringList works = {QStringLiteral("Laadbak herstellen"),  QStringLiteral("Trekhaak monteren"),
+                               QStringLiteral("Onderhoud 60.000 km"), QStringLiteral("Schade linkerflank"),
+                               QStringLiteral("Koelwagen ombouw"),    QStringLiteral("Remmen vervangen"),
+                               QStringLiteral("Kipper hydrauliek"),   QStringLiteral("Zeilen vervangen")};
     QList<QVariantList> projects;
     for (int i = 0; i < 40; ++i) {
         const QString klant = customers.at(i % customers.size());
-        projects.append({QStringLiteral("P%1").arg(26100 + i), 1000 + i % customers.size(), klant,
-                         works.at(i % works.size()), QStringLiteral("1-ABC-%1").arg(100 + i, 3, 10, QLatin1Char('0')),
-                         DelTekens(klant), QDate(2026, 11, 1).addDays(i / 2)});
+        projects.append({QStringLiteral("P%1").arg(26100 + i), 1000 + i % customers.size(), klant, works.at(i % works.size()),
+                         QStringLiteral("1-ABC-%1").arg(100 + i, 3, 10, QLatin1Char('0')), DelTekens(klant),
+                         QDate(2026, 11, 1).addDays(i / 2)});
     }
     insertRows(db, TableName::Tijdreg,
-               {TijdregField::Nummer, TijdregField::Klantnummer, TijdregField::Klantnaam,
-                TijdregField::Chassisnummer, TijdregField::Nummerplaat, TijdregField::Naampure,
-                TijdregField::Datum},
+               {TijdregField::Nummer, TijdregField::Klantnummer, TijdregField::Klantnaam, TijdregField::Chassisnummer,
+                TijdregField::Nummerplaat, TijdregField::Naampure, TijdregField::Datum},
                projects);
     return projects;
 }
 
 void insertArticles(Database &db, QRandomGenerator &random)
 {
-    const QStringList parts = {QStringLiteral("Bout"), QStringLiteral("Moer"), QStringLiteral("Rubber ring"),
-                               QStringLiteral("Remblok"), QStringLiteral("Oliefilter"), QStringLiteral("Lamp H7"),
-                               QStringLiteral("Slang 12 mm"), QStringLiteral("Zekering 10A"), QStringLiteral("Scharnier"),
+    const QStringList parts = {QStringLiteral("Bout"),           QStringLiteral("Moer"),         QStringLiteral("Rubber ring"),
+                               QStringLiteral("Remblok"),        QStringLiteral("Oliefilter"),   QStringLiteral("Lamp H7"),
+                               QStringLiteral("Slang 12 mm"),    QStringLiteral("Zekering 10A"), QStringLiteral("Scharnier"),
                                QStringLiteral("Dichting \"XL\"")};
     QList<QVariantList> articles;
     for (int i = 0; i < 200; ++i) {
         const double price = 0.5 + random.bounded(20000) / 100.0;
         articles.append({QStringLiteral("%1-%2").arg(QChar(u'A' + i % 6)).arg(100 + i * 7),
-                         QStringLiteral("%1 %2").arg(parts.at(i % parts.size())).arg(i / parts.size() + 1),
-                         price, price * 0.6, QStringLiteral("Rek %1").arg(1 + i % 12), double(random.bounded(50))});
+                         QStringLiteral("%1 %2").arg(parts.at(i % parts.size())).arg(i / parts.size() + 1), price, price * 0.6,
+                         QStringLiteral("Rek %1").arg(1 + i % 12), double(random.bounded(50))});
     }
     insertRows(db, TableName::Parts,
-               {PartsField::nummer, PartsField::omschrijving, PartsField::verkoopprijs,
-                PartsField::aankoopprijs, PartsField::lokatie, PartsField::instock},
+               {PartsField::nummer, PartsField::omschrijving, PartsField::verkoopprijs, PartsField::aankoopprijs,
+                PartsField::lokatie, PartsField::instock},
                articles);
 }
 
@@ -141,10 +145,10 @@ void insertArticles(Database &db, QRandomGenerator &random)
 QStringList insertEmployees(Database &db, const QList<QVariantList> &projects, QRandomGenerator &random, const QDateTime &now)
 {
     const QStringList names = {
-        QStringLiteral("Jan Peeters"), QStringLiteral("Zoë Dubois"), QStringLiteral("Benoît Lambert"),
-        QStringLiteral("Maïté Jacobs"), QStringLiteral("Jürgen Wouters"), QStringLiteral("Hélène Mertens"),
-        QStringLiteral("Noël Janssens"), QStringLiteral("Sofie Claes"), QStringLiteral("Çetin Yılmaz"),
-        QStringLiteral("Lotte Maes"), QStringLiteral("François Leroy"), QStringLiteral("Ward Verstraete")};
+        QStringLiteral("Jan Peeters"),   QStringLiteral("Zoë Dubois"),     QStringLiteral("Benoît Lambert"),
+        QStringLiteral("Maïté Jacobs"),  QStringLiteral("Jürgen Wouters"), QStringLiteral("Hélène Mertens"),
+        QStringLiteral("Noël Janssens"), QStringLiteral("Sofie Claes"),    QStringLiteral("Çetin Yılmaz"),
+        QStringLiteral("Lotte Maes"),    QStringLiteral("François Leroy"), QStringLiteral("Ward Verstraete")};
     const QString alphabet = QStringLiteral("ABCDEFGHJKLMNPQRSTUVWXYZ23456789");
     QList<QVariantList> users;
     for (int i = 0; i < names.size(); ++i) {
@@ -156,18 +160,16 @@ QStringList insertEmployees(Database &db, const QList<QVariantList> &projects, Q
         // The running stints are as a terminal's start leaves them: with an
         // identity and the clock's offset from UTC.
         const QDateTime start = now.addSecs(-3600 - i * 300);
-        users.append({names.at(i), password, demoPhoto(i), 1 + i % 3,
-                      working ? statusWorking : statusStopped,
-                      working ? QVariant(toWholeSecond(start)) : QVariant(),
-                      QString(), working ? project.at(0) : QString(), working ? project.at(5) : QString(),
-                      working ? project.at(3) : QString(), working ? QVariant(Stints::newWerkbeurt()) : QVariant(),
+        users.append({names.at(i), password, demoPhoto(i), 1 + i % 3, working ? statusWorking : statusStopped,
+                      working ? QVariant(toWholeSecond(start)) : QVariant(), QString(), working ? project.at(0) : QString(),
+                      working ? project.at(5) : QString(), working ? project.at(3) : QString(),
+                      working ? QVariant(Stints::newWerkbeurt()) : QVariant(),
                       working ? QVariant(clockOffset(start)) : QVariant()});
     }
     insertRows(db, TableName::Users,
                {UsersField::Naam, UsersField::Paswoord, UsersField::Foto, UsersField::CatId, UsersField::Status,
-                UsersField::Start, UsersField::Artikelnummer, UsersField::Projectnummer,
-                UsersField::Projectnaam, UsersField::Omschrijving, UsersField::Werkbeurt,
-                UsersField::StartOffset},
+                UsersField::Start, UsersField::Artikelnummer, UsersField::Projectnummer, UsersField::Projectnaam,
+                UsersField::Omschrijving, UsersField::Werkbeurt, UsersField::StartOffset},
                users);
     return names;
 }
@@ -187,8 +189,8 @@ void insertTimeLines(Database &db, const QStringList &names, const QList<QVarian
                 const QDateTime stop = start.addSecs(3600 + random.bounded(3 * 3600));
                 const QVariantList &project = projects.at(random.bounded(int(projects.size())));
                 const double tijd = workedSeconds(toDayNumber(start), toDayNumber(stop));
-                lines.append({project.at(0), 1 + random.bounded(3), u + 1, names.at(u), project.at(5), project.at(3),
-                              start, stop, QString(), tijd, workedHours(tijd)});
+                lines.append({project.at(0), 1 + random.bounded(3), u + 1, names.at(u), project.at(5), project.at(3), start, stop,
+                              QString(), tijd, workedHours(tijd)});
                 start = stop.addSecs(1800);
             }
         }

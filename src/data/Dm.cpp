@@ -31,8 +31,7 @@ TDm1::TDm1(const ConnectionSettings &settings, QObject *parent) : TDm1(settings,
 }
 
 TDm1::TDm1(const ConnectionSettings &settings, Unopened, QObject *parent)
-    : QObject(parent),
-      mySQLDatabase1(settings),
+    : QObject(parent), mySQLDatabase1(settings),
       TTijdreg(mySQLDatabase1, TableName::Tijdreg, tijdregFields(), TijdregField::id, Fetch::Whole, this),
       // Time lines and articles grow without end: only the records looked at are read.
       TTijdreglijn(mySQLDatabase1, TableName::Tijdreglijn, tijdreglijnFields(), TijdreglijnField::id, Fetch::OnDemand, this),
@@ -48,8 +47,7 @@ TDm1::TDm1(const ConnectionSettings &settings, Unopened, QObject *parent)
                        {QStringLiteral("Select UserId, Usernaam,Sum(Tijd)  as Dagtotaal from Tijdreglijn"),
                         QStringLiteral("Group by UserId,Usernaam")},
                        this)
-{
-}
+{}
 
 void TDm1::open()
 {
@@ -57,8 +55,8 @@ void TDm1::open()
         mySQLDatabase1.open();
         requireSchema(mySQLDatabase1);
     }
-    for (TableDataset *dataset : {&TTijdreg, &TTijdreglijn, &TKopieTijdreglijn, &TArtikelen, &TDefault,
-                                  &TUsers, &TKopieUsers, &TCategorie, &TKopieCategorie})
+    for (TableDataset *dataset : {&TTijdreg, &TTijdreglijn, &TKopieTijdreglijn, &TArtikelen, &TDefault, &TUsers, &TKopieUsers,
+                                  &TCategorie, &TKopieCategorie})
         dataset->open();
 }
 

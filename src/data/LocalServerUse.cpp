@@ -24,8 +24,7 @@ int lockFile(int fd, int operation)
 }
 }
 
-LocalServerUse::LocalServerUse(const QString &folder)
-    : m_server(folder)
+LocalServerUse::LocalServerUse(const QString &folder) : m_server(folder)
 {
     QDir().mkpath(m_server.folder());
     const QString path = m_server.folder() + QStringLiteral("/users.lock");

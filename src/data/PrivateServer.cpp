@@ -21,8 +21,8 @@ namespace tavisko {
 namespace {
 QString findProgram(const QStringList &names)
 {
-    const QStringList extra = {QStringLiteral("/usr/sbin"), QStringLiteral("/usr/local/sbin"),
-                               QStringLiteral("/usr/bin"), QStringLiteral("/usr/local/bin")};
+    const QStringList extra = {QStringLiteral("/usr/sbin"), QStringLiteral("/usr/local/sbin"), QStringLiteral("/usr/bin"),
+                               QStringLiteral("/usr/local/bin")};
     for (const QString &name : names) {
         QString path = QStandardPaths::findExecutable(name);
         if (path.isEmpty())
@@ -42,8 +42,7 @@ QString osUser()
 
 PrivateServer::PrivateServer(QString folder, QStringList extraOptions)
     : m_folder(QDir(folder).absolutePath()), m_extraOptions(std::move(extraOptions))
-{
-}
+{}
 
 QString PrivateServer::socketPath() const
 {
@@ -104,9 +103,11 @@ void PrivateServer::start()
 
     if (!QFile::exists(dataDir + QStringLiteral("/mysql"))) {
         QProcess init;
-        QStringList args = {QStringLiteral("--no-defaults"), QStringLiteral("--datadir=") + dataDir,
+        QStringList args = {QStringLiteral("--no-defaults"),
+                            QStringLiteral("--datadir=") + dataDir,
                             QStringLiteral("--auth-root-authentication-method=socket"),
-                            QStringLiteral("--skip-test-db"), QStringLiteral("--skip-name-resolve"),
+                            QStringLiteral("--skip-test-db"),
+                            QStringLiteral("--skip-name-resolve"),
                             QStringLiteral("--tmpdir=") + tmpDir};
         if (asRoot)
             args << QStringLiteral("--user=root");

@@ -36,7 +36,8 @@ QString at(const QDateTime &moment)
 }
 }
 
-Punches::Punches(Database &db, QString terminal) : m_db(db), m_stints(db), m_terminal(std::move(terminal)) {}
+Punches::Punches(Database &db, QString terminal) : m_db(db), m_stints(db), m_terminal(std::move(terminal))
+{}
 
 PunchResult Punches::apply(const Punch &punch)
 {
@@ -53,14 +54,16 @@ PunchResult Punches::once(const Punch &punch, const std::function<PunchResult()>
     PunchResult result;
     // A repeat on the next server is safe: the punch finds its own record when the
     // first server committed it before it was lost.
-    m_db.transaction([&](int) {
-        if (const std::optional<PunchResult> earlier = recorded(punch.id)) {
-            result = *earlier;
-            return;
-        }
-        result = outcome();
-        record(punch, result);
-    }, attempts, Database::OnLostServer::Repeat);
+    m_db.transaction(
+        [&](int) {
+            if (const std::optional<PunchResult> earlier = recorded(punch.id)) {
+                result = *earlier;
+                return;
+            }
+            result = outcome();
+            record(punch, result);
+        },
+        attempts, Database::OnLostServer::Repeat);
     return result;
 }
 
@@ -136,7 +139,8 @@ PunchResult Punches::stopAll(const Punch &punch)
 {
     // The server's comparison ignores letter case: each stop decides exactly, on the
     // employee as it finds him under its lock.
-    const SqlResult working = m_db.exec(QStringLiteral("SELECT `Id` FROM `Users` WHERE `Status` = ? ORDER BY `Id`"), {statusWorking});
+    const SqlResult working =
+        m_db.exec(QStringLiteral("SELECT `Id` FROM `Users` WHERE `Status` = ? ORDER BY `Id`"), {statusWorking});
     int stopped = 0;
     for (const QVariantList &row : working.rows) {
         const std::optional<EmployeeState> stored = m_stints.lock(row.first().toInt());
@@ -172,7 +176,8 @@ std::optional<QDateTime> Punches::stoppedAfter(int userId, const QDateTime &mome
 {
     // His lines do not overlap: the one that started last stopped last.
     const SqlResult last = m_db.exec(QStringLiteral("SELECT `Stop`, `StopOffset` FROM `Tijdreglijn` WHERE `UserID` = ? "
-                                                    "ORDER BY `Start` DESC LIMIT 1"), {userId});
+                                                    "ORDER BY `Start` DESC LIMIT 1"),
+                                     {userId});
     if (last.rows.isEmpty() || last.rows.first().at(0).isNull())
         return std::nullopt;
     const QDateTime stop = last.rows.first().at(0).toDateTime();
@@ -191,9 +196,8 @@ void Punches::record(const Punch &punch, const PunchResult &result)
               {punch.id, punchKindName(punch.kind), punch.userId == 0 ? QVariant() : QVariant(punch.userId),
                punch.userName.left(30), punch.pressed, clockOffset(punch.pressed),
                punch.projectnummer.isEmpty() ? QVariant() : QVariant(punch.projectnummer.left(25)),
-               punch.articles.isEmpty() ? QVariant() : QVariant(punch.articles),
-               outcomeText(result.outcome), result.reason.left(250), now,
-               m_terminal.left(64)});
+               punch.articles.isEmpty() ? QVariant() : QVariant(punch.articles), outcomeText(result.outcome),
+               result.reason.left(250), now, m_terminal.left(64)});
 }
 
 } // namespace tavisko

@@ -31,13 +31,17 @@ void createTables(Database &db)
 bool columnExists(Database &db, const QString &table, const QString &column)
 {
     return !db.exec(QStringLiteral("SELECT 1 FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = DATABASE() "
-                                   "AND TABLE_NAME = ? AND COLUMN_NAME = ?"), {table, column}).rows.isEmpty();
+                                   "AND TABLE_NAME = ? AND COLUMN_NAME = ?"),
+                    {table, column})
+                .rows.isEmpty();
 }
 
 bool indexExists(Database &db, const QString &table, const QString &index)
 {
     return !db.exec(QStringLiteral("SELECT 1 FROM information_schema.STATISTICS WHERE TABLE_SCHEMA = DATABASE() "
-                                   "AND TABLE_NAME = ? AND INDEX_NAME = ?"), {table, index}).rows.isEmpty();
+                                   "AND TABLE_NAME = ? AND INDEX_NAME = ?"),
+                    {table, index})
+                .rows.isEmpty();
 }
 
 // One addition of a later version: a column, an index or a table, and the statement
@@ -56,8 +60,8 @@ void add(Database &db, const Addition &a)
         return;
     }
     const QString table = QString::fromLatin1(a.table);
-    const bool present = a.column ? columnExists(db, table, QString::fromLatin1(a.column))
-                                  : indexExists(db, table, QString::fromLatin1(a.index));
+    const bool present =
+        a.column ? columnExists(db, table, QString::fromLatin1(a.column)) : indexExists(db, table, QString::fromLatin1(a.index));
     if (present)
         return;
     try {
@@ -141,7 +145,8 @@ void applySchema(Database &db)
             continue;
         for (const Addition &addition : version.additions)
             add(db, addition);
-        db.exec(QStringLiteral("INSERT IGNORE INTO `Schemaversie` (`Versie`, `Aangebracht`) VALUES (?, NOW())"), {version.number});
+        db.exec(QStringLiteral("INSERT IGNORE INTO `Schemaversie` (`Versie`, `Aangebracht`) VALUES (?, NOW())"),
+                {version.number});
     }
 }
 
@@ -153,8 +158,11 @@ int storedSchemaVersion(Database &db)
         if (error.code() != noSuchTable)
             throw;
     }
-    return db.read(QStringLiteral("SELECT 1 FROM information_schema.TABLES WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME = 'Users'"))
-                   .rows.isEmpty() ? 0 : 1;
+    return db.read(QStringLiteral(
+                       "SELECT 1 FROM information_schema.TABLES WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME = 'Users'"))
+               .rows.isEmpty()
+        ? 0
+        : 1;
 }
 
 void requireSchema(Database &db)
@@ -164,10 +172,11 @@ void requireSchema(Database &db)
         return;
     if (stored == 0)
         throw DbError(QStringLiteral("Deze database heeft de tabellen van Tavisko niet. Maak ze eerst met: tavisko --init-db"));
-    throw DbError(QStringLiteral("De database is van een oudere versie van Tavisko (versie %1, dit programma heeft versie %2 nodig). "
-                                 "Breng ze eerst bij met: tavisko --init-db")
-                      .arg(stored)
-                      .arg(schemaVersion));
+    throw DbError(
+        QStringLiteral("De database is van een oudere versie van Tavisko (versie %1, dit programma heeft versie %2 nodig). "
+                       "Breng ze eerst bij met: tavisko --init-db")
+            .arg(stored)
+            .arg(schemaVersion));
 }
 
 } // namespace tavisko

@@ -75,23 +75,35 @@ std::optional<EmployeeState> Stints::employee(int userId, Lock lock)
 {
     const QString sql = QStringLiteral("SELECT `Id`, `Naam`, `Status`, `Start`, `Projectnummer`, `Projectnaam`, `Omschrijving`, "
                                        "`CatId`, `Artikelnummer`, `Werkbeurt`, `StartOffset` FROM `Users` WHERE `Id` = ?");
-    const SqlResult found = lock == Lock::ForUpdate ? m_db.exec(sql + QStringLiteral(" FOR UPDATE"), {userId}) : m_db.read(sql, {userId});
+    const SqlResult found =
+        lock == Lock::ForUpdate ? m_db.exec(sql + QStringLiteral(" FOR UPDATE"), {userId}) : m_db.read(sql, {userId});
     if (found.rows.isEmpty())
         return std::nullopt;
     const QVariantList &row = found.rows.first();
-    return EmployeeState{row.at(0).toInt(), row.at(1).toString(), row.at(2).toString(), row.at(3),
-                         row.at(4).toString(), row.at(5).toString(), row.at(6).toString(), row.at(7),
-                         row.at(8).toString(), row.at(9).toString(), row.at(10)};
+    return EmployeeState{row.at(0).toInt(),
+                         row.at(1).toString(),
+                         row.at(2).toString(),
+                         row.at(3),
+                         row.at(4).toString(),
+                         row.at(5).toString(),
+                         row.at(6).toString(),
+                         row.at(7),
+                         row.at(8).toString(),
+                         row.at(9).toString(),
+                         row.at(10)};
 }
 
 qint64 Stints::writeStart(int userId, const NewStint &stint, const QString &guard, const QVariantList &guardParams)
 {
-    return m_db.exec(QStringLiteral("UPDATE `Users` SET `Start` = ?, `StartOffset` = ?, `Status` = ?, `Projectnummer` = ?, "
-                                    "`Projectnaam` = ?, `Omschrijving` = ?, `CatId` = ?, `Werkbeurt` = ? WHERE `Id` = ?") + guard,
-                     QVariantList{forUsers(UsersField::Start, stint.start), clockOffset(stint.start), statusWorking,
-                                  forUsers(UsersField::Projectnummer, stint.projectnummer), forUsers(UsersField::Projectnaam, stint.projectnaam),
-                                  forUsers(UsersField::Omschrijving, stint.omschrijving), stint.catId, identity(stint.werkbeurt), userId}
-                         + guardParams)
+    return m_db
+        .exec(QStringLiteral("UPDATE `Users` SET `Start` = ?, `StartOffset` = ?, `Status` = ?, `Projectnummer` = ?, "
+                             "`Projectnaam` = ?, `Omschrijving` = ?, `CatId` = ?, `Werkbeurt` = ? WHERE `Id` = ?")
+                  + guard,
+              QVariantList{forUsers(UsersField::Start, stint.start), clockOffset(stint.start), statusWorking,
+                           forUsers(UsersField::Projectnummer, stint.projectnummer),
+                           forUsers(UsersField::Projectnaam, stint.projectnaam),
+                           forUsers(UsersField::Omschrijving, stint.omschrijving), stint.catId, identity(stint.werkbeurt), userId}
+                  + guardParams)
         .rowsAffected;
 }
 
@@ -110,9 +122,11 @@ qint64 Stints::reset(int userId, const QString &guard, const QVariantList &guard
 {
     // Every column of the running stint is written, also those that look empty
     // already: the reset must not depend on any copy of what the record held.
-    return m_db.exec(QStringLiteral("UPDATE `Users` SET `Status` = ?, `Start` = NULL, `Projectnummer` = '', `Artikelnummer` = '', "
-                                    "`Projectnaam` = '', `Omschrijving` = '', `Werkbeurt` = NULL, `StartOffset` = NULL WHERE `Id` = ?") + guard,
-                     QVariantList{statusStopped, userId} + guardParams)
+    return m_db
+        .exec(QStringLiteral("UPDATE `Users` SET `Status` = ?, `Start` = NULL, `Projectnummer` = '', `Artikelnummer` = '', "
+                             "`Projectnaam` = '', `Omschrijving` = '', `Werkbeurt` = NULL, `StartOffset` = NULL WHERE `Id` = ?")
+                  + guard,
+              QVariantList{statusStopped, userId} + guardParams)
         .rowsAffected;
 }
 
@@ -128,11 +142,13 @@ void Stints::writeLine(const EmployeeState &employee, const Clock &clock)
     m_db.exec(QStringLiteral("INSERT INTO `Tijdreglijn` (`Stop`, `Ordernummer`, `CatID`, `UserID`, `Usernaam`, `Start`, "
                              "`Klantnaam`, `Chassisnummer`, `Artikelnummer`, `Tijd`, `Tijd2`, `Werkbeurt`, `StartOffset`, "
                              "`StopOffset`) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-              {forLines(TijdreglijnField::Stop, now), forLines(TijdreglijnField::Ordernummer, employee.projectnummer), forLines(TijdreglijnField::CatID, employee.catId),
-               employee.id, forLines(TijdreglijnField::Usernaam, employee.naam), forLines(TijdreglijnField::Start, employee.start),
-               forLines(TijdreglijnField::Klantnaam, employee.projectnaam), forLines(TijdreglijnField::Chassisnummer, employee.omschrijving),
-               forLines(TijdreglijnField::Artikelnummer, employee.artikelnummer), tijd, workedHours(tijd), identity(employee.werkbeurt),
-               startOffset, stopOffset});
+              {forLines(TijdreglijnField::Stop, now), forLines(TijdreglijnField::Ordernummer, employee.projectnummer),
+               forLines(TijdreglijnField::CatID, employee.catId), employee.id,
+               forLines(TijdreglijnField::Usernaam, employee.naam), forLines(TijdreglijnField::Start, employee.start),
+               forLines(TijdreglijnField::Klantnaam, employee.projectnaam),
+               forLines(TijdreglijnField::Chassisnummer, employee.omschrijving),
+               forLines(TijdreglijnField::Artikelnummer, employee.artikelnummer), tijd, workedHours(tijd),
+               identity(employee.werkbeurt), startOffset, stopOffset});
 }
 
 void Stints::stop(const EmployeeState &employee, const Clock &clock)
@@ -147,12 +163,14 @@ bool Stints::stopIfUnchanged(const EmployeeState &asRead, const Clock &clock)
     // exactly (the server's own comparison ignores letter case), NULL as the empty
     // text the program reads it as.
     QString guard = QStringLiteral(" AND BINARY `Status` = ? AND `Start` <=> ? AND `StartOffset` <=> ? AND `CatId` <=> ?");
-    QVariantList params = {statusWorking, forUsers(UsersField::Start, asRead.start), forUsers(UsersField::StartOffset, asRead.startOffset),
-                           forUsers(UsersField::CatId, asRead.catId)};
-    const std::pair<const QString &, const QString &> texts[] = {
-        {UsersField::Naam, asRead.naam}, {UsersField::Projectnummer, asRead.projectnummer},
-        {UsersField::Projectnaam, asRead.projectnaam}, {UsersField::Omschrijving, asRead.omschrijving},
-        {UsersField::Artikelnummer, asRead.artikelnummer}, {UsersField::Werkbeurt, asRead.werkbeurt}};
+    QVariantList params = {statusWorking, forUsers(UsersField::Start, asRead.start),
+                           forUsers(UsersField::StartOffset, asRead.startOffset), forUsers(UsersField::CatId, asRead.catId)};
+    const std::pair<const QString &, const QString &> texts[] = {{UsersField::Naam, asRead.naam},
+                                                                 {UsersField::Projectnummer, asRead.projectnummer},
+                                                                 {UsersField::Projectnaam, asRead.projectnaam},
+                                                                 {UsersField::Omschrijving, asRead.omschrijving},
+                                                                 {UsersField::Artikelnummer, asRead.artikelnummer},
+                                                                 {UsersField::Werkbeurt, asRead.werkbeurt}};
     for (const auto &[column, value] : texts) {
         guard += QStringLiteral(" AND BINARY COALESCE(`%1`, '') = ?").arg(column);
         params << forUsers(column, value);
@@ -172,14 +190,16 @@ void Stints::setArticles(int userId, const QString &artikelnummer)
 bool Stints::setArticlesIfUnchanged(const EmployeeState &asRead, const QString &artikelnummer)
 {
     // A stint without an identity is known by its start.
-    const QString stint = asRead.werkbeurt.isEmpty() ? QStringLiteral("`Werkbeurt` IS NULL AND `Start` <=> ?")
-                                                     : QStringLiteral("`Werkbeurt` = ?");
+    const QString stint =
+        asRead.werkbeurt.isEmpty() ? QStringLiteral("`Werkbeurt` IS NULL AND `Start` <=> ?") : QStringLiteral("`Werkbeurt` = ?");
     return m_db.exec(QStringLiteral("UPDATE `Users` SET `Artikelnummer` = ? WHERE `Id` = ? AND BINARY `Status` = ? AND %1 "
-                                    "AND BINARY COALESCE(`Artikelnummer`, '') = ?").arg(stint),
+                                    "AND BINARY COALESCE(`Artikelnummer`, '') = ?")
+                         .arg(stint),
                      {forUsers(UsersField::Artikelnummer, artikelnummer), asRead.id, statusWorking,
                       asRead.werkbeurt.isEmpty() ? forUsers(UsersField::Start, asRead.start) : QVariant(asRead.werkbeurt),
                       forUsers(UsersField::Artikelnummer, asRead.artikelnummer)})
-               .rowsAffected == 1;
+               .rowsAffected
+        == 1;
 }
 
 std::optional<StintLine> Stints::lockLine(const StintRef &stint)
@@ -200,7 +220,8 @@ std::optional<StintLine> Stints::line(const StintRef &stint, Lock lock)
         return std::nullopt;
     const QString sql = QStringLiteral("SELECT `id`, `Artikelnummer` FROM `Tijdreglijn` WHERE `UserID` = ? AND `Werkbeurt` = ?");
     const QVariantList params = {stint.userId, stint.werkbeurt};
-    const SqlResult found = lock == Lock::ForUpdate ? m_db.exec(sql + QStringLiteral(" FOR UPDATE"), params) : m_db.read(sql, params);
+    const SqlResult found =
+        lock == Lock::ForUpdate ? m_db.exec(sql + QStringLiteral(" FOR UPDATE"), params) : m_db.read(sql, params);
     if (found.rows.isEmpty())
         return std::nullopt;
     return StintLine{found.rows.first().at(0), found.rows.first().at(1).toString()};

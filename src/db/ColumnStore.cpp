@@ -247,8 +247,7 @@ public:
     // count. The form of a present column is set by its first value.
     Column(int source, qsizetype rows)
         : m_source(source), m_form(source >= 0 ? Form::Variant : Form::Missing), m_expected(qMax(rows, qsizetype(0)))
-    {
-    }
+    {}
 
     int source() const { return m_source; }
 

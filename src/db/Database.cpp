@@ -58,11 +58,9 @@ QVariant forDriver(const QVariant &value)
 }
 
 Database::Database(const ConnectionSettings &settings)
-    : m_settings(settings),
-      m_servers(serverList(settings)),
+    : m_settings(settings), m_servers(serverList(settings)),
       m_name(QStringLiteral("tavisko-%1").arg(connectionCounter.fetchAndAddRelaxed(1)))
-{
-}
+{}
 
 Database::~Database()
 {
@@ -284,8 +282,7 @@ SqlResult Database::read(const QString &sql, const QVariantList &params)
     return onAnyServer([&] { return exec(sql, params); });
 }
 
-void Database::select(const QString &sql, const QVariantList &params,
-                      const std::function<void(const QSqlRecord &, int)> &start,
+void Database::select(const QString &sql, const QVariantList &params, const std::function<void(const QSqlRecord &, int)> &start,
                       const std::function<void(const QSqlQuery &)> &row)
 {
     QSqlQuery query = onAnyServer([&] { return run(sql, params); });

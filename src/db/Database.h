@@ -75,8 +75,7 @@ public:
     // most `attempts` times in all; a lost server as `onLost` says, at most once per
     // server; any other failure rolls back and is rethrown. work gets the attempt
     // number, from 0: a later attempt must read again what it relies on.
-    void transaction(const std::function<void(int attempt)> &work, int attempts = 3,
-                     OnLostServer onLost = OnLostServer::Fail);
+    void transaction(const std::function<void(int attempt)> &work, int attempts = 3, OnLostServer onLost = OnLostServer::Fail);
     bool inTransaction() const { return m_inTransaction; }
 
     const ConnectionSettings &settings() const { return m_settings; }

@@ -5,10 +5,8 @@
 
 namespace tavisko {
 
-Dataset::Dataset(FieldList fields, QObject *parent)
-    : QObject(parent), m_fields(std::move(fields))
-{
-}
+Dataset::Dataset(FieldList fields, QObject *parent) : QObject(parent), m_fields(std::move(fields))
+{}
 
 int Dataset::fieldIndex(const QString &name) const
 {

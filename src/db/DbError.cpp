@@ -53,8 +53,7 @@ QString sentenceFor(int code)
 DbError::DbError(const QString &message, int code)
     : std::runtime_error((message.isEmpty() ? sentenceFor(code) : message).toStdString()),
       m_message(message.isEmpty() ? sentenceFor(code) : message), m_code(code)
-{
-}
+{}
 
 QString DbError::userText() const
 {

@@ -38,10 +38,7 @@ public:
     // No server could be asked now, or the one asked could not answer in time: asking
     // again later may succeed. Besides a lost server: none reachable (2002, 2003, an
     // unknown host 2005) and a lock that another transaction held too long (1205).
-    bool isTransient() const
-    {
-        return isServerLost() || m_code == 2002 || m_code == 2003 || m_code == 2005 || m_code == 1205;
-    }
+    bool isTransient() const { return isServerLost() || m_code == 2002 || m_code == 2003 || m_code == 2005 || m_code == 1205; }
 
 private:
     QString m_message;

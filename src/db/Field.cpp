@@ -23,8 +23,8 @@ QVariant valueForWrite(const Field &field, const QVariant &value)
         // The driver sends a null QString as NULL: an empty text read back from the
         // server or set in code must stay the empty text, or a comparison with a
         // stored '' (the optimistic checks of start and stop) never matches.
-        const QString text = field.kind == FieldKind::Text && field.size > 0 ? cutToChars(value.toString(), field.size)
-                                                                             : value.toString();
+        const QString text =
+            field.kind == FieldKind::Text && field.size > 0 ? cutToChars(value.toString(), field.size) : value.toString();
         return text.isNull() ? QStringLiteral("") : text;
     }
     case FieldKind::Date:

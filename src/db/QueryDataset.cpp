@@ -56,7 +56,6 @@ QList<int> resultColumns(const FieldList &fields, const QSqlRecord &record)
 }
 }
 
-
 QueryDataset::QueryDataset(Database &db, FieldList fields, QStringList sql, QObject *parent)
     : Dataset(std::move(fields), parent), m_db(db)
 {

@@ -26,10 +26,8 @@ QString missingValueMessage(const Field &field)
 }
 }
 
-TableDataset::TableDataset(Database &db, QString table, FieldList fields, QString keyField,
-                           Fetch fetch, QObject *parent)
-    : Dataset(std::move(fields), parent), m_db(db), m_table(std::move(table)),
-      m_keyField(std::move(keyField)), m_fetch(fetch)
+TableDataset::TableDataset(Database &db, QString table, FieldList fields, QString keyField, Fetch fetch, QObject *parent)
+    : Dataset(std::move(fields), parent), m_db(db), m_table(std::move(table)), m_keyField(std::move(keyField)), m_fetch(fetch)
 {
     m_keyIndex = fieldIndex(m_keyField);
 }
@@ -42,8 +40,7 @@ QString TableDataset::selectList() const
     return columns.join(QStringLiteral(", "));
 }
 
-QList<QVariantList> TableDataset::select(const QString &where, const QVariantList &params,
-                                         Direction direction, int limit) const
+QList<QVariantList> TableDataset::select(const QString &where, const QVariantList &params, Direction direction, int limit) const
 {
     QString sql = QStringLiteral("SELECT %1 FROM %2").arg(selectList(), quoteName(m_table));
     if (!where.isEmpty())
@@ -255,8 +252,8 @@ void TableDataset::findNearest(const QVariant &key)
     }
     const QString keyName = quoteName(m_keyField);
     if (m_fetch == Fetch::Whole) {
-        const SqlResult found = m_db.read(QStringLiteral("SELECT %1 FROM %2 WHERE %1 >= ? ORDER BY %1 LIMIT 1")
-                                              .arg(keyName, quoteName(m_table)), {key});
+        const SqlResult found = m_db.read(
+            QStringLiteral("SELECT %1 FROM %2 WHERE %1 >= ? ORDER BY %1 LIMIT 1").arg(keyName, quoteName(m_table)), {key});
         const int row = found.rows.isEmpty() ? m_rows.size() - 1 : indexOfKey(found.rows.first().first());
         if (row >= 0) {
             m_index = row;
@@ -433,9 +430,9 @@ bool TableDataset::postEdit(const Expectations &expect)
         }
     }
     if (!assignments.isEmpty()) {
-        const SqlResult result = m_db.exec(QStringLiteral("UPDATE %1 SET %2 WHERE %3")
-                                               .arg(quoteName(m_table), assignments.join(QStringLiteral(", ")), where),
-                                           params + whereParams);
+        const SqlResult result = m_db.exec(
+            QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(quoteName(m_table), assignments.join(QStringLiteral(", ")), where),
+            params + whereParams);
         // The server counts changed rows only: a row that met the expectations but
         // already held every value written is told apart by looking for it.
         if (result.rowsAffected == 0 && !rowExists(where, whereParams)) {

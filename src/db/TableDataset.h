@@ -31,8 +31,7 @@ public:
     enum class Bound { Inclusive, Exclusive };
     using Expectations = QList<QPair<QString, QVariant>>;
 
-    TableDataset(Database &db, QString table, FieldList fields, QString keyField,
-                 Fetch fetch, QObject *parent = nullptr);
+    TableDataset(Database &db, QString table, FieldList fields, QString keyField, Fetch fetch, QObject *parent = nullptr);
 
     const QString &tableName() const { return m_table; }
     const QString &keyField() const { return m_keyField; }
@@ -145,7 +144,7 @@ private:
     int m_index = -1;           // Whole: position of the current record
     QVariantList m_current;     // the current record's values
     bool m_hasCurrent = false;
-    QVariantList m_buffer;      // pending values while editing or appending
+    QVariantList m_buffer;        // pending values while editing or appending
     QMap<int, QString> m_invalid; // field index -> why its pending value cannot be saved
 };
 

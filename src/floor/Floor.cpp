@@ -23,9 +23,7 @@ int connections = 0;
 }
 
 Floor::Floor(const ConnectionSettings &settings, const QString &journalPath, const QString &terminal, QObject *parent)
-    : QObject(parent),
-      m_journal(journalPath, QStringLiteral("floor-screen-%1").arg(++connections)),
-      m_thread(new QThread),
+    : QObject(parent), m_journal(journalPath, QStringLiteral("floor-screen-%1").arg(++connections)), m_thread(new QThread),
       m_worker(new FloorWorker(settings, journalPath, terminal))
 {
     m_pending = m_journal.pending();
@@ -68,7 +66,8 @@ void Floor::punch(const Punch &punch)
 {
     m_journal.add(punch);
     m_pending << punch;
-    QMetaObject::invokeMethod(m_worker, [worker = m_worker, punch] { worker->take(punch); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        m_worker, [worker = m_worker, punch] { worker->take(punch); }, Qt::QueuedConnection);
 }
 
 void Floor::readTables()

@@ -10,8 +10,8 @@
 
 #include <QThread>
 
-#include <algorithm>
 #include <QTimer>
+#include <algorithm>
 
 namespace tavisko {
 
@@ -21,8 +21,7 @@ using Fetch = TableDataset::Fetch;
 
 FloorWorker::FloorWorker(ConnectionSettings settings, QString journalPath, QString terminal)
     : m_settings(std::move(settings)), m_journalPath(std::move(journalPath)), m_terminal(std::move(terminal))
-{
-}
+{}
 
 FloorWorker::~FloorWorker() = default;
 
@@ -34,7 +33,8 @@ void FloorWorker::begin()
     m_punches = std::make_unique<Punches>(*m_db, m_terminal);
     m_users = std::make_unique<TableDataset>(*m_db, TableName::Users, usersFields(), UsersField::Id, Fetch::Whole);
     m_projects = std::make_unique<TableDataset>(*m_db, TableName::Tijdreg, tijdregFields(), TijdregField::id, Fetch::Whole);
-    m_categories = std::make_unique<TableDataset>(*m_db, TableName::Categorie, categorieFields(), CategorieField::Id, Fetch::Whole);
+    m_categories =
+        std::make_unique<TableDataset>(*m_db, TableName::Categorie, categorieFields(), CategorieField::Id, Fetch::Whole);
     m_defaults = std::make_unique<TableDataset>(*m_db, TableName::Default, defaultFields(), DefaultField::Id, Fetch::Whole);
     m_timer = new QTimer(this);
     m_timer->setInterval(1000);

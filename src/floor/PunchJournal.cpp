@@ -83,22 +83,25 @@ void PunchJournal::add(const Punch &punch)
 {
     // The press time as an instant: a wall-clock time alone would lose which of the
     // autumn night's two hours was meant.
-    exec(QStringLiteral("INSERT INTO punches (id, kind, pressed, user_id, user_name, projectnummer, projectnaam, omschrijving, "
-                        "cat_id, werkbeurt, seen, seen_werkbeurt, seen_start, articles) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+    exec(QStringLiteral(
+             "INSERT INTO punches (id, kind, pressed, user_id, user_name, projectnummer, projectnaam, omschrijving, "
+             "cat_id, werkbeurt, seen, seen_werkbeurt, seen_start, articles) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
          {punch.id, punchKindName(punch.kind), punch.pressed.toMSecsSinceEpoch(), punch.userId, text(punch.userName),
           text(punch.projectnummer), text(punch.projectnaam), text(punch.omschrijving), punch.catId, text(punch.werkbeurt),
           punch.seen ? 1 : 0, punch.seen ? text(punch.seen->werkbeurt) : QVariant(),
-          punch.seen && !punch.seen->start.isNull() ? QVariant(punch.seen->start.toDateTime().toString(wallClockFormat)) : QVariant(),
+          punch.seen && !punch.seen->start.isNull() ? QVariant(punch.seen->start.toDateTime().toString(wallClockFormat))
+                                                    : QVariant(),
           text(punch.articles)});
 }
 
 QList<Punch> PunchJournal::pending() const
 {
-    QSqlQuery query = run(m_connection,
-                          QStringLiteral("SELECT id, kind, pressed, user_id, user_name, projectnummer, projectnaam, omschrijving, "
-                                         "cat_id, werkbeurt, seen, seen_werkbeurt, seen_start, articles FROM punches "
-                                         "WHERE settled IS NULL ORDER BY seq"),
-                          {});
+    QSqlQuery query =
+        run(m_connection,
+            QStringLiteral("SELECT id, kind, pressed, user_id, user_name, projectnummer, projectnaam, omschrijving, "
+                           "cat_id, werkbeurt, seen, seen_werkbeurt, seen_start, articles FROM punches "
+                           "WHERE settled IS NULL ORDER BY seq"),
+            {});
     QList<Punch> punches;
     while (query.next()) {
         Punch punch;
@@ -127,8 +130,7 @@ QList<Punch> PunchJournal::pending() const
 void PunchJournal::settle(const QString &punchId, const PunchResult &result)
 {
     exec(QStringLiteral("UPDATE punches SET settled = ?, outcome = ?, reason = ? WHERE id = ?"),
-         {QDateTime::currentMSecsSinceEpoch(), outcomeText(result.outcome),
-          text(result.reason), punchId});
+         {QDateTime::currentMSecsSinceEpoch(), outcomeText(result.outcome), text(result.reason), punchId});
 }
 
 void PunchJournal::keep(const QString &table, const QList<QVariantList> &rows)

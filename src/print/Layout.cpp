@@ -236,8 +236,8 @@ private:
             const double left = at.x() - m_report.margins.left();
             const double right = m_pageSize.width() - m_report.margins.right() - at.x();
             double room = item.alignment & Qt::AlignHCenter ? 2 * std::min(left, right)
-                        : item.alignment & Qt::AlignRight  ? left
-                                                           : right;
+                : item.alignment & Qt::AlignRight           ? left
+                                                            : right;
             if (item.maxWidth > 0)
                 room = std::min(room, item.maxWidth);
             text = m_measure.elide(text, item.font, std::max(room, 0.0));

@@ -46,7 +46,8 @@ ReportPreview::ReportPreview(Document document, QPrinter &device, QWidget *paren
     // Whole pages: the report's own margins are in its primitives. The layout is set
     // as one value, since an orientation set after the size is lost on CUPS.
     printer()->setFullPage(true);
-    printer()->setPageLayout(QPageLayout(QPageSize(m_document.pageSize), m_document.orientation, QMarginsF(), QPageLayout::Millimeter));
+    printer()->setPageLayout(
+        QPageLayout(QPageSize(m_document.pageSize), m_document.orientation, QMarginsF(), QPageLayout::Millimeter));
     connect(this, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter *target) {
         const LayoutBusy busy;
         try {

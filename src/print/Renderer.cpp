@@ -2,9 +2,9 @@
 
 #include <QFile>
 #include <QFont>
+#include <QPageRanges>
 #include <QPagedPaintDevice>
 #include <QPainter>
-#include <QPageRanges>
 #include <QPdfWriter>
 
 #include <algorithm>

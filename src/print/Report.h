@@ -3,9 +3,9 @@
 #include <QFont>
 #include <QHash>
 #include <QList>
-#include <QPageSize>
-#include <QPageLayout>
 #include <QMarginsF>
+#include <QPageLayout>
+#include <QPageSize>
 #include <QPointF>
 #include <QSizeF>
 #include <QString>
@@ -105,11 +105,11 @@ struct Item {
     QString text;
     FontSpec font;
     Qt::Alignment alignment = Qt::AlignLeft;
-    bool frame = false;      // a thin line on all four sides of the text's box
-    double maxWidth = 0;     // for a text sized to itself: its widest, 0 for the band's edges
-    QString mask;            // a number mask such as "#.##"; empty: shown as is
-    double divisor = 1;      // for Sum: the sum of seconds / 3600 gives hours
-    double lineWidth = 0.2;  // rules and frames
+    bool frame = false;     // a thin line on all four sides of the text's box
+    double maxWidth = 0;    // for a text sized to itself: its widest, 0 for the band's edges
+    QString mask;           // a number mask such as "#.##"; empty: shown as is
+    double divisor = 1;     // for Sum: the sum of seconds / 3600 gives hours
+    double lineWidth = 0.2; // rules and frames
 };
 
 enum class BandKind { Title, PageHeader, ColumnHeader, Detail, Summary };

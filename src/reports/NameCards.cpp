@@ -8,7 +8,8 @@
 
 namespace tavisko {
 
-NameCards::NameCards(TDm1 &dm) : m_dm(dm) {}
+NameCards::NameCards(TDm1 &dm) : m_dm(dm)
+{}
 
 ReportDescription NameCards::description()
 {

@@ -6,10 +6,8 @@
 
 namespace tavisko {
 
-TQuickReportPrint::TQuickReportPrint(TDm1 &dm)
-    : QueryReport(dm.QPrinten, QStringLiteral("QRLTitel"), QStringLiteral("QRLTitel2"))
-{
-}
+TQuickReportPrint::TQuickReportPrint(TDm1 &dm) : QueryReport(dm.QPrinten, QStringLiteral("QRLTitel"), QStringLiteral("QRLTitel2"))
+{}
 
 ReportDescription TQuickReportPrint::description() const
 {
@@ -28,22 +26,21 @@ ReportDescription TQuickReportPrint::description() const
     title.maxWidth = 2 * (213.8 - fieldGap - 130.0);
     Item title2 = labelItem(0, 15.9, m_title2, titleFont);
     title2.frame = true;
-    const Band header{BandKind::PageHeader, 34.7,
-                      {title, title2,
-                       labelItem(213.8, 0.3, QStringLiteral("Uitgeprint op :"), small),
-                       reportItem(ItemKind::PrintTime, 237.1, 0.3, {}, small),
-                       labelItem(250.3, 6.3, QStringLiteral("Pagina :"), small),
-                       reportItem(ItemKind::PageNumber, 266.7, 6.3, {}, small),
-                       labelItem(0, 28.3, QStringLiteral("Ordernr"), column),
-                       labelItem(29.1, 28.0, QStringLiteral("Gestart"), column),
-                       labelItem(71.4, 28.0, QStringLiteral("Gestopt"), column),
-                       labelItem(116.9, 27.5, QStringLiteral("Seconden"), column),
-                       labelItem(146.1, 23.3, QStringLiteral("Tijd in Uren,"), column),
-                       labelItem(146.8, 28.3, QStringLiteral("hondersten"), column),
-                       labelItem(190.5, 27.5, QStringLiteral("Medewerker"), column),
-                       labelItem(241.3, 27.5, QStringLiteral("Categorie"), column)}};
+    const Band header{
+        BandKind::PageHeader,
+        34.7,
+        {title, title2, labelItem(213.8, 0.3, QStringLiteral("Uitgeprint op :"), small),
+         reportItem(ItemKind::PrintTime, 237.1, 0.3, {}, small), labelItem(250.3, 6.3, QStringLiteral("Pagina :"), small),
+         reportItem(ItemKind::PageNumber, 266.7, 6.3, {}, small), labelItem(0, 28.3, QStringLiteral("Ordernr"), column),
+         labelItem(29.1, 28.0, QStringLiteral("Gestart"), column), labelItem(71.4, 28.0, QStringLiteral("Gestopt"), column),
+         labelItem(116.9, 27.5, QStringLiteral("Seconden"), column),
+         labelItem(146.1, 23.3, QStringLiteral("Tijd in Uren,"), column),
+         labelItem(146.8, 28.3, QStringLiteral("hondersten"), column),
+         labelItem(190.5, 27.5, QStringLiteral("Medewerker"), column),
+         labelItem(241.3, 27.5, QStringLiteral("Categorie"), column)}};
 
-    const Band detail{BandKind::Detail, 9.8,
+    const Band detail{BandKind::Detail,
+                      9.8,
                       {fieldItem(0, 0.3, 30.2 - fieldGap, TijdreglijnField::Ordernummer, {arial, 11, true}),
                        fieldItem(30.2, 0, bandWidth - 30.2, TijdreglijnField::Klantnaam, line),
                        fieldItem(29.9, 4.5, 72.0 - 29.9 - fieldGap, TijdreglijnField::Start, line),
@@ -59,7 +56,8 @@ ReportDescription TQuickReportPrint::description() const
     Item total = reportItem(ItemKind::Sum, 146.1, 2.1, TijdreglijnField::Tijd, column);
     total.divisor = 3600;
     total.mask = QStringLiteral("#.##");
-    const Band summary{BandKind::Summary, 10.6,
+    const Band summary{BandKind::Summary,
+                       10.6,
                        {labelItem(120.7, 1.9, QStringLiteral("Totaaltijd : "), column), total,
                         labelItem(171.4, 2.1, QStringLiteral("Uren , honderdsten"), {arial, 8, false})}};
 

@@ -10,8 +10,7 @@ namespace tavisko {
 
 TFrmPrintAUsers::TFrmPrintAUsers(TDm1 &dm)
     : QueryReport(dm.QOverzichtPerDag, QStringLiteral("QrLabelTitel"), QStringLiteral("QRLabelTitel2")), m_dm(dm)
-{
-}
+{}
 
 QStringList TFrmPrintAUsers::totalsQuery()
 {
@@ -51,17 +50,19 @@ ReportDescription TFrmPrintAUsers::description() const
     title.frame = true;
     Item title2 = labelItem(0, 12.7, m_title2, titleFont);
     title2.frame = true;
-    const Band header{BandKind::PageHeader, 22.0,
+    const Band header{BandKind::PageHeader,
+                      22.0,
                       {title, title2, labelItem(129.1, 0.3, QStringLiteral("Uitgeprint op :"), small),
                        reportItem(ItemKind::PrintTime, 152.4, 0.3, {}, small)}};
-    const Band columns{BandKind::ColumnHeader, 13.5,
-                       {labelItem(0.8, 4.2, QStringLiteral("Nr."), bold),
-                        labelItem(16.9, 4.2, QStringLiteral("Naam"), bold),
+    const Band columns{BandKind::ColumnHeader,
+                       13.5,
+                       {labelItem(0.8, 4.2, QStringLiteral("Nr."), bold), labelItem(16.9, 4.2, QStringLiteral("Naam"), bold),
                         labelItem(84.7, 4.2, QStringLiteral("Uren, hondersten"), bold)}};
     // The hours are the statement's own column, summed over the employee's time lines.
     Item hours = fieldItem(84.7, 0.3, bandWidth - 84.7, OverzichtField::Dagtotaal, bold);
     hours.mask = QStringLiteral("###.##");
-    const Band detail{BandKind::Detail, 6.3,
+    const Band detail{BandKind::Detail,
+                      6.3,
                       {fieldItem(0, 0.3, 16.9 - fieldGap, OverzichtField::UserId, bold),
                        fieldItem(16.9, 0.3, 84.7 - 16.9 - fieldGap, OverzichtField::Usernaam, bold), hours,
                        // The line under every employee, across the whole band.

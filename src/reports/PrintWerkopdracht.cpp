@@ -39,7 +39,8 @@ ListRowSource currentProject(const TDm1 &dm)
 
 } // namespace
 
-TFrmWerkopdracht::TFrmWerkopdracht(TDm1 &dm) : m_dm(dm) {}
+TFrmWerkopdracht::TFrmWerkopdracht(TDm1 &dm) : m_dm(dm)
+{}
 
 ReportDescription TFrmWerkopdracht::description()
 {

@@ -37,8 +37,7 @@ public:
 protected:
     QueryReport(QueryDataset &rows, QString title, QString title2)
         : m_title(std::move(title)), m_title2(std::move(title2)), m_rows(rows)
-    {
-    }
+    {}
     QueryReport(const QueryReport &) = delete;
     QueryReport &operator=(const QueryReport &) = delete;
 

@@ -126,18 +126,15 @@ void drawTileLines(QPainter &painter, const QRect &area, const QStringList &line
         painter.setFont(looks.at(i).font);
         painter.setPen(looks.at(i).colour);
         const QRect line(area.left(), top, area.width(), metrics.height());
-        painter.drawText(line, Qt::AlignHCenter | Qt::AlignVCenter, metrics.elidedText(lines.at(i), Qt::ElideRight, area.width()));
+        painter.drawText(line, Qt::AlignHCenter | Qt::AlignVCenter,
+                         metrics.elidedText(lines.at(i), Qt::ElideRight, area.width()));
         top += metrics.height();
     }
 }
 }
 
 TFrmMain::TFrmMain(TDm1 &dm, Floor &floor, OpenAdministration administration, Clock clock, QWidget *parent)
-    : QMainWindow(parent),
-      m_dm(dm),
-      m_floor(floor),
-      m_administration(std::move(administration)),
-      m_clock(clock)
+    : QMainWindow(parent), m_dm(dm), m_floor(floor), m_administration(std::move(administration)), m_clock(clock)
 {
     setWindowTitle(QStringLiteral("Tavisko "));
     resize(964, 695);
@@ -145,7 +142,8 @@ TFrmMain::TFrmMain(TDm1 &dm, Floor &floor, OpenAdministration administration, Cl
         move(screen->availableGeometry().center() - rect().center());
 
     QMenu *pauze = menuBar()->addMenu(QStringLiteral("P&auze"));
-    connectGuarded(pauze->addAction(QStringLiteral("Alle werken &Stoppen")), &QAction::triggered, this, &TFrmMain::allestoppenClick);
+    connectGuarded(pauze->addAction(QStringLiteral("Alle werken &Stoppen")), &QAction::triggered, this,
+                   &TFrmMain::allestoppenClick);
     QAction *parameters = menuBar()->addAction(QStringLiteral("&Parameters en Printen"));
     connectGuarded(parameters, &QAction::triggered, this, &TFrmMain::ParametersClick);
 
@@ -249,12 +247,13 @@ QHBoxLayout *TFrmMain::buildButtons(QWidget *parent)
     BtnScannen = bigButton(QStringLiteral("Scannen"), QStringLiteral("Artikelen scannen"), picture(Picture::Barcode), parent);
     SpeedButton1 = bigButton(QStringLiteral("Refresh"), QStringLiteral("Vernieuw Data"), picture(Picture::Refresh), parent);
     BtnEscape = bigButton(QStringLiteral(" Esc"), QStringLiteral("Terug"), picture(Picture::Back), parent);
-    BtnAfsluiten = bigButton(QStringLiteral("Afsluiten"), QStringLiteral("Programma volledig afsluiten"), picture(Picture::Quit), parent);
+    BtnAfsluiten =
+        bigButton(QStringLiteral("Afsluiten"), QStringLiteral("Programma volledig afsluiten"), picture(Picture::Quit), parent);
     BtnEscape->setFocusPolicy(Qt::TabFocus);
 
-    const std::pair<QToolButton *, const char *> named[] = {
-        {BtnStart, "BtnStart"}, {BtnStop, "BtnStop"}, {BtnScannen, "BtnScannen"},
-        {SpeedButton1, "SpeedButton1"}, {BtnEscape, "BtnEscape"}, {BtnAfsluiten, "BtnAfsluiten"}};
+    const std::pair<QToolButton *, const char *> named[] = {{BtnStart, "BtnStart"},     {BtnStop, "BtnStop"},
+                                                            {BtnScannen, "BtnScannen"}, {SpeedButton1, "SpeedButton1"},
+                                                            {BtnEscape, "BtnEscape"},   {BtnAfsluiten, "BtnAfsluiten"}};
     for (const auto &[button, name] : named)
         button->setObjectName(QString::fromLatin1(name));
 
@@ -316,46 +315,50 @@ void TFrmMain::buildGrids(QWidget *parent, const QFont &bold)
     // Name, start of the running stint, project number, customer, description.
     auto userLines = [&users](const QVariantList &record) {
         const QVariant start = record.at(users.fieldIndex(UsersField::Start));
-        return QStringList{recordText(users, record, UsersField::Naam), start.isNull() ? QString() : formatDateTime(start.toDateTime()),
-                           recordText(users, record, UsersField::Projectnummer), recordText(users, record, UsersField::Projectnaam),
-                           recordText(users, record, UsersField::Omschrijving)};
+        return QStringList{
+            recordText(users, record, UsersField::Naam), start.isNull() ? QString() : formatDateTime(start.toDateTime()),
+            recordText(users, record, UsersField::Projectnummer), recordText(users, record, UsersField::Projectnaam),
+            recordText(users, record, UsersField::Omschrijving)};
     };
     const int idColumn = users.fieldIndex(UsersField::Id);
     GridUsers->setTileText([this, userLines, idColumn](const QVariantList &record) {
         return userLines(record) + pendingLines(record.at(idColumn).toInt());
     });
-    GridUsers->setTilePainter([this, userLines, idColumn, bold, small](QPainter &painter, const QRect &tile, const QVariantList &record, bool current) {
-        drawTilePanel(painter, tile, current ? QColor(255, 236, 160) : QColor(236, 233, 216));
-        const QColor blue(0, 0, 255);
-        const QRect area = tile.adjusted(4, 4, -4, -4);
-        drawTileLines(painter, area, userLines(record),
-                      {{bold, Qt::black}, {small, blue}, {bold, blue}, {small, blue}, {small, blue}});
-        // A punch that waits for the database: a quiet band along the tile's foot, its
-        // newest punch last.
-        const QStringList waiting = pendingLines(record.at(idColumn).toInt());
-        if (waiting.isEmpty())
-            return;
-        const QFontMetrics metrics(small);
-        const QRect band(area.left(), area.bottom() - metrics.height(), area.width(), metrics.height() + 1);
-        painter.fillRect(band, pendingColour);
-        drawTileLines(painter, band, {waiting.last()}, {{small, Qt::black}});
-    });
+    GridUsers->setTilePainter(
+        [this, userLines, idColumn, bold, small](QPainter &painter, const QRect &tile, const QVariantList &record, bool current) {
+            drawTilePanel(painter, tile, current ? QColor(255, 236, 160) : QColor(236, 233, 216));
+            const QColor blue(0, 0, 255);
+            const QRect area = tile.adjusted(4, 4, -4, -4);
+            drawTileLines(painter, area, userLines(record),
+                          {{bold, Qt::black}, {small, blue}, {bold, blue}, {small, blue}, {small, blue}});
+            // A punch that waits for the database: a quiet band along the tile's foot, its
+            // newest punch last.
+            const QStringList waiting = pendingLines(record.at(idColumn).toInt());
+            if (waiting.isEmpty())
+                return;
+            const QFontMetrics metrics(small);
+            const QRect band(area.left(), area.bottom() - metrics.height(), area.width(), metrics.height() + 1);
+            painter.fillRect(band, pendingColour);
+            drawTileLines(painter, band, {waiting.last()}, {{small, Qt::black}});
+        });
     connectGuarded(GridUsers, &TileGrid::tileClicked, this, &TFrmMain::GridUsersClick);
 
     GridOrders = tileGrid(parent, m_dm.TTijdreg, QStringLiteral("Selekteer een project"));
     GridOrders->setObjectName(QStringLiteral("GridOrders"));
     const TableDataset &projects = m_dm.TTijdreg;
     auto projectLines = [&projects](const QVariantList &record) {
-        return QStringList{recordText(projects, record, TijdregField::Nummer), recordText(projects, record, TijdregField::Klantnaam),
+        return QStringList{recordText(projects, record, TijdregField::Nummer),
+                           recordText(projects, record, TijdregField::Klantnaam),
                            recordText(projects, record, TijdregField::Chassisnummer)};
     };
     GridOrders->setTileText(projectLines);
     const QFont large = sized(bold, 1.6, QFont::Bold);
-    GridOrders->setTilePainter([projectLines, large, small](QPainter &painter, const QRect &tile, const QVariantList &record, bool current) {
-        drawTilePanel(painter, tile, current ? QColor(255, 0, 0) : projectTileColour);
-        drawTileLines(painter, tile.adjusted(4, 2, -4, -2), projectLines(record),
-                      {{large, Qt::black}, {small, Qt::black}, {small, Qt::black}});
-    });
+    GridOrders->setTilePainter(
+        [projectLines, large, small](QPainter &painter, const QRect &tile, const QVariantList &record, bool current) {
+            drawTilePanel(painter, tile, current ? QColor(255, 0, 0) : projectTileColour);
+            drawTileLines(painter, tile.adjusted(4, 2, -4, -2), projectLines(record),
+                          {{large, Qt::black}, {small, Qt::black}, {small, Qt::black}});
+        });
     connect(GridOrders, &TileGrid::tileClicked, this, [this] { GridOrdersClick(); });
 }
 
@@ -424,8 +427,7 @@ void TFrmMain::FormActivate()
 
 bool TFrmMain::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::KeyPress && watched->isWidgetType()
-        && static_cast<QWidget *>(watched)->window() == this) {
+    if (event->type() == QEvent::KeyPress && watched->isWidgetType() && static_cast<QWidget *>(watched)->window() == this) {
         if (FormKeyDown(static_cast<QKeyEvent *>(event)))
             return true;
     }
@@ -580,19 +582,22 @@ void TFrmMain::BtnScannenClick()
         QMessageBox::information(this, windowTitle(), QStringLiteral("Artikelen zoeken kan pas weer als de database antwoordt."));
         return;
     }
-    TZkPartsForm search(m_dm, [this, &employee](const QString &text) {
-        if (text.isEmpty())
-            return true;
-        try {
-            const Punch booking = bookingPunch(employee, text, m_clock());
-            m_floor.punch(booking);
-            repaintTiles(booking);
-            return true;
-        } catch (const DbError &error) {
-            QMessageBox::information(this, windowTitle(), QStringLiteral("Kan niet boeken: %1").arg(error.userText()));
-            return false;
-        }
-    }, this);
+    TZkPartsForm search(
+        m_dm,
+        [this, &employee](const QString &text) {
+            if (text.isEmpty())
+                return true;
+            try {
+                const Punch booking = bookingPunch(employee, text, m_clock());
+                m_floor.punch(booking);
+                repaintTiles(booking);
+                return true;
+            } catch (const DbError &error) {
+                QMessageBox::information(this, windowTitle(), QStringLiteral("Kan niet boeken: %1").arg(error.userText()));
+                return false;
+            }
+        },
+        this);
     search.exec();
     showEmployeeGrid();
 }
@@ -609,9 +614,10 @@ void TFrmMain::BtnEscapeClick()
 
 void TFrmMain::BtnAfsluitenClick()
 {
-    QMessageBox confirm(QMessageBox::Question, windowTitle(),
-                        QStringLiteral("Bent je zeker om het programma af te sluiten? ! let op de gestarte tijden blijven doorlopen "),
-                        QMessageBox::Yes | QMessageBox::No, this);
+    QMessageBox confirm(
+        QMessageBox::Question, windowTitle(),
+        QStringLiteral("Bent je zeker om het programma af te sluiten? ! let op de gestarte tijden blijven doorlopen "),
+        QMessageBox::Yes | QMessageBox::No, this);
     confirm.setDefaultButton(QMessageBox::Yes);
     confirm.setEscapeButton(QMessageBox::No);
     // Qt answers the box's close box with its Esc button; here only No and Esc keep

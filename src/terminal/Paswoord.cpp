@@ -22,8 +22,7 @@ const QString prefilled = QStringLiteral("123");
 const QSize outerSize(249, 135);
 }
 
-TFormPAS::TFormPAS(const TableDataset &defaults, QWidget *parent)
-    : QDialog(parent), m_defaults(defaults)
+TFormPAS::TFormPAS(const TableDataset &defaults, QWidget *parent) : QDialog(parent), m_defaults(defaults)
 {
     setWindowTitle(QStringLiteral("Paswoord"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);

@@ -31,9 +31,17 @@ EmployeeState shownEmployee(const TableDataset &users)
     if (users.isEmpty())
         return {};
     const auto text = [&users](const QString &column) { return users.asString(column); };
-    return {users.asInteger(UsersField::Id), text(UsersField::Naam), text(UsersField::Status), users.value(UsersField::Start),
-            text(UsersField::Projectnummer), text(UsersField::Projectnaam), text(UsersField::Omschrijving), users.value(UsersField::CatId),
-            text(UsersField::Artikelnummer), text(UsersField::Werkbeurt), users.value(UsersField::StartOffset)};
+    return {users.asInteger(UsersField::Id),
+            text(UsersField::Naam),
+            text(UsersField::Status),
+            users.value(UsersField::Start),
+            text(UsersField::Projectnummer),
+            text(UsersField::Projectnaam),
+            text(UsersField::Omschrijving),
+            users.value(UsersField::CatId),
+            text(UsersField::Artikelnummer),
+            text(UsersField::Werkbeurt),
+            users.value(UsersField::StartOffset)};
 }
 
 EmployeeState expectedEmployee(EmployeeState shown, const QList<Punch> &pending)

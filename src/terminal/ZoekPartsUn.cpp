@@ -4,12 +4,12 @@
 #include "core/Convert.h"
 #include "data/Dm.h"
 #include "data/Tables.h"
-#include "widgets/Fonts.h"
-#include "widgets/Guard.h"
-#include "widgets/Pictures.h"
 #include "terminal/keyboard.h"
 #include "widgets/BusyPointer.h"
 #include "widgets/DbGrid.h"
+#include "widgets/Fonts.h"
+#include "widgets/Guard.h"
+#include "widgets/Pictures.h"
 #include "widgets/UpDown.h"
 
 #include <QApplication>
@@ -25,8 +25,7 @@
 namespace tavisko {
 
 TZkPartsForm::TZkPartsForm(TDm1 &dm, Book book, QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
-      m_dm(dm), m_book(std::move(book))
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), m_dm(dm), m_book(std::move(book))
 {
     setWindowTitle(QStringLiteral("Tavisko Artikelen Zoeken"));
     setFixedSize(960, 499);
@@ -88,7 +87,8 @@ TZkPartsForm::TZkPartsForm(TDm1 &dm, Book book, QWidget *parent)
     // what the employee's record already holds.
     memo1->setPlainText(QStringLiteral("\n"));
 
-    DBGrid3 = new DbGrid(m_dm.DsArtikelen, {PartsField::nummer, PartsField::omschrijving, PartsField::verkoopprijs, PartsField::lokatie}, this);
+    DBGrid3 = new DbGrid(m_dm.DsArtikelen,
+                         {PartsField::nummer, PartsField::omschrijving, PartsField::verkoopprijs, PartsField::lokatie}, this);
     DBGrid3->setObjectName(QStringLiteral("DBGrid3"));
     DBGrid3->setGeometry(0, 218, 960, 281);
     DBGrid3->setFieldWidth(PartsField::nummer, 230);
@@ -182,7 +182,8 @@ bool TZkPartsForm::EditZoekEnter()
 void TZkPartsForm::SpeedButton2Click()
 {
     const TableDataset &articles = m_dm.TArtikelen;
-    const QString line = EditAantal->text() + u';' + articles.asString(PartsField::nummer) + u';' + articles.asString(PartsField::omschrijving);
+    const QString line =
+        EditAantal->text() + u';' + articles.asString(PartsField::nummer) + u';' + articles.asString(PartsField::omschrijving);
 
     // Lines go after the last line as it stands, also when the user typed one
     // without ending it.

@@ -80,8 +80,7 @@ QList<PlacedKey> digitKeys(QWidget *panel)
 
 } // namespace
 
-TFrmKeyboard::TFrmKeyboard(QWidget *parent)
-    : QDialog(parent)
+TFrmKeyboard::TFrmKeyboard(QWidget *parent) : QDialog(parent)
 {
     setWindowTitle(QStringLiteral("T A V I S K O    S O F T"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);

@@ -4,10 +4,8 @@
 
 namespace tavisko {
 
-CharLimit::CharLimit(int maxChars, QObject *parent)
-    : QValidator(parent), m_maxChars(maxChars)
-{
-}
+CharLimit::CharLimit(int maxChars, QObject *parent) : QValidator(parent), m_maxChars(maxChars)
+{}
 
 QValidator::State CharLimit::validate(QString &input, int &pos) const
 {

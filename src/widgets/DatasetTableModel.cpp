@@ -17,10 +17,10 @@ constexpr int growth = 50;
 
 struct DatasetTableModel::Private {
     Dataset *dataset = nullptr;
-    TableDataset *table = nullptr;  // null for a query
-    bool onDemand = false;          // the dataset holds its current record alone
+    TableDataset *table = nullptr; // null for a query
+    bool onDemand = false;         // the dataset holds its current record alone
     bool editable = false;
-    QList<int> columns;             // field index of each model column
+    QList<int> columns; // field index of each model column
 
     // On-demand only: the window of rows in key order, and whether it reaches the
     // table's first and last rows.
@@ -68,8 +68,7 @@ struct DatasetTableModel::Private {
 };
 
 DatasetTableModel::DatasetTableModel(Dataset *dataset, QStringList fieldNames, QObject *parent)
-    : QAbstractTableModel(parent), d(std::make_unique<Private>()),
-      m_fieldNames(std::move(fieldNames)), m_titles(m_fieldNames)
+    : QAbstractTableModel(parent), d(std::make_unique<Private>()), m_fieldNames(std::move(fieldNames)), m_titles(m_fieldNames)
 {
     d->dataset = dataset;
     d->table = qobject_cast<TableDataset *>(dataset);

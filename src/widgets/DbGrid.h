@@ -53,7 +53,7 @@ private:
     TableDataset *m_table; // null over a query
     QStringList m_fieldNames;
     QPersistentModelIndex m_editing; // the cell whose editor is open
-    bool m_following = false; // the view is being moved to the dataset, not by the user
+    bool m_following = false;        // the view is being moved to the dataset, not by the user
 };
 
 } // namespace tavisko

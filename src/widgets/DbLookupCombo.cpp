@@ -7,8 +7,7 @@
 
 namespace tavisko {
 
-DbLookupCombo::DbLookupCombo(const DataSource &listSource, const QString &keyField, const QString &listField,
-                             QWidget *parent)
+DbLookupCombo::DbLookupCombo(const DataSource &listSource, const QString &keyField, const QString &listField, QWidget *parent)
     : QComboBox(parent), m_table(qobject_cast<TableDataset *>(listSource.dataset)),
       m_keyIndex(listSource.dataset->fieldIndex(keyField)), m_listIndex(listSource.dataset->fieldIndex(listField))
 {

@@ -17,8 +17,7 @@ struct DataSource;
 class DbLookupCombo : public QComboBox {
     Q_OBJECT
 public:
-    DbLookupCombo(const DataSource &listSource, const QString &keyField, const QString &listField,
-                  QWidget *parent = nullptr);
+    DbLookupCombo(const DataSource &listSource, const QString &keyField, const QString &listField, QWidget *parent = nullptr);
 
     // The key of the chosen entry; null when none is chosen.
     QVariant chosenKey() const;

@@ -22,16 +22,11 @@ struct Kind {
 
 // By NavButton.
 constexpr Kind kinds[] = {
-    {"First", "Eerste record", Picture::First},
-    {"Prior", "Vorig record", Picture::Prior},
-    {"Next", "Volgend record", Picture::Next},
-    {"Last", "Laatste record", Picture::Last},
-    {"Insert", "Toevoegen", Picture::Add},
-    {"Delete", "Verwijderen", Picture::Remove},
-    {"Edit", "Bewerken", Picture::Edit},
-    {"Post", "Opslaan", Picture::Ok},
-    {"Cancel", "Cancel ", Picture::Cancel},
-    {"Refresh", "Vernieuwen", Picture::Refresh},
+    {"First", "Eerste record", Picture::First}, {"Prior", "Vorig record", Picture::Prior},
+    {"Next", "Volgend record", Picture::Next},  {"Last", "Laatste record", Picture::Last},
+    {"Insert", "Toevoegen", Picture::Add},      {"Delete", "Verwijderen", Picture::Remove},
+    {"Edit", "Bewerken", Picture::Edit},        {"Post", "Opslaan", Picture::Ok},
+    {"Cancel", "Cancel ", Picture::Cancel},     {"Refresh", "Vernieuwen", Picture::Refresh},
 };
 static_assert(std::size(kinds) == int(NavButton::Refresh) + 1);
 }
@@ -181,16 +176,16 @@ void DbNavigator::updateButtons()
     const bool pending = open && m_table->hasPendingChange();
     const bool record = open && !m_table->isEmpty();
     const bool enabled[] = {
-        record && !m_table->bof(),                     // First
-        record && !m_table->bof(),                     // Prior
-        record && !m_table->eof(),                     // Next
-        record && !m_table->eof(),                     // Last
-        open,                                          // Insert
+        record && !m_table->bof(),                      // First
+        record && !m_table->bof(),                      // Prior
+        record && !m_table->eof(),                      // Next
+        record && !m_table->eof(),                      // Last
+        open,                                           // Insert
         record || state == TableDataset::State::Insert, // Delete
         record && state == TableDataset::State::Browse, // Edit
-        pending,                                       // Post
-        pending,                                       // Cancel
-        open,                                          // Refresh
+        pending,                                        // Post
+        pending,                                        // Cancel
+        open,                                           // Refresh
     };
     for (int i = 0; i < int(m_buttons.size()); ++i) {
         if (m_buttons[i])

@@ -18,8 +18,8 @@ bool sameValue(const QVariant &a, const QVariant &b)
 }
 
 FieldLink::FieldLink(const DataSource &source, const QString &fieldName, QWidget *control)
-    : QObject(control), m_dataset(source.dataset), m_table(qobject_cast<TableDataset *>(source.dataset)),
-      m_fieldName(fieldName), m_control(control)
+    : QObject(control), m_dataset(source.dataset), m_table(qobject_cast<TableDataset *>(source.dataset)), m_fieldName(fieldName),
+      m_control(control)
 {
     m_dataset->fieldIndex(fieldName); // an unknown name fails here, not at the first record
     connect(m_dataset, &Dataset::currentChanged, this, &FieldLink::refresh);
@@ -37,8 +37,8 @@ const Field &FieldLink::field() const
 void FieldLink::refresh()
 {
     m_shown = m_dataset->value(m_fieldName);
-    const bool editable = m_table && m_table->isOpen()
-        && (m_table->state() != TableDataset::State::Browse || !m_table->isEmpty());
+    const bool editable =
+        m_table && m_table->isOpen() && (m_table->state() != TableDataset::State::Browse || !m_table->isEmpty());
     emit changed(fieldText(field(), m_shown), editable);
 }
 

@@ -43,7 +43,7 @@ private:
     TableDataset *m_table; // null for a query: never edited
     QString m_fieldName;
     QWidget *m_control;
-    QVariant m_shown;      // the value the control stands for
+    QVariant m_shown; // the value the control stands for
     bool m_writing = false;
 };
 

@@ -23,9 +23,8 @@ void ImageBox::paintEvent(QPaintEvent *event)
     const QRect area = contentsRect();
     QPainter painter(this);
     painter.setClipRect(area);
-    painter.drawImage(QPoint(area.left() + (area.width() - m_image.width()) / 2,
-                             area.top() + (area.height() - m_image.height()) / 2),
-                      m_image);
+    painter.drawImage(
+        QPoint(area.left() + (area.width() - m_image.width()) / 2, area.top() + (area.height() - m_image.height()) / 2), m_image);
 }
 
 } // namespace tavisko

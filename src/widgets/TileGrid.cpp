@@ -5,16 +5,15 @@
 
 #include <QKeyEvent>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QPaintEvent>
+#include <QPainter>
 #include <QScrollBar>
 
 #include <mutex>
 
 namespace tavisko {
 
-TileGrid::TileGrid(QWidget *parent)
-    : QAbstractScrollArea(parent)
+TileGrid::TileGrid(QWidget *parent) : QAbstractScrollArea(parent)
 {
     setFocusPolicy(Qt::StrongFocus);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -196,14 +195,30 @@ void TileGrid::keyPressEvent(QKeyEvent *event)
     const int current = qMax(0, m_dataset->currentRow());
     int step;
     switch (event->key()) {
-    case Qt::Key_Left: step = -1; break;
-    case Qt::Key_Right: step = 1; break;
-    case Qt::Key_Up: step = -m_columns; break;
-    case Qt::Key_Down: step = m_columns; break;
-    case Qt::Key_PageUp: step = -m_columns * m_rows; break;
-    case Qt::Key_PageDown: step = m_columns * m_rows; break;
-    case Qt::Key_Home: step = -current; break;
-    case Qt::Key_End: step = m_dataset->rowCount() - 1 - current; break;
+    case Qt::Key_Left:
+        step = -1;
+        break;
+    case Qt::Key_Right:
+        step = 1;
+        break;
+    case Qt::Key_Up:
+        step = -m_columns;
+        break;
+    case Qt::Key_Down:
+        step = m_columns;
+        break;
+    case Qt::Key_PageUp:
+        step = -m_columns * m_rows;
+        break;
+    case Qt::Key_PageDown:
+        step = m_columns * m_rows;
+        break;
+    case Qt::Key_Home:
+        step = -current;
+        break;
+    case Qt::Key_End:
+        step = m_dataset->rowCount() - 1 - current;
+        break;
     default:
         QAbstractScrollArea::keyPressEvent(event);
         return;

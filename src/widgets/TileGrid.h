@@ -24,8 +24,7 @@ class TileGrid : public QAbstractScrollArea {
 public:
     // Paints one tile into `tile` (viewport coordinates); `current` is true for the
     // dataset's current record.
-    using TilePainter = std::function<void(QPainter &painter, const QRect &tile,
-                                           const QVariantList &record, bool current)>;
+    using TilePainter = std::function<void(QPainter &painter, const QRect &tile, const QVariantList &record, bool current)>;
 
     // The lines a tile shows, as a screen reader reads them: the first names the tile.
     using TileText = std::function<QStringList(const QVariantList &record)>;

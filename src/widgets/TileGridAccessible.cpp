@@ -11,10 +11,7 @@ namespace {
 
 class TileAccessible : public QAccessibleInterface, public QAccessibleActionInterface {
 public:
-    TileAccessible(TileGrid *grid, int row)
-        : m_grid(grid), m_row(row)
-    {
-    }
+    TileAccessible(TileGrid *grid, int row) : m_grid(grid), m_row(row) {}
 
     bool isValid() const override { return m_grid && m_row < m_grid->tileCount(); }
     QObject *object() const override { return nullptr; }
@@ -90,10 +87,8 @@ private:
 
 } // namespace
 
-TileGridAccessible::TileGridAccessible(TileGrid *grid)
-    : QAccessibleWidget(grid, QAccessible::List)
-{
-}
+TileGridAccessible::TileGridAccessible(TileGrid *grid) : QAccessibleWidget(grid, QAccessible::List)
+{}
 
 TileGridAccessible::~TileGridAccessible()
 {

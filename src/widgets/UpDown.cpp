@@ -5,8 +5,7 @@
 
 namespace tavisko {
 
-UpDown::UpDown(const QString &name, QWidget *parent)
-    : QWidget(parent)
+UpDown::UpDown(const QString &name, QWidget *parent) : QWidget(parent)
 {
     setObjectName(name);
     auto *arrows = new QVBoxLayout(this);

@@ -109,8 +109,7 @@ struct Link {
 
 } // namespace
 
-CuttingProxy::CuttingProxy(const QString &socketPath)
-    : m_socketPath(socketPath)
+CuttingProxy::CuttingProxy(const QString &socketPath) : m_socketPath(socketPath)
 {
     sockaddr_in address{};
     address.sin_family = AF_INET;

@@ -133,10 +133,8 @@ private:
 
 } // namespace
 
-GaleraCluster::GaleraCluster(QString folder)
-    : m_folder(QDir(folder).absolutePath())
-{
-}
+GaleraCluster::GaleraCluster(QString folder) : m_folder(QDir(folder).absolutePath())
+{}
 
 QString GaleraCluster::nodeFolder(int node) const
 {
@@ -237,9 +235,11 @@ ConnectionSettings GaleraCluster::clusterConnection(const QString &database) con
 void GaleraCluster::install(int node)
 {
     const QString dataDir = nodeFolder(node) + QStringLiteral("/data");
-    QStringList args = {QStringLiteral("--no-defaults"), QStringLiteral("--datadir=") + dataDir,
+    QStringList args = {QStringLiteral("--no-defaults"),
+                        QStringLiteral("--datadir=") + dataDir,
                         QStringLiteral("--auth-root-authentication-method=socket"),
-                        QStringLiteral("--skip-test-db"), QStringLiteral("--skip-name-resolve"),
+                        QStringLiteral("--skip-test-db"),
+                        QStringLiteral("--skip-name-resolve"),
                         QStringLiteral("--tmpdir=") + nodeFolder(node) + QStringLiteral("/tmp")};
     if (asRoot())
         args << QStringLiteral("--user=mysql");
@@ -269,34 +269,24 @@ qint64 GaleraCluster::launch(int node, const QStringList &extra)
                                             "evs.inactive_timeout=PT4S;evs.install_timeout=PT4S")
                                  .arg(sql + 1)
                                  .arg(sql + 2);
-    QStringList args = {QStringLiteral("--no-defaults"),
-                        QStringLiteral("--datadir=") + folder + QStringLiteral("/data"),
-                        // A starting server deletes the "#sql" files in its tmpdir;
-                        // in a shared /tmp they may be another server's.
-                        QStringLiteral("--tmpdir=") + folder + QStringLiteral("/tmp"),
-                        QStringLiteral("--socket=") + socketPath(node),
-                        QStringLiteral("--pid-file=") + folder + QStringLiteral("/mysqld.pid"),
-                        QStringLiteral("--log-error=") + folder + QStringLiteral("/mysqld.err"),
-                        QStringLiteral("--bind-address=127.0.0.1"),
-                        QStringLiteral("--port=%1").arg(sql),
-                        QStringLiteral("--skip-name-resolve"),
-                        QStringLiteral("--character-set-server=utf8mb4"),
-                        QStringLiteral("--collation-server=utf8mb4_general_ci"),
-                        QStringLiteral("--innodb-flush-log-at-trx-commit=2"),
-                        QStringLiteral("--binlog-format=ROW"),
-                        // Else an employee's photo replicates with every change to his row.
-                        QStringLiteral("--binlog-row-image=NOBLOB"),
-                        QStringLiteral("--default-storage-engine=InnoDB"),
-                        QStringLiteral("--innodb-autoinc-lock-mode=2"),
-                        QStringLiteral("--wsrep-on=ON"),
-                        QStringLiteral("--wsrep-provider=/usr/lib/galera/libgalera_smm.so"),
-                        QStringLiteral("--wsrep-cluster-name=tavisko_test"),
-                        QStringLiteral("--wsrep-cluster-address=gcomm://") + members.join(u','),
-                        QStringLiteral("--wsrep-node-name=node%1").arg(node),
-                        QStringLiteral("--wsrep-node-address=127.0.0.1:%1").arg(sql + 1),
-                        QStringLiteral("--wsrep-provider-options=") + provider,
-                        QStringLiteral("--wsrep-sst-method=rsync"),
-                        QStringLiteral("--wsrep-sst-receive-address=127.0.0.1:%1").arg(sql + 3)};
+    QStringList args = {
+        QStringLiteral("--no-defaults"), QStringLiteral("--datadir=") + folder + QStringLiteral("/data"),
+        // A starting server deletes the "#sql" files in its tmpdir;
+        // in a shared /tmp they may be another server's.
+        QStringLiteral("--tmpdir=") + folder + QStringLiteral("/tmp"), QStringLiteral("--socket=") + socketPath(node),
+        QStringLiteral("--pid-file=") + folder + QStringLiteral("/mysqld.pid"),
+        QStringLiteral("--log-error=") + folder + QStringLiteral("/mysqld.err"), QStringLiteral("--bind-address=127.0.0.1"),
+        QStringLiteral("--port=%1").arg(sql), QStringLiteral("--skip-name-resolve"),
+        QStringLiteral("--character-set-server=utf8mb4"), QStringLiteral("--collation-server=utf8mb4_general_ci"),
+        QStringLiteral("--innodb-flush-log-at-trx-commit=2"), QStringLiteral("--binlog-format=ROW"),
+        // Else an employee's photo replicates with every change to his row.
+        QStringLiteral("--binlog-row-image=NOBLOB"), QStringLiteral("--default-storage-engine=InnoDB"),
+        QStringLiteral("--innodb-autoinc-lock-mode=2"), QStringLiteral("--wsrep-on=ON"),
+        QStringLiteral("--wsrep-provider=/usr/lib/galera/libgalera_smm.so"), QStringLiteral("--wsrep-cluster-name=tavisko_test"),
+        QStringLiteral("--wsrep-cluster-address=gcomm://") + members.join(u','),
+        QStringLiteral("--wsrep-node-name=node%1").arg(node), QStringLiteral("--wsrep-node-address=127.0.0.1:%1").arg(sql + 1),
+        QStringLiteral("--wsrep-provider-options=") + provider, QStringLiteral("--wsrep-sst-method=rsync"),
+        QStringLiteral("--wsrep-sst-receive-address=127.0.0.1:%1").arg(sql + 3)};
     if (asRoot())
         args << QStringLiteral("--user=mysql");
     args << extra;
@@ -385,15 +375,15 @@ void GaleraCluster::waitUntil(const std::function<bool()> &done, int millisecond
     }
 }
 
-void GaleraCluster::waitUntilSynced(int node, qint64 serverPid, const QString &what,
-                                    const std::function<void()> &meanwhile) const
+void GaleraCluster::waitUntilSynced(int node, qint64 serverPid, const QString &what, const std::function<void()> &meanwhile) const
 {
     waitUntil(
         [&] {
             if (isSynced(node))
                 return true;
             if (!processAlive(serverPid))
-                throw DbError(QStringLiteral("The cluster in %1: node %2 ended while %3.%4").arg(m_folder).arg(node).arg(what, logTails()));
+                throw DbError(
+                    QStringLiteral("The cluster in %1: node %2 ended while %3.%4").arg(m_folder).arg(node).arg(what, logTails()));
             if (meanwhile)
                 meanwhile();
             return false;

@@ -73,8 +73,7 @@ private:
     void waitUntil(const std::function<bool()> &done, int milliseconds, const QString &what) const;
     // Waits until the node is synced, running `meanwhile` between two looks; throws
     // when its server ends or the time is up.
-    void waitUntilSynced(int node, qint64 serverPid, const QString &what,
-                         const std::function<void()> &meanwhile = {}) const;
+    void waitUntilSynced(int node, qint64 serverPid, const QString &what, const std::function<void()> &meanwhile = {}) const;
     // Every wsrep status value of the node; empty when it does not answer.
     QHash<QString, QString> readStatus(int node) const;
     void execAsAdministrator(int node, const QString &sql) const;

@@ -1,9 +1,9 @@
 #pragma once
 
 #include <QApplication>
-#include <QPointer>
 #include <QDeadlineTimer>
 #include <QDialog>
+#include <QPointer>
 #include <QTest>
 #include <QTimer>
 

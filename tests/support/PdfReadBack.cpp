@@ -24,9 +24,10 @@ QByteArray runTool(const QString &program, const QStringList &arguments)
 
 PdfPages readWords(const QString &pdf)
 {
-    const QString html = QString::fromUtf8(runTool(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")}));
-    static const QRegularExpression tag(QStringLiteral(
-        R"re(<page |<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re"));
+    const QString html =
+        QString::fromUtf8(runTool(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")}));
+    static const QRegularExpression tag(
+        QStringLiteral(R"re(<page |<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re"));
     PdfPages pages;
     for (auto it = tag.globalMatch(html); it.hasNext();) {
         const auto m = it.next();
@@ -43,8 +44,7 @@ PdfPages readWords(const QString &pdf)
             .replace(QLatin1String("&lt;"), QLatin1String("<"))
             .replace(QLatin1String("&gt;"), QLatin1String(">"))
             .replace(QLatin1String("&amp;"), QLatin1String("&"));
-        pages.last().append({text,
-                             QRectF(points.topLeft() * mmPerPoint, points.bottomRight() * mmPerPoint)});
+        pages.last().append({text, QRectF(points.topLeft() * mmPerPoint, points.bottomRight() * mmPerPoint)});
     }
     return pages;
 }
@@ -107,25 +107,34 @@ QList<Word> wordsIn(const QList<Word> &words, const QRectF &box)
             out += QStringLiteral(" \"%1\" to %2").arg(w.text).arg(w.rect.right());
     if (out.isEmpty())
         return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "run out of the box from " << box.left() << " to " << box.right() << " mm:" << out.toStdString();
+    return ::testing::AssertionFailure() << "run out of the box from " << box.left() << " to " << box.right()
+                                         << " mm:" << out.toStdString();
 }
 
 QString rasterize(const QString &pdf, int page, int dpi, const QString &imageBase, const QRect &crop)
 {
     const QString number = QString::number(page);
-    QStringList arguments{QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-png"), QStringLiteral("-f"), number,
-                          QStringLiteral("-l"), number, QStringLiteral("-singlefile")};
+    QStringList arguments{QStringLiteral("-r"),
+                          QString::number(dpi),
+                          QStringLiteral("-png"),
+                          QStringLiteral("-f"),
+                          number,
+                          QStringLiteral("-l"),
+                          number,
+                          QStringLiteral("-singlefile")};
     if (!crop.isNull())
         arguments << QStringLiteral("-x") << QString::number(crop.x()) << QStringLiteral("-y") << QString::number(crop.y())
-                  << QStringLiteral("-W") << QString::number(crop.width()) << QStringLiteral("-H") << QString::number(crop.height());
+                  << QStringLiteral("-W") << QString::number(crop.width()) << QStringLiteral("-H")
+                  << QString::number(crop.height());
     runTool(QStringLiteral("pdftoppm"), arguments << pdf << imageBase);
     return imageBase + QStringLiteral(".png");
 }
 
 QStringList decode(const QString &png)
 {
-    QStringList decoded = QString::fromUtf8(runTool(QStringLiteral("zbarimg"), {QStringLiteral("--raw"), QStringLiteral("-q"), png}))
-                              .split(u'\n', Qt::SkipEmptyParts);
+    QStringList decoded =
+        QString::fromUtf8(runTool(QStringLiteral("zbarimg"), {QStringLiteral("--raw"), QStringLiteral("-q"), png}))
+            .split(u'\n', Qt::SkipEmptyParts);
     decoded.sort();
     return decoded;
 }

@@ -49,10 +49,9 @@ public:
     static constexpr int resolutions[] = {203, 300};
 
     PrintSystem()
-        : m_dir(QDir::temp().filePath(QStringLiteral("tavisko-cups-XXXXXX"))),
-          m_oldServer(qgetenv("CUPS_SERVER")), m_hadServer(qEnvironmentVariableIsSet("CUPS_SERVER"))
-    {
-    }
+        : m_dir(QDir::temp().filePath(QStringLiteral("tavisko-cups-XXXXXX"))), m_oldServer(qgetenv("CUPS_SERVER")),
+          m_hadServer(qEnvironmentVariableIsSet("CUPS_SERVER"))
+    {}
 
     ~PrintSystem()
     {
@@ -84,14 +83,16 @@ public:
             return ::testing::AssertionFailure() << "the socket's path is too long for a unix socket: " << socket().toStdString();
         // The filters run as the server's user lp and must reach the spool and the
         // queue's driver through this folder; listing it is not needed.
-        QFile::setPermissions(m_dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther);
+        QFile::setPermissions(m_dir.path(),
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther);
         for (const char *folder : {"etc", "log", "out"})
             QDir(m_dir.path()).mkdir(QString::fromLatin1(folder));
 
         const QString ppd = QStringLiteral("/usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd");
         QFile driver(ppd);
         if (!driver.open(QIODevice::ReadOnly))
-            return ::testing::AssertionFailure() << "no CUPS-PDF driver: " << ppd.toStdString() << ": " << driver.errorString().toStdString();
+            return ::testing::AssertionFailure()
+                << "no CUPS-PDF driver: " << ppd.toStdString() << ": " << driver.errorString().toStdString();
         // The CUPS-PDF driver leaves copies to the printer (a copy count in the
         // PostScript), which Ghostscript's PDF writer ignores; like a printer without a
         // copy counter, the queue has the filters repeat the pages instead.
@@ -100,14 +101,16 @@ public:
         // Each queue a printer's one resolution instead of the PDF driver's choice of
         // five: the program has to print on the dots the device has.
         QList<QByteArray> lines = driverText.split('\n');
-        lines.removeIf([](const QByteArray &line) { return line.startsWith("*Resolution ") || line.startsWith("*DefaultResolution:"); });
+        lines.removeIf(
+            [](const QByteArray &line) { return line.startsWith("*Resolution ") || line.startsWith("*DefaultResolution:"); });
         const qsizetype options = lines.indexOf("*OrderDependency: 100 AnySetup *Resolution");
         if (options < 0)
             return ::testing::AssertionFailure() << "the CUPS-PDF driver has no resolution option";
         for (int dpi : resolutions) {
             QList<QByteArray> own = lines;
             own.insert(options + 1, QStringLiteral("*DefaultResolution: %1dpi").arg(dpi).toLatin1());
-            own.insert(options + 2, QStringLiteral("*Resolution %1dpi/%1 DPI: \"<</HWResolution[%1 %1]>>setpagedevice\"").arg(dpi).toLatin1());
+            own.insert(options + 2,
+                       QStringLiteral("*Resolution %1dpi/%1 DPI: \"<</HWResolution[%1 %1]>>setpagedevice\"").arg(dpi).toLatin1());
             if (!writeFile(driverFile(dpi), own.join('\n')))
                 return ::testing::AssertionFailure() << "cannot write " << driverFile(dpi).toStdString();
         }
@@ -137,11 +140,11 @@ public:
                                      .arg(path("etc"), path("spool"), path("cache"), path("state"), path("log"), path("printcap"))
                                      .toUtf8();
         const QByteArray queueSettings = QStringLiteral("Out %1\n"
-                                                      "Spool %2/spool\n"
-                                                      "GSTmp %2\n"
-                                                      "Log %3\n")
-                                           .arg(outputFolder(), path("cups-pdf"), path("log"))
-                                           .toUtf8();
+                                                        "Spool %2/spool\n"
+                                                        "GSTmp %2\n"
+                                                        "Log %3\n")
+                                             .arg(outputFolder(), path("cups-pdf"), path("log"))
+                                             .toUtf8();
         if (!writeFile(path("etc/cupsd.conf"), cupsd) || !writeFile(path("etc/cups-files.conf"), files))
             return ::testing::AssertionFailure() << "cannot write the server's configuration in " << path("etc").toStdString();
         if (!QDir().mkpath(path("cups-pdf")))
@@ -156,14 +159,17 @@ public:
         // A test that dies takes its server along.
         m_cupsd.setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGTERM); });
         m_cupsd.setProcessChannelMode(QProcess::MergedChannels);
-        m_cupsd.start(tool(QStringLiteral("cupsd")), {QStringLiteral("-f"), QStringLiteral("-c"), path("etc/cupsd.conf"), QStringLiteral("-s"), path("etc/cups-files.conf")});
+        m_cupsd.start(tool(QStringLiteral("cupsd")),
+                      {QStringLiteral("-f"), QStringLiteral("-c"), path("etc/cupsd.conf"), QStringLiteral("-s"),
+                       path("etc/cups-files.conf")});
         if (!m_cupsd.waitForStarted())
             return ::testing::AssertionFailure() << "cupsd does not start: " << m_cupsd.errorString().toStdString();
 
         const QDeadlineTimer deadline(milliseconds);
         while (!answers(socket())) {
             if (m_cupsd.state() == QProcess::NotRunning || deadline.hasExpired())
-                return ::testing::AssertionFailure() << "cupsd does not answer on " << socket().toStdString() << "\n" << serverLog();
+                return ::testing::AssertionFailure() << "cupsd does not answer on " << socket().toStdString() << "\n"
+                                                     << serverLog();
             QThread::msleep(10);
         }
 
@@ -172,12 +178,14 @@ public:
         for (int dpi : resolutions) {
             QProcess lpadmin;
             lpadmin.setProcessChannelMode(QProcess::MergedChannels);
-            lpadmin.start(tool(QStringLiteral("lpadmin")), {QStringLiteral("-h"), socket(), QStringLiteral("-p"), queue(dpi), QStringLiteral("-E"), QStringLiteral("-v"),
-                                            QStringLiteral("cups-pdf:/") + queue(dpi), QStringLiteral("-P"), driverFile(dpi),
-                                            QStringLiteral("-o"), QStringLiteral("pdftops-renderer-default=pdftocairo")});
+            lpadmin.start(tool(QStringLiteral("lpadmin")),
+                          {QStringLiteral("-h"), socket(), QStringLiteral("-p"), queue(dpi), QStringLiteral("-E"),
+                           QStringLiteral("-v"), QStringLiteral("cups-pdf:/") + queue(dpi), QStringLiteral("-P"), driverFile(dpi),
+                           QStringLiteral("-o"), QStringLiteral("pdftops-renderer-default=pdftocairo")});
             if (!lpadmin.waitForFinished(int(std::max<qint64>(deadline.remainingTime(), 1000))) || lpadmin.exitCode() != 0)
                 return ::testing::AssertionFailure() << "lpadmin cannot add the queue " << queue(dpi).toStdString() << ": "
-                                                     << lpadmin.readAll().toStdString() << "\n" << serverLog();
+                                                     << lpadmin.readAll().toStdString() << "\n"
+                                                     << serverLog();
         }
 
         qputenv("CUPS_SERVER", socket().toLocal8Bit());
@@ -270,7 +278,8 @@ private:
     {
         // The administration tools live in sbin, which a test's PATH need not hold.
         const QString found = QStandardPaths::findExecutable(name);
-        return found.isEmpty() ? QStandardPaths::findExecutable(name, {QStringLiteral("/usr/sbin"), QStringLiteral("/sbin")}) : found;
+        return found.isEmpty() ? QStandardPaths::findExecutable(name, {QStringLiteral("/usr/sbin"), QStringLiteral("/sbin")})
+                               : found;
     }
 
     static bool writeFile(const QString &fileName, const QByteArray &contents)

@@ -7,8 +7,7 @@ namespace tavisko {
 
 Keys::Keys(TDm1 &dm, Clock clock, QStringList &messages)
     : m_dm(dm), m_punches(dm.mySQLDatabase1, QStringLiteral("test")), m_clock(std::move(clock)), m_messages(messages)
-{
-}
+{}
 
 bool Keys::startRequest()
 {
@@ -57,8 +56,7 @@ bool Keys::press(const Punch &punch)
     return applied;
 }
 
-RegistrationTest::RegistrationTest()
-    : now(QDate(2026, 3, 2), QTime(8, 0))
+RegistrationTest::RegistrationTest() : now(QDate(2026, 3, 2), QTime(8, 0))
 {
     db.sql().exec(QStringLiteral("INSERT INTO Categorie (Id, Categorie) VALUES (1, 'Montage'), (2, 'Onderhoud')"));
     db.sql().exec(QStringLiteral("INSERT INTO Tijdreg (Nummer, Klantnaam, Naampure, Chassisnummer) VALUES "
@@ -80,11 +78,14 @@ RegistrationTest::Terminal RegistrationTest::terminal(const ConnectionSettings &
 {
     Terminal t;
     t.dm = std::make_unique<TDm1>(settings);
-    t.core = std::make_unique<Keys>(*t.dm, [this] {
-        if (onClock)
-            onClock();
-        return now;
-    }, messages);
+    t.core = std::make_unique<Keys>(
+        *t.dm,
+        [this] {
+            if (onClock)
+                onClock();
+            return now;
+        },
+        messages);
     return t;
 }
 

@@ -4,7 +4,6 @@
 #include "data/Punches.h"
 #include "support/TestDatabase.h"
 
-
 #include <memory>
 
 namespace tavisko {

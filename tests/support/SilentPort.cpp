@@ -33,10 +33,10 @@ QString runIptables(const QStringList &arguments)
 // The rules for one port: what goes to it, and what comes from it.
 QList<QStringList> rules(int port)
 {
-    return {{QStringLiteral("INPUT"), QStringLiteral("-p"), QStringLiteral("tcp"), QStringLiteral("--dport"), QString::number(port),
-             QStringLiteral("-j"), QStringLiteral("DROP")},
-            {QStringLiteral("INPUT"), QStringLiteral("-p"), QStringLiteral("tcp"), QStringLiteral("--sport"), QString::number(port),
-             QStringLiteral("-j"), QStringLiteral("DROP")}};
+    return {{QStringLiteral("INPUT"), QStringLiteral("-p"), QStringLiteral("tcp"), QStringLiteral("--dport"),
+             QString::number(port), QStringLiteral("-j"), QStringLiteral("DROP")},
+            {QStringLiteral("INPUT"), QStringLiteral("-p"), QStringLiteral("tcp"), QStringLiteral("--sport"),
+             QString::number(port), QStringLiteral("-j"), QStringLiteral("DROP")}};
 }
 
 } // namespace
@@ -62,8 +62,7 @@ void SilentPort::removeLeftovers(int port)
     }
 }
 
-SilentPort::SilentPort(int port)
-    : m_port(port)
+SilentPort::SilentPort(int port) : m_port(port)
 {
     removeLeftovers(port);
     for (const QStringList &rule : rules(port)) {

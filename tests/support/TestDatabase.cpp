@@ -16,20 +16,17 @@ PrivateServer testServer(const QString &folder)
         throw std::runtime_error("TAVISKO_TEST_SERVER is not set: run the tests through ctest");
     // Ids are handed out as a node of a three-node cluster does (2, 5, 8, ...), so a
     // test that takes ids for consecutive fails here and not first on a cluster.
-    return PrivateServer(path, {QStringLiteral("--innodb-flush-log-at-trx-commit=2"),
-                                QStringLiteral("--innodb-buffer-pool-size=256M"),
-                                QStringLiteral("--auto-increment-increment=3"),
-                                QStringLiteral("--auto-increment-offset=2")});
+    return PrivateServer(path,
+                         {QStringLiteral("--innodb-flush-log-at-trx-commit=2"), QStringLiteral("--innodb-buffer-pool-size=256M"),
+                          QStringLiteral("--auto-increment-increment=3"), QStringLiteral("--auto-increment-offset=2")});
 }
 
 namespace {
 QAtomicInteger<int> databaseCounter;
 }
 
-TestDatabase::TestDatabase()
-    : TestDatabase(testServer().connection())
-{
-}
+TestDatabase::TestDatabase() : TestDatabase(testServer().connection())
+{}
 
 TestDatabase::TestDatabase(const ConnectionSettings &server)
     : m_name(QStringLiteral("t_%1_%2").arg(QCoreApplication::applicationPid()).arg(databaseCounter.fetchAndAddRelaxed(1))),

@@ -21,8 +21,9 @@ int main(int argc, char *argv[])
     const int node = args.value(3).toInt();
     if (!(args.size() == 3 && (command == u"start" || command == u"stop"))
         && !(args.size() == 4 && onNode && node >= 1 && node <= GaleraCluster::nodeCount)) {
-        std::fprintf(stderr, "usage: tavisko_testcluster start|stop FOLDER\n"
-                             "       tavisko_testcluster kill|restart FOLDER NODE\n");
+        std::fprintf(stderr,
+                     "usage: tavisko_testcluster start|stop FOLDER\n"
+                     "       tavisko_testcluster kill|restart FOLDER NODE\n");
         return 2;
     }
     GaleraCluster cluster = testCluster(args.at(2));
@@ -46,7 +47,8 @@ int main(int argc, char *argv[])
         // Databases left by an earlier run that was cut short.
         Database db(cluster.nodeConnection(1));
         db.open();
-        const SqlResult old = db.exec(QStringLiteral("SELECT SCHEMA_NAME FROM information_schema.SCHEMATA WHERE SCHEMA_NAME LIKE 't\\_%'"));
+        const SqlResult old =
+            db.exec(QStringLiteral("SELECT SCHEMA_NAME FROM information_schema.SCHEMATA WHERE SCHEMA_NAME LIKE 't\\_%'"));
         for (const QVariantList &row : old.rows)
             db.exec(QStringLiteral("DROP DATABASE `%1`").arg(row.first().toString()));
         std::printf("test cluster ready at %s after %.1f s\n", qPrintable(cluster.servers()), timer.elapsed() / 1000.0);

@@ -29,7 +29,8 @@ int main(int argc, char *argv[])
         // Databases left by an earlier run that was cut short.
         Database db(server.connection());
         db.open();
-        const SqlResult old = db.exec(QStringLiteral("SELECT SCHEMA_NAME FROM information_schema.SCHEMATA WHERE SCHEMA_NAME LIKE 't\\_%'"));
+        const SqlResult old =
+            db.exec(QStringLiteral("SELECT SCHEMA_NAME FROM information_schema.SCHEMATA WHERE SCHEMA_NAME LIKE 't\\_%'"));
         for (const QVariantList &row : old.rows)
             db.exec(QStringLiteral("DROP DATABASE `%1`").arg(row.first().toString()));
         std::printf("test server ready at %s\n", qPrintable(server.socketPath()));
