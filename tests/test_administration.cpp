@@ -4,6 +4,7 @@
 #include "admin/Parameters.h"
 #include "admin/SetAsideTab.h"
 #include "app/Look.h"
+#include "data/AdminPassword.h"
 #include "data/Dm.h"
 #include "reports/ReportPages.h"
 #include "support/Modal.h"
@@ -11,6 +12,7 @@
 #include "support/TestFloor.h"
 #include "terminal/Main.h"
 #include "terminal/Paswoord.h"
+#include "widgets/AdminPasswordDialog.h"
 #include "widgets/DbGrid.h"
 #include "widgets/DbNavigator.h"
 
@@ -25,6 +27,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPointer>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -59,6 +62,22 @@ protected:
         return found;
     }
 
+    static QAction *parametersMenu(TFrmMain &main)
+    {
+        for (QAction *action : main.menuBar()->actions()) {
+            if (action->text() == QStringLiteral("&Parameters en Printen"))
+                return action;
+        }
+        ADD_FAILURE() << "no menu Parameters en Printen";
+        return nullptr;
+    }
+    static void typeOver(QLineEdit *box, const QString &text)
+    {
+        box->setFocus();
+        box->selectAll();
+        QTest::keyClicks(box, text);
+    }
+
     std::unique_ptr<TDm1> dm;
 };
 }
@@ -75,7 +94,8 @@ TEST_F(AdministrationTest, PromptAcceptsOnlyTheStoredPasswordExactly)
     } cases[] = {
         {"prefilled text when stored", QStringLiteral("123"), {std::nullopt}, 0},
         {"prefilled text when not stored", QStringLiteral("1234"), {std::nullopt, QStringLiteral("1234")}, 1},
-        {"empty stored password", QString(), {QString()}, 0},
+        // Without a stored password nothing opens the administration, an empty entry least.
+        {"no stored password", QString(), {QString()}, 1},
         {"letter case counts", QStringLiteral("ADMIN"), {QStringLiteral("admin"), QStringLiteral("ADMIN")}, 1},
         {"spaces count", QStringLiteral("ab"), {QStringLiteral(" ab"), QStringLiteral("ab ")}, 2},
         {"stored spaces", QStringLiteral(" ab "), {QStringLiteral(" ab ")}, 0},
@@ -138,6 +158,9 @@ TEST_F(AdministrationTest, EscCancelsWithoutAnyCheck)
     EXPECT_TRUE(messages.isEmpty());
 }
 
+// A password an older version stored in plain text opens the administration once more
+// and is then kept only as its hash; A1_15, where older versions look, no longer holds
+// it, nor an empty text.
 TEST_F(AdministrationTest, MenuOpensTheAdministrationOnlyAfterTheRightPassword)
 {
     open();
@@ -145,13 +168,12 @@ TEST_F(AdministrationTest, MenuOpensTheAdministrationOnlyAfterTheRightPassword)
     TestFloor floor(db.settings());
     TFrmMain main(*dm, *floor, [&opened](QWidget *) { ++opened; });
     main.show();
-    QAction *menu = nullptr;
-    for (QAction *action : main.menuBar()->actions()) {
-        if (action->text() == QStringLiteral("&Parameters en Printen"))
-            menu = action;
-    }
+    QAction *menu = parametersMenu(main);
     ASSERT_TRUE(menu);
-    for (const auto &[typed, expected] : {std::pair{QStringLiteral("12345"), 0}, {QStringLiteral("1234"), 1}}) {
+    for (const auto &[typed, expected] : {std::pair{QStringLiteral("12345"), 0},
+                                          {QStringLiteral("1234"), 1},
+                                          {QStringLiteral("12345"), 1},
+                                          {QStringLiteral("1234"), 2}}) {
         whenModalOpens<TFormPAS>([typed](TFormPAS *prompt) {
             const QPointer<QTimer> answer = whenModalOpens<QMessageBox>([](QMessageBox *box) { box->accept(); });
             QTest::keyClicks(child<QLineEdit>(prompt, "Edit1"), typed);
@@ -162,7 +184,55 @@ TEST_F(AdministrationTest, MenuOpensTheAdministrationOnlyAfterTheRightPassword)
         });
         menu->trigger();
         EXPECT_EQ(opened, expected) << qPrintable(typed);
+        if (opened == 1) {
+            EXPECT_TRUE(scalar(QStringLiteral("SELECT Paswoordhash FROM `Default`")).toString().startsWith(u"$argon2id$"));
+            const QString a1 = scalar(QStringLiteral("SELECT A1_15 FROM `Default`")).toString();
+            EXPECT_EQ(a1.size(), 15);
+            EXPECT_NE(a1, QStringLiteral("1234"));
+        }
     }
+}
+
+TEST_F(AdministrationTest, TheFirstEntryChoosesThePasswordTwiceAndStoresOnlyItsHash)
+{
+    open(QString());
+    int opened = 0;
+    TestFloor floor(db.settings());
+    TFrmMain main(*dm, *floor, [&opened](QWidget *) { ++opened; });
+    main.show();
+    QStringList messages;
+    whenModalOpens<AdminPasswordDialog>([&messages](AdminPasswordDialog *dialog) {
+        // Too short, two that differ, then one that passes.
+        const std::pair<const char *, const char *> tries[] = {
+            {"abc12", "abc12"}, {"geheim1", "geheim2"}, {"geheim1", "geheim1"}};
+        for (const auto &[first, second] : tries) {
+            const QPointer<QTimer> answer = whenModalOpens<QMessageBox>([&messages](QMessageBox *box) {
+                messages << box->text();
+                box->accept();
+            });
+            typeOver(child<QLineEdit>(dialog, "EdNieuw"), QString::fromLatin1(first));
+            typeOver(child<QLineEdit>(dialog, "EdNogEens"), QString::fromLatin1(second));
+            QTest::mouseClick(child<QPushButton>(dialog, "BtnOK"), Qt::LeftButton);
+            delete answer;
+        }
+    });
+    parametersMenu(main)->trigger();
+    EXPECT_EQ(opened, 1);
+    EXPECT_EQ(messages,
+              (QStringList{QStringLiteral("Het nieuwe paswoord moet minstens 6 tekens hebben."),
+                           QStringLiteral("De twee nieuwe paswoorden verschillen. Typ ze opnieuw.")}));
+    const QString hash = scalar(QStringLiteral("SELECT Paswoordhash FROM `Default`")).toString();
+    EXPECT_TRUE(adminPasswordHashMatches(hash, QStringLiteral("geheim1"))) << qPrintable(hash);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM `Default` WHERE A1_15 IN ('', 'geheim1') OR A1_15 IS NULL")).toInt(),
+              0);
+
+    // From now on the prompt asks for it.
+    whenModalOpens<TFormPAS>([](TFormPAS *prompt) {
+        QTest::keyClicks(child<QLineEdit>(prompt, "Edit1"), QStringLiteral("geheim1"));
+        QTest::keyClick(child<QLineEdit>(prompt, "Edit1"), Qt::Key_Return);
+    });
+    parametersMenu(main)->trigger();
+    EXPECT_EQ(opened, 2);
 }
 
 namespace {
@@ -312,6 +382,42 @@ TEST_F(ParametersTest, EachSettingShowsWhatIsStoredAndStoresWhatItShows)
     EXPECT_EQ(stored("ProjectKlaar").toString(), QStringLiteral("user"));
     click("RbAdmin");
     EXPECT_EQ(stored("ProjectKlaar").toString(), QStringLiteral("admin"));
+}
+
+// "Paswoord wijzigen" takes the current password before the new one, typed twice; only
+// the new one's hash is stored, and the field beside it shows nothing readable.
+TEST_F(ParametersTest, ThePasswordIsChangedOnTheDefaultsTabAfterTheCurrentOne)
+{
+    showTab("TabSheet1");
+    EXPECT_EQ(child<QLineEdit>(window.get(), "DBEdit3")->echoMode(), QLineEdit::Password);
+    QStringList messages;
+    const auto answerMessages = [&messages] {
+        return whenModalOpens<QMessageBox>([&messages](QMessageBox *box) {
+            messages << box->text();
+            box->accept();
+        });
+    };
+    QPointer<QTimer> saved;
+    whenModalOpens<AdminPasswordDialog>([&](AdminPasswordDialog *dialog) {
+        for (const char *current : {"12345", "1234"}) {
+            const QPointer<QTimer> answer = answerMessages();
+            typeOver(child<QLineEdit>(dialog, "EdHuidig"), QString::fromLatin1(current));
+            typeOver(child<QLineEdit>(dialog, "EdNieuw"), QStringLiteral("nieuw12"));
+            typeOver(child<QLineEdit>(dialog, "EdNogEens"), QStringLiteral("nieuw12"));
+            QTest::mouseClick(child<QPushButton>(dialog, "BtnOK"), Qt::LeftButton);
+            delete answer;
+        }
+        // The dialog has closed: the tab says the new password is kept.
+        saved = answerMessages();
+    });
+    click("BtnPaswoordWijzigen");
+    delete saved;
+    EXPECT_EQ(
+        messages,
+        (QStringList{QStringLiteral("Het huidige paswoord klopt niet."), QStringLiteral("Het nieuwe paswoord is bewaard.")}));
+    EXPECT_TRUE(adminPasswordHashMatches(stored("Paswoordhash").toString(), QStringLiteral("nieuw12")));
+    EXPECT_TRUE(adminPasswordMatches(dm->TDefault, QStringLiteral("nieuw12")));
+    EXPECT_FALSE(adminPasswordMatches(dm->TDefault, QStringLiteral("1234")));
 }
 
 TEST_F(ParametersTest, LeavingTheProjectsTabSavesTheProjectAndTheEmployeesTabWarns)

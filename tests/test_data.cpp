@@ -3,6 +3,7 @@
 #include "data/Dm.h"
 #include "data/InstallSettings.h"
 #include "data/Schema.h"
+#include "data/Tables.h"
 #include "db/DbError.h"
 #include "support/TestDatabase.h"
 
@@ -79,6 +80,47 @@ TEST_F(DbTest, SchemaChangesNothingThatExists)
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM information_schema.TABLES WHERE TABLE_SCHEMA = DATABASE()")).toInt(),
               8); // the six, Schemaversie and Prikken
     EXPECT_EQ(storedSchemaVersion(db.sql()), schemaVersion);
+}
+
+// What --init-db leaves in a database for a new workshop: its company and one category,
+// no employee; a database that has its own rows keeps them, and a second run adds nothing.
+TEST(NewWorkshop, StartsWithItsCompanyAndOneCategoryAndKeepsWhatIsThere)
+{
+    const struct {
+        const char *name;
+        const char *before; // rows the database has already, or nullptr
+        const char *company;
+        const char *categories;
+    } cases[] = {
+        {"  Garage Peeters  ", nullptr, "Garage Peeters", "1 Algemeen"},
+        {"", nullptr, "Mijn bedrijf", "1 Algemeen"},
+        {"Garage Peeters", "INSERT INTO `Default` (Naam) VALUES ('Carrosserie Vermeulen')", "Carrosserie Vermeulen",
+         "1 Algemeen"},
+        {"Garage Peeters", "INSERT INTO Categorie (Id, Categorie) VALUES (4, 'Montage')", "Garage Peeters", "4 Montage"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        SCOPED_TRACE(c.before ? c.before : "empty");
+        TestDatabase db;
+        if (c.before)
+            db.sql().exec(QString::fromUtf8(c.before));
+        EXPECT_TRUE(prepareNewWorkshop(db.sql(), QString::fromUtf8(c.name)));
+        EXPECT_FALSE(prepareNewWorkshop(db.sql(), QStringLiteral("Nog een bedrijf")));
+        const auto text = [&db](const char *sql) {
+            return db.sql().read(QString::fromUtf8(sql)).rows.value(0).value(0).toString();
+        };
+        EXPECT_EQ(text("SELECT GROUP_CONCAT(Naam) FROM `Default`"), QString::fromUtf8(c.company));
+        EXPECT_EQ(text("SELECT GROUP_CONCAT(CONCAT(Id, ' ', Categorie)) FROM Categorie"), QString::fromUtf8(c.categories));
+        EXPECT_EQ(text("SELECT COUNT(*) FROM Users"), QStringLiteral("0"));
+        if (!c.before) {
+            // Nothing asks for a password on the floor, one copy of a work sheet, and
+            // only the administrator reports a project ready.
+            EXPECT_EQ(text("SELECT CONCAT(Paswoordcheck, ' ', AantalWerkfiches, ' ', ProjectKlaar) FROM `Default`"),
+                      QStringLiteral("0 1 admin"));
+            TDm1 dm(db.settings());
+            EXPECT_EQ(dm.TCategorie.asString(CategorieField::Categorie), QStringLiteral("Algemeen"));
+        }
+    }
 }
 
 // A database as the first version left it: the six tables, no record of a version.

@@ -288,6 +288,20 @@ TEST_F(DatasetTest, RefreshKeepsTheCurrentRecordAndAnnouncesOnlyChangedRows)
     EXPECT_EQ(reset.count(), 2);
 }
 
+// Rows a terminal kept on disk under an older version lack the columns added since:
+// they read as empty; a row of a newer, wider version is cut to the declared columns.
+TEST_F(DatasetTest, LoadedRowsOfAnotherWidthReadTheirMissingColumnsAsEmpty)
+{
+    TableDataset categories(conn, QStringLiteral("Categorie"), categorieFields(), QStringLiteral("Id"), Fetch::Whole);
+    categories.load(
+        {{1, QStringLiteral("Montage"), 38.5}, {2, QStringLiteral("Onderhoud"), 36.0, 52.0, QStringLiteral("later")}});
+    EXPECT_TRUE(categories.isNull(QStringLiteral("Verkprijs")));
+    EXPECT_EQ(categories.asFloat(QStringLiteral("Kostprijs")), 38.5);
+    categories.next();
+    EXPECT_EQ(categories.asFloat(QStringLiteral("Verkprijs")), 52.0);
+    EXPECT_EQ(categories.rowValues(1).size(), categorieFields().size());
+}
+
 TEST_F(DatasetTest, SuspendedNotificationsGiveOneSummary)
 {
     db.sql().exec(QStringLiteral("INSERT INTO Users (Naam) VALUES ('A'), ('B')"));

@@ -3,10 +3,12 @@
 #include "admin/DeleteChecks.h"
 #include "admin/TabControls.h"
 #include "core/Convert.h"
+#include "data/AdminPassword.h"
 #include "data/Dm.h"
 #include "data/Tables.h"
 #include "db/DbError.h"
 #include "db/PendingEdit.h"
+#include "widgets/AdminPasswordDialog.h"
 #include "widgets/DbEdit.h"
 #include "widgets/Guard.h"
 #include "widgets/UpDown.h"
@@ -76,15 +78,21 @@ QLayout *DefaultsTab::buildForm()
     boundRow(form, 4, QStringLiteral("Database pad"), source, DefaultField::Map, "DBEdit16", this);
     boundRow(form, 5, QStringLiteral("Reserve num"), source, DefaultField::N1, "DBEdit17", this);
     boundRow(form, 6, QStringLiteral("Reserve tekst"), source, DefaultField::A1_50, "DBEdit18", this);
-    // The administrator password is shown, never changed here.
+    // The field is never typed in: the password is changed by its own button, and stored
+    // as a hash beside it. Masked, as a password is everywhere else.
     DbEdit *password = boundRow(form, 7, QStringLiteral("Paswoord :"), source, DefaultField::A1_15, "DBEdit3", this);
     password->setEnabled(false);
+    password->setEchoMode(QLineEdit::Password);
     auto *small = new QLabel(QStringLiteral("Veld A1_15"), this);
     QFont smallFont = small->font();
     smallFont.setPointSizeF(smallFont.pointSizeF() * 0.8);
     small->setFont(smallFont);
     form->addWidget(small, 7, 2);
-    form->setRowStretch(8, 1);
+    auto *BtnPaswoordWijzigen = new QPushButton(QStringLiteral("Paswoord wijzigen"), this);
+    BtnPaswoordWijzigen->setObjectName(QStringLiteral("BtnPaswoordWijzigen"));
+    connectGuarded(BtnPaswoordWijzigen, &QPushButton::clicked, this, &DefaultsTab::BtnPaswoordWijzigenClick);
+    form->addWidget(BtnPaswoordWijzigen, 8, 1, Qt::AlignLeft);
+    form->setRowStretch(9, 1);
     left->addLayout(form, 1);
     return left;
 }
@@ -151,6 +159,21 @@ void DefaultsTab::UpDown1Click(int step)
     PendingEdit edit(m_dm.TDefault);
     edit.setValue(DefaultField::AantalWerkfiches, copies);
     edit.post();
+}
+
+void DefaultsTab::BtnPaswoordWijzigenClick()
+{
+    TableDataset &defaults = m_dm.TDefault;
+    AdminPasswordDialog change(
+        AdminPasswordDialog::Purpose::Change, [&defaults](const QString &typed) { return adminPasswordMatches(defaults, typed); },
+        this);
+    if (change.exec() != QDialog::Accepted)
+        return;
+    // A change still pending in the form is saved first, as any move away from it would.
+    defaults.postPending();
+    storeAdminPassword(m_dm.mySQLDatabase1, change.newPassword());
+    defaults.refresh();
+    QMessageBox::information(this, window()->windowTitle(), QStringLiteral("Het nieuwe paswoord is bewaard."));
 }
 
 void DefaultsTab::UpDown2Click(int step)

@@ -13,8 +13,8 @@ class DbNavigator;
 class TDm1;
 
 // The defaults tab ("&default") of the administration window: the company's single
-// defaults record TDefault as a form (its administrator password shown, never changed,
-// and the record never deleted), and three settings of that record, each stored by its
+// defaults record TDefault as a form (its administrator password masked and changed only
+// by "Paswoord wijzigen", the record never deleted), and three settings of that record, each stored by its
 // own control: the copies of a work sheet, whether the terminal asks for passwords, and
 // who may report a project ready. The settings show what is stored when the window
 // opens, so that saving untouched changes nothing. Borrows the data module.
@@ -29,6 +29,8 @@ public:
     void UpDown2Click(int step);
     void Button5Click();
     void RbClick();
+    // The current administrator password, then the new one twice; stored as its hash.
+    void BtnPaswoordWijzigenClick();
 
 private:
     QLayout *buildForm();

@@ -1,5 +1,6 @@
 #include "app/StartUp.h"
 
+#include "data/Schema.h"
 #include "db/DbError.h"
 
 #include <QCommandLineParser>
@@ -14,6 +15,10 @@ void addStartOptions(QCommandLineParser &options)
         {QStringLiteral("init-db"),
          QStringLiteral(
              "Create the tables in the configured database where they are absent, or bring an older database up to date, then end.")},
+        {QStringLiteral("company"),
+         QStringLiteral("With --init-db on a database without a company: the company's name (default \"%1\").")
+             .arg(QString::fromUtf8(defaultCompanyName)),
+         QStringLiteral("name")},
         {QStringLiteral("host"),
          QStringLiteral(
              "Database server host, or the servers of a cluster in the order to try them: host[:port],host[:port],..."),

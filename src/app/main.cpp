@@ -73,6 +73,9 @@ int main(int argc, char *argv[])
             applySchema(db);
             std::printf("The tables of Tavisko are in place in database %s, at version %d.\n", qPrintable(settings.database),
                         storedSchemaVersion(db));
+            if (prepareNewWorkshop(db, options.value(QStringLiteral("company"))))
+                std::printf("A new workshop: its company and a first category are in place; add employees in the "
+                            "administration.\n");
             return 0;
         }
         floor = std::make_unique<Floor>(settings, floorJournalPath(env, settings), QSysInfo::machineHostName());

@@ -1,5 +1,6 @@
 #include "data/Schema.h"
 
+#include "core/Text.h"
 #include "db/Database.h"
 #include "db/DbError.h"
 
@@ -125,6 +126,9 @@ const QList<Version> &laterVersions()
            "PRIMARY KEY (`Id`), "
            "KEY `Prikken_Uitkomst` (`Uitkomst`, `Gedrukt`)"
            ") ENGINE=InnoDB DEFAULT CHARSET=utf8mb4"}}},
+        // The administrator password as a salted slow hash; A1_15, where older versions
+        // look for it in plain text, then holds a random text nobody types.
+        {5, {{"Default", "Paswoordhash", nullptr, "ALTER TABLE `Default` ADD COLUMN `Paswoordhash` VARCHAR(255) NULL"}}},
     };
     return versions;
 }
@@ -148,6 +152,23 @@ void applySchema(Database &db)
         db.exec(QStringLiteral("INSERT IGNORE INTO `Schemaversie` (`Versie`, `Aangebracht`) VALUES (?, NOW())"),
                 {version.number});
     }
+}
+
+bool prepareNewWorkshop(Database &db, const QString &companyName)
+{
+    const QString name = companyName.trimmed().isEmpty() ? QString::fromUtf8(defaultCompanyName) : companyName.trimmed();
+    // Fixed keys and INSERT IGNORE: two runs at the same moment that both found the
+    // table empty add one row between them, not two.
+    const qint64 company =
+        db.exec(QStringLiteral("INSERT IGNORE INTO `Default` (`Id`, `Naam`, `Paswoordcheck`, `AantalWerkfiches`, `ProjectKlaar`) "
+                               "SELECT 1, ?, 0, 1, 'admin' FROM DUAL WHERE NOT EXISTS (SELECT 1 FROM `Default`)"),
+                {cutToChars(name, 35)})
+            .rowsAffected;
+    const qint64 category =
+        db.exec(QStringLiteral("INSERT IGNORE INTO `Categorie` (`Id`, `Categorie`, `Kostprijs`, `Verkprijs`) "
+                               "SELECT 1, 'Algemeen', 0, 0 FROM DUAL WHERE NOT EXISTS (SELECT 1 FROM `Categorie`)"))
+            .rowsAffected;
+    return company > 0 || category > 0;
 }
 
 int storedSchemaVersion(Database &db)

@@ -144,7 +144,8 @@ FieldList defaultFields()
             text(DefaultField::Download, 50),
             smallInt(DefaultField::AantalWerkfiches),
             smallInt(DefaultField::InterneWerken),
-            text(DefaultField::ProjectKlaar, 5)};
+            text(DefaultField::ProjectKlaar, 5),
+            text(DefaultField::Paswoordhash, 255)};
 }
 
 FieldList partsFields()

@@ -130,6 +130,7 @@ inline const QString Download = QStringLiteral("Download");
 inline const QString AantalWerkfiches = QStringLiteral("AantalWerkfiches");
 inline const QString InterneWerken = QStringLiteral("InterneWerken");
 inline const QString ProjectKlaar = QStringLiteral("ProjectKlaar");
+inline const QString Paswoordhash = QStringLiteral("Paswoordhash");
 }
 
 namespace PartsField {

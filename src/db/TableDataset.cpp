@@ -290,6 +290,10 @@ void TableDataset::load(QList<QVariantList> rows)
 {
     if (m_fetch != Fetch::Whole)
         throw DbError(QStringLiteral("%1: alleen een volledig gelezen tabel krijgt zijn rijen van elders").arg(m_table));
+    // Rows kept on disk by an older version lack the columns later versions added:
+    // those read as empty, as on a server that has them but not yet their values.
+    for (QVariantList &row : rows)
+        row.resize(m_fields.size());
     if (m_state == State::Inactive) {
         m_state = State::Browse;
         m_rows = std::move(rows);

@@ -2,6 +2,7 @@
 
 #include "core/Format.h"
 #include "core/Text.h"
+#include "data/AdminPassword.h"
 #include "data/Dm.h"
 #include "data/Tables.h"
 #include "db/DbError.h"
@@ -11,6 +12,8 @@
 #include "terminal/Punching.h"
 #include "terminal/ZoekPartsUn.h"
 #include "terminal/keyboard.h"
+#include "widgets/AdminPasswordDialog.h"
+#include "widgets/BusyPointer.h"
 #include "widgets/ElidedLabel.h"
 #include "widgets/Guard.h"
 #include "widgets/Pictures.h"
@@ -635,12 +638,42 @@ void TFrmMain::allestoppenClick()
 
 void TFrmMain::ParametersClick()
 {
-    TFormPAS prompt(m_dm.TDefault, this);
-    if (prompt.exec() == QDialog::Accepted && m_administration) {
+    if (!adminPasswordGiven())
+        return;
+    if (m_administration) {
         m_administration(this);
         // What the office changed shows on the floor.
         m_floor.readTables();
     }
+}
+
+bool TFrmMain::adminPasswordGiven()
+{
+    const AdminPassword stored = storedAdminPassword(m_dm.TDefault);
+    if (stored == AdminPassword::None) {
+        // An empty password never opens the administration: a new workshop chooses
+        // its password at the first entry.
+        AdminPasswordDialog choice(AdminPasswordDialog::Purpose::Choose, {}, this);
+        if (choice.exec() != QDialog::Accepted)
+            return false;
+        storePassword(choice.newPassword());
+        return true;
+    }
+    TFormPAS prompt(m_dm.TDefault, this);
+    if (prompt.exec() != QDialog::Accepted)
+        return false;
+    // A password an older version kept in plain text is replaced by its hash now.
+    if (stored == AdminPassword::Plain)
+        storePassword(prompt.enteredPassword());
+    return true;
+}
+
+void TFrmMain::storePassword(const QString &password)
+{
+    const BusyPointer busy;
+    m_dm.open();
+    storeAdminPassword(m_dm.mySQLDatabase1, password);
+    m_dm.TDefault.refresh();
 }
 
 } // namespace tavisko

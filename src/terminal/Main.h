@@ -83,6 +83,10 @@ private:
     void FormCreate();
     void enterProjectGrid();
     bool passwordAccepted();
+    // The administrator password given at the prompt, or chosen where there is none;
+    // a plain one of an older version is stored as its hash then.
+    bool adminPasswordGiven();
+    void storePassword(const QString &password);
     void followFloor();
     // Takes a punch made at the press, back on the employee grid.
     void punch(const Punch &punch);

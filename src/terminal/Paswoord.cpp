@@ -1,6 +1,6 @@
 #include "terminal/Paswoord.h"
 
-#include "data/Tables.h"
+#include "data/AdminPassword.h"
 #include "db/TableDataset.h"
 #include "widgets/OuterSize.h"
 #include "widgets/Pictures.h"
@@ -77,6 +77,11 @@ void TFormPAS::showEvent(QShowEvent *event)
         resizeToOuter(*this, outerSize);
 }
 
+QString TFormPAS::enteredPassword() const
+{
+    return Edit1->text();
+}
+
 void TFormPAS::FormCreate()
 {
     Edit1->selectAll();
@@ -100,7 +105,7 @@ bool TFormPAS::eventFilter(QObject *watched, QEvent *event)
 
 void TFormPAS::BitBtn2Click()
 {
-    if (Edit1->text() == m_defaults.asString(DefaultField::A1_15)) {
+    if (adminPasswordMatches(m_defaults, Edit1->text())) {
         accept();
         return;
     }
