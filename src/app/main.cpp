@@ -24,6 +24,21 @@
 
 using namespace tavisko;
 
+namespace {
+// --init-db: the tables brought up to this version, and what a new workshop starts with.
+void initDatabase(const ConnectionSettings &settings, const QString &company)
+{
+    Database db(settings);
+    db.open();
+    applySchema(db);
+    std::printf("The tables of Tavisko are in place in database %s, at version %d.\n", qPrintable(settings.database),
+                storedSchemaVersion(db));
+    if (prepareNewWorkshop(db, company))
+        std::printf("A new workshop: its company and a first category are in place; add employees in the "
+                    "administration.\n");
+}
+}
+
 int main(int argc, char *argv[])
 {
     QStringList arguments;
@@ -68,14 +83,7 @@ int main(int argc, char *argv[])
             settings = localServer->server().connection(localDatabase);
         }
         if (options.isSet(QStringLiteral("init-db"))) {
-            Database db(settings);
-            db.open();
-            applySchema(db);
-            std::printf("The tables of Tavisko are in place in database %s, at version %d.\n", qPrintable(settings.database),
-                        storedSchemaVersion(db));
-            if (prepareNewWorkshop(db, options.value(QStringLiteral("company"))))
-                std::printf("A new workshop: its company and a first category are in place; add employees in the "
-                            "administration.\n");
+            initDatabase(settings, options.value(QStringLiteral("company")));
             return 0;
         }
         floor = std::make_unique<Floor>(settings, floorJournalPath(env, settings), QSysInfo::machineHostName());

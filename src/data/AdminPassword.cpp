@@ -58,8 +58,9 @@ void storeAdminPassword(Database &db, const QString &password)
     const QString hash = adminPasswordHash(password);
     const auto store = [&] {
         // A new salt every time: a record that holds a password always changes.
-        return db.exec(QStringLiteral("UPDATE `Default` SET `Paswoordhash` = ?, `A1_15` = ? ORDER BY `Id` LIMIT 1"),
-                       {hash, untypeable()})
+        return db
+            .exec(QStringLiteral("UPDATE `Default` SET `Paswoordhash` = ?, `A1_15` = ? ORDER BY `Id` LIMIT 1"),
+                  {hash, untypeable()})
             .rowsAffected;
     };
     if (store() == 0) {

@@ -14,8 +14,8 @@ class Dataset;
 // once more, and replaced by its hash then.
 
 enum class AdminPassword {
-    None,   // a new workshop: the first entry chooses one
-    Plain,  // left by an older version
+    None,  // a new workshop: the first entry chooses one
+    Plain, // left by an older version
     Hashed,
 };
 

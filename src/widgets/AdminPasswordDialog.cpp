@@ -10,8 +10,7 @@
 
 namespace tavisko {
 
-AdminPasswordDialog::AdminPasswordDialog(Purpose purpose, std::function<bool(const QString &)> currentMatches,
-                                         QWidget *parent)
+AdminPasswordDialog::AdminPasswordDialog(Purpose purpose, std::function<bool(const QString &)> currentMatches, QWidget *parent)
     : QDialog(parent), m_currentMatches(std::move(currentMatches))
 {
     setWindowTitle(QStringLiteral("Paswoord administrator"));
