@@ -6,6 +6,7 @@
 #include "data/Tables.h"
 #include "support/Modal.h"
 #include "support/TestDatabase.h"
+#include "widgets/DbImage.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -291,4 +292,21 @@ TEST_F(EmployeesTabTest, AFileThatIsNoPictureChangesNothing)
     EXPECT_TRUE(messages.first().contains(QStringLiteral("geen foto"))) << messages.first().toStdString();
     EXPECT_EQ(names(), (QStringList{QStringLiteral("Jan"), QStringLiteral("Piet")}));
     EXPECT_EQ(photoOf(jan).toByteArray(), QByteArray("oude foto"));
+}
+
+TEST_F(EmployeesTabTest, ARenamedEmployeeStaysCurrentWithHisNewPhotoShown)
+{
+    const QTemporaryDir folder;
+    dm->TKopieUsers.locate(UsersField::Id, jan);
+    EXPECT_EQ(useDialog("Wijzigen", QStringLiteral("Jan Peeters"), pictureFile(folder, QSize(800, 600), "PNG")), QStringList());
+    EXPECT_EQ(names(), (QStringList{QStringLiteral("Jan Peeters"), QStringLiteral("Piet")}));
+    EXPECT_EQ(dm->TKopieUsers.asString(UsersField::Naam), QStringLiteral("Jan Peeters"));
+    EXPECT_EQ(QImage::fromData(photoOf(jan).toByteArray()).size(), QSize(210, 172));
+    EXPECT_EQ(child<DbImage>(tab.get(), "DBImage1")->image().size(), QSize(210, 172));
+
+    // Another's name, in other letter case: said, and nothing written.
+    const QStringList messages = useDialog("Wijzigen", QStringLiteral("PIET"), QString());
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages.first().contains(QStringLiteral("Piet"))) << messages.first().toStdString();
+    EXPECT_EQ(names(), (QStringList{QStringLiteral("Jan Peeters"), QStringLiteral("Piet")}));
 }

@@ -42,7 +42,7 @@ QString nameRefusal(Database &db, const QString &name, int ownId)
 {
     if (name.isEmpty())
         return QStringLiteral("Geef de naam van de werknemer.");
-    if (name.size() > nameSize())
+    if (name.toUcs4().size() > nameSize())
         return QStringLiteral("Een naam heeft ten hoogste %1 tekens.").arg(nameSize());
     const SqlResult same = db.exec(QStringLiteral("SELECT %1 FROM %2 WHERE %1 = ? AND %3 <> ? LIMIT 1")
                                        .arg(UsersField::Naam, TableName::Users, UsersField::Id),
