@@ -8,6 +8,7 @@
 #include "support/TestDatabase.h"
 #include "widgets/DbImage.h"
 
+#include <QAccessible>
 #include <QBuffer>
 #include <QFile>
 #include <QImageReader>
@@ -309,4 +310,26 @@ TEST_F(EmployeesTabTest, ARenamedEmployeeStaysCurrentWithHisNewPhotoShown)
     ASSERT_EQ(messages.size(), 1);
     EXPECT_TRUE(messages.first().contains(QStringLiteral("Piet"))) << messages.first().toStdString();
     EXPECT_EQ(names(), (QStringList{QStringLiteral("Jan Peeters"), QStringLiteral("Piet")}));
+}
+
+TEST(EmployeeWindow, EachControlIsNamedByItsCaption)
+{
+    EmployeeDialog dialog(QStringLiteral("Nieuwe werknemer"), QString(), false,
+                          [](const QString &, const PhotoChange &) { return QString(); });
+    const struct {
+        const char *control;
+        QString name;
+    } cases[] = {
+        {"EdNaam", QStringLiteral("Naam")},
+        {"EdFoto", QStringLiteral("Foto")},
+        {"BtnKiesFoto", QStringLiteral("Kies foto...")},
+        {"BtnGeenFoto", QStringLiteral("Geen foto")},
+        {"BtnOK", QStringLiteral("Bewaar")},
+        {"BtnCancel", QStringLiteral("Annuleer")},
+    };
+    for (const auto &c : cases) {
+        auto *control = dialog.findChild<QWidget *>(QString::fromLatin1(c.control));
+        ASSERT_TRUE(control) << c.control;
+        EXPECT_EQ(QAccessible::queryAccessibleInterface(control)->text(QAccessible::Name), c.name) << c.control;
+    }
 }
