@@ -1,8 +1,10 @@
 #include "admin/UsersTab.h"
 
+#include "admin/Employees.h"
 #include "admin/PasswordGenerator.h"
 #include "data/Dm.h"
 #include "data/Tables.h"
+#include "widgets/BusyPointer.h"
 #include "widgets/DbGrid.h"
 #include "widgets/DbImage.h"
 #include "widgets/Guard.h"
@@ -21,8 +23,8 @@ UsersTab::UsersTab(TDm1 &dm, QWidget *parent) : QWidget(parent), m_dm(dm), m_nam
     DBGrid1 = new DbGrid(m_dm.DsKopieUsers, {UsersField::Id, UsersField::Naam, UsersField::Paswoord}, this);
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
     DBGrid1->setFieldWidth(UsersField::Naam, 240);
-    // Shows every employee and the current one, takes no input: this window adds,
-    // removes and renames no employees.
+    // Shows every employee and the current one, takes no input: an employee is added
+    // and renamed through the buttons beside it, each change checked and written whole.
     DBGrid1->setEnabled(false);
     row->addWidget(DBGrid1, 1);
 
@@ -31,6 +33,14 @@ UsersTab::UsersTab(TDm1 &dm, QWidget *parent) : QWidget(parent), m_dm(dm), m_nam
     DBImage1->setObjectName(QStringLiteral("DBImage1"));
     DBImage1->setFixedSize(220, 260);
     side->addWidget(DBImage1);
+    NieuweWerknemer = new QPushButton(QStringLiteral("Nieuwe werknemer"), this);
+    NieuweWerknemer->setObjectName(QStringLiteral("NieuweWerknemer"));
+    connectGuarded(NieuweWerknemer, &QPushButton::clicked, this, &UsersTab::NieuweWerknemerClick);
+    side->addWidget(NieuweWerknemer);
+    Wijzigen = new QPushButton(QStringLiteral("Wijzigen"), this);
+    Wijzigen->setObjectName(QStringLiteral("Wijzigen"));
+    connectGuarded(Wijzigen, &QPushButton::clicked, this, &UsersTab::WijzigenClick);
+    side->addWidget(Wijzigen);
     GenereerPaswoord = new QPushButton(QStringLiteral("Genereer paswoord"), this);
     GenereerPaswoord->setObjectName(QStringLiteral("GenereerPaswoord"));
     connectGuarded(GenereerPaswoord, &QPushButton::clicked, this, &UsersTab::GenereerPaswoordClick);
@@ -50,6 +60,50 @@ void UsersTab::GenereerPaswoordClick()
         return;
     giveNewPassword(m_dm.mySQLDatabase1, users.asInteger(UsersField::Id));
     users.refresh();
+}
+
+void UsersTab::NieuweWerknemerClick()
+{
+    int added = 0;
+    EmployeeDialog dialog(
+        QStringLiteral("Nieuwe werknemer"), QString(), false,
+        [&](const QString &name, const PhotoChange &photo) {
+            const EmployeeWrite written = addEmployee(m_dm.mySQLDatabase1, name, photo);
+            added = written.id;
+            return written.refused;
+        },
+        this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    showEmployee(added);
+}
+
+void UsersTab::WijzigenClick()
+{
+    TableDataset &users = m_dm.TKopieUsers;
+    if (users.isEmpty())
+        return;
+    const int id = users.asInteger(UsersField::Id);
+    EmployeeDialog dialog(
+        QStringLiteral("Werknemer wijzigen"), users.asString(UsersField::Naam), !users.blob(UsersField::Foto).isEmpty(),
+        [&](const QString &name, const PhotoChange &photo) {
+            return changeEmployee(m_dm.mySQLDatabase1, id, name, photo).refused;
+        },
+        this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    showEmployee(id);
+    // The photo box reads a photo again only when another employee becomes current.
+    if (dialog.savedPhoto())
+        DBImage1->setImage(QImage::fromData(*dialog.savedPhoto()));
+}
+
+void UsersTab::showEmployee(int id)
+{
+    BusyPointer busy;
+    TableDataset &users = m_dm.TKopieUsers;
+    users.refresh();
+    users.locate(UsersField::Id, id);
 }
 
 void UsersTab::BitBtn4Click()

@@ -14,14 +14,16 @@ class TDm1;
 
 // The employees tab ("werk&nemers") of the administration window: every employee of
 // the second cursor TKopieUsers in a grid that takes no input, the current one's photo,
-// "Genereer paswoord" and the name cards, which belong to this tab and so to the window.
-// Borrows the data module.
+// "Nieuwe werknemer", "Wijzigen" (name and photo), "Genereer paswoord" and the name cards, which belong to this tab and so to the
+// window. Borrows the data module.
 class UsersTab : public QWidget {
     Q_OBJECT
 public:
     UsersTab(TDm1 &dm, QWidget *parent = nullptr);
 
     // Handlers, by the control and event they serve.
+    void NieuweWerknemerClick();
+    void WijzigenClick();
     void GenereerPaswoordClick();
     void BitBtn4Click();
     // The window calls this when the tab is left: a pending change of an employee is
@@ -29,6 +31,9 @@ public:
     void TSUsersExit();
 
 private:
+    // Reads the employees again and makes employee `id` the current one.
+    void showEmployee(int id);
+
     TDm1 &m_dm;
     // The name cards belong to the window, through this tab; the other report pages to
     // the program.
@@ -36,6 +41,8 @@ private:
 
     DbGrid *DBGrid1;
     DbImage *DBImage1;
+    QPushButton *NieuweWerknemer;
+    QPushButton *Wijzigen;
     QPushButton *GenereerPaswoord;
     QPushButton *BitBtn4;
 };

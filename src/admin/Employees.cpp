@@ -1,0 +1,269 @@
+#include "admin/Employees.h"
+
+#include "data/Tables.h"
+#include "db/Database.h"
+#include "db/DbError.h"
+#include "widgets/BusyPointer.h"
+#include "widgets/Guard.h"
+
+#include <QBuffer>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QImageReader>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace tavisko {
+
+namespace {
+
+// The stored size of the name column, in characters, as the table declares it.
+int nameSize()
+{
+    const FieldList fields = usersFields();
+    const auto naam =
+        std::find_if(fields.cbegin(), fields.cend(), [](const Field &field) { return field.name == UsersField::Naam; });
+    return naam->size;
+}
+
+// Why `name` (trimmed) cannot be employee `ownId`'s name, or nothing. The comparison
+// is the server's, as the terminal and the reports find an employee by name: a name
+// that differs only in letter case or accents would be the same one there.
+QString nameRefusal(Database &db, const QString &name, int ownId)
+{
+    if (name.isEmpty())
+        return QStringLiteral("Geef de naam van de werknemer.");
+    if (name.toUcs4().size() > nameSize())
+        return QStringLiteral("Een naam heeft ten hoogste %1 tekens.").arg(nameSize());
+    const SqlResult same = db.exec(QStringLiteral("SELECT %1 FROM %2 WHERE %1 = ? AND %3 <> ? LIMIT 1")
+                                       .arg(UsersField::Naam, TableName::Users, UsersField::Id),
+                                   {name, ownId});
+    if (!same.rows.isEmpty())
+        return QStringLiteral("Er is al een werknemer met de naam %1. Kies een andere naam.")
+            .arg(same.rows.first().first().toString());
+    return {};
+}
+
+// Locks every employee row until commit, as giveNewPassword does and for the same
+// reason: two workstations checking a name or a password at once must queue, and a
+// locking read with a condition on an unindexed column would not hold them at every
+// isolation level. Returns the ids.
+QList<int> lockEmployees(Database &db)
+{
+    const SqlResult locked = db.exec(QStringLiteral("SELECT %1 FROM %2 FOR UPDATE").arg(UsersField::Id, TableName::Users));
+    QList<int> ids;
+    for (const QVariantList &row : locked.rows)
+        ids << row.first().toInt();
+    return ids;
+}
+
+// A password no employee holds, compared byte for byte as the terminal compares a
+// typed one. The employee rows must be locked.
+QString freePassword(Database &db, const RandomBelow &random)
+{
+    for (int draw = 0; draw < passwordDraws; ++draw) {
+        const QString password = randomPassword(passwordLength, random);
+        const SqlResult holders = db.exec(QStringLiteral("SELECT %1 FROM %2 WHERE CAST(%3 AS BINARY) = ? LIMIT 1")
+                                              .arg(UsersField::Id, TableName::Users, UsersField::Paswoord),
+                                          {password});
+        if (holders.rows.isEmpty())
+            return password;
+    }
+    throw DbError(QStringLiteral("Geen vrij paswoord gevonden na %1 trekkingen.").arg(passwordDraws));
+}
+
+QVariant photoValue(const QByteArray &photo)
+{
+    return photo.isEmpty() ? QVariant(QMetaType::fromType<QByteArray>()) : QVariant(photo);
+}
+
+} // namespace
+
+std::optional<QByteArray> photoForStorage(const QString &file, QString *why)
+{
+    QImageReader reader(file);
+    reader.setAutoTransform(true);
+    // A camera's picture is decoded at once at little more than the stored size where
+    // the format allows it, rather than whole and then thrown away.
+    const QSize full = reader.size();
+    if (full.isValid() && full.width() > 2 * storedPhotoSize.width() && full.height() > 2 * storedPhotoSize.height())
+        reader.setScaledSize(full.scaled(2 * storedPhotoSize, Qt::KeepAspectRatioByExpanding));
+    const QImage picture = reader.read();
+    if (picture.isNull()) {
+        if (why)
+            *why = QStringLiteral("Het bestand %1 is geen foto die dit programma kan lezen (JPEG of PNG).")
+                       .arg(QDir::toNativeSeparators(file));
+        return std::nullopt;
+    }
+
+    // Scaled to cover the stored size, then the middle cut out: the photo box shows a
+    // face, which is rarely at a picture's edge.
+    const QImage covering = picture.scaled(storedPhotoSize, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
+    QImage photo(storedPhotoSize, QImage::Format_RGB32);
+    // A JPEG has no transparency: what a PNG leaves open shows white, as on paper.
+    photo.fill(Qt::white);
+    QPainter painter(&photo);
+    painter.drawImage(
+        QPoint(0, 0), covering,
+        QRect(QPoint((covering.width() - storedPhotoSize.width()) / 2, (covering.height() - storedPhotoSize.height()) / 2),
+              storedPhotoSize));
+    painter.end();
+
+    QByteArray bytes;
+    for (int quality = 90; quality > 0; quality -= 10) {
+        bytes.clear();
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        photo.save(&buffer, "JPEG", quality);
+        if (bytes.size() <= storedPhotoBytes)
+            break;
+    }
+    return bytes;
+}
+
+EmployeeWrite addEmployee(Database &db, const QString &name, const PhotoChange &photo, const RandomBelow &random)
+{
+    EmployeeWrite result;
+    const QString trimmed = name.trimmed();
+    db.transaction([&](int) {
+        result = {};
+        lockEmployees(db);
+        result.refused = nameRefusal(db, trimmed, 0);
+        if (!result.refused.isEmpty())
+            return;
+        const QString password = freePassword(db, random);
+        result.id =
+            db.exec(QStringLiteral("INSERT INTO %1 (%2, %3, %4, %5) VALUES (?, ?, ?, ?)")
+                        .arg(TableName::Users, UsersField::Naam, UsersField::Paswoord, UsersField::Status, UsersField::Foto),
+                    {trimmed, password, statusStopped, photoValue(photo.value_or(QByteArray()))})
+                .lastInsertId.toInt();
+    });
+    return result;
+}
+
+EmployeeWrite changeEmployee(Database &db, int id, const QString &name, const PhotoChange &photo)
+{
+    EmployeeWrite result;
+    const QString trimmed = name.trimmed();
+    db.transaction([&](int) {
+        result = {};
+        if (!lockEmployees(db).contains(id))
+            throw DbError(QStringLiteral("Werknemer %1 bestaat niet.").arg(id));
+        result.refused = nameRefusal(db, trimmed, id);
+        if (!result.refused.isEmpty())
+            return;
+        // Only the employee's own row: his time lines keep the name they were written
+        // with, so that what was registered reads as it was.
+        db.exec(QStringLiteral("UPDATE %1 SET %2 = ? WHERE %3 = ?").arg(TableName::Users, UsersField::Naam, UsersField::Id),
+                {trimmed, id});
+        if (photo)
+            db.exec(QStringLiteral("UPDATE %1 SET %2 = ? WHERE %3 = ?").arg(TableName::Users, UsersField::Foto, UsersField::Id),
+                    {photoValue(*photo), id});
+        result.id = id;
+    });
+    return result;
+}
+
+EmployeeDialog::EmployeeDialog(const QString &title, const QString &name, bool hasPhoto, Save save, QWidget *parent)
+    : QDialog(parent), m_save(std::move(save))
+{
+    setWindowTitle(title);
+    auto *column = new QVBoxLayout(this);
+    auto *form = new QFormLayout;
+    m_name = new QLineEdit(name, this);
+    m_name->setObjectName(QStringLiteral("EdNaam"));
+    m_name->setMaxLength(nameSize());
+    m_name->setMinimumWidth(260);
+    // The form makes the caption the box's label and buddy.
+    form->addRow(QStringLiteral("&Naam"), m_name);
+
+    auto *photoRow = new QHBoxLayout;
+    m_file = new QLineEdit(this);
+    m_file->setObjectName(QStringLiteral("EdFoto"));
+    m_file->setPlaceholderText(hasPhoto ? QStringLiteral("huidige foto blijft") : QStringLiteral("geen foto"));
+    photoRow->addWidget(m_file, 1);
+    auto *choose = new QPushButton(QStringLiteral("&Kies foto..."), this);
+    choose->setObjectName(QStringLiteral("BtnKiesFoto"));
+    connectGuarded(choose, &QPushButton::clicked, this, &EmployeeDialog::chooseFile);
+    photoRow->addWidget(choose);
+    auto *none = new QPushButton(QStringLiteral("&Geen foto"), this);
+    none->setObjectName(QStringLiteral("BtnGeenFoto"));
+    connectGuarded(none, &QPushButton::clicked, this, &EmployeeDialog::noPhoto);
+    photoRow->addWidget(none);
+    form->addRow(QStringLiteral("&Foto"), photoRow);
+    // A row holding a layout gets no buddy of its own; the caption leads to the file.
+    if (auto *label = qobject_cast<QLabel *>(form->labelForField(photoRow)))
+        label->setBuddy(m_file);
+    column->addLayout(form);
+
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("&Bewaar"));
+    buttons->button(QDialogButtonBox::Ok)->setObjectName(QStringLiteral("BtnOK"));
+    buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("&Annuleer"));
+    buttons->button(QDialogButtonBox::Cancel)->setObjectName(QStringLiteral("BtnCancel"));
+    connectGuarded(buttons, &QDialogButtonBox::accepted, this, &EmployeeDialog::saveClick);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    column->addWidget(buttons);
+    m_name->setFocus();
+}
+
+void EmployeeDialog::chooseFile()
+{
+    const QString file = QFileDialog::getOpenFileName(this, QStringLiteral("Kies een foto"), m_file->text(),
+                                                      QStringLiteral("Foto's (*.jpg *.jpeg *.png)"));
+    if (file.isEmpty())
+        return;
+    m_file->setText(QDir::toNativeSeparators(file));
+    m_removePhoto = false;
+}
+
+void EmployeeDialog::noPhoto()
+{
+    m_file->clear();
+    m_file->setPlaceholderText(QStringLiteral("geen foto"));
+    m_removePhoto = true;
+}
+
+void EmployeeDialog::saveClick()
+{
+    PhotoChange photo;
+    const QString file = m_file->text().trimmed();
+    if (!file.isEmpty()) {
+        QString why;
+        {
+            BusyPointer busy;
+            photo = photoForStorage(QDir::fromNativeSeparators(file), &why);
+        }
+        if (!photo) {
+            QMessageBox::information(this, windowTitle(), why);
+            m_file->setFocus();
+            return;
+        }
+    } else if (m_removePhoto) {
+        photo = QByteArray();
+    }
+
+    QString refused;
+    {
+        BusyPointer busy;
+        refused = m_save(m_name->text(), photo);
+    }
+    if (!refused.isEmpty()) {
+        QMessageBox::information(this, windowTitle(), refused);
+        m_name->setFocus();
+        return;
+    }
+    m_photo = photo;
+    accept();
+}
+
+} // namespace tavisko
