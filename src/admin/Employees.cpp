@@ -53,34 +53,6 @@ QString nameRefusal(Database &db, const QString &name, int ownId)
     return {};
 }
 
-// Locks every employee row until commit, as giveNewPassword does and for the same
-// reason: two workstations checking a name or a password at once must queue, and a
-// locking read with a condition on an unindexed column would not hold them at every
-// isolation level. Returns the ids.
-QList<int> lockEmployees(Database &db)
-{
-    const SqlResult locked = db.exec(QStringLiteral("SELECT %1 FROM %2 FOR UPDATE").arg(UsersField::Id, TableName::Users));
-    QList<int> ids;
-    for (const QVariantList &row : locked.rows)
-        ids << row.first().toInt();
-    return ids;
-}
-
-// A password no employee holds, compared byte for byte as the terminal compares a
-// typed one. The employee rows must be locked.
-QString freePassword(Database &db, const RandomBelow &random)
-{
-    for (int draw = 0; draw < passwordDraws; ++draw) {
-        const QString password = randomPassword(passwordLength, random);
-        const SqlResult holders = db.exec(QStringLiteral("SELECT %1 FROM %2 WHERE CAST(%3 AS BINARY) = ? LIMIT 1")
-                                              .arg(UsersField::Id, TableName::Users, UsersField::Paswoord),
-                                          {password});
-        if (holders.rows.isEmpty())
-            return password;
-    }
-    throw DbError(QStringLiteral("Geen vrij paswoord gevonden na %1 trekkingen.").arg(passwordDraws));
-}
-
 QVariant photoValue(const QByteArray &photo)
 {
     return photo.isEmpty() ? QVariant(QMetaType::fromType<QByteArray>()) : QVariant(photo);

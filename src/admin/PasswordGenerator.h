@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QStringView>
 
@@ -29,6 +30,15 @@ RandomBelow systemRandom();
 
 // `count` characters of the alphabet, each drawn from `random` in drawing order.
 QString randomPassword(int count, const RandomBelow &random = systemRandom());
+
+// Locks every employee row until the transaction ends, so that two workstations that
+// check a name or draw a password at once queue; returns the employees' ids.
+QList<int> lockEmployees(Database &db);
+
+// A password of passwordLength characters that no employee holds, checked against
+// the stored rows, which the transaction must have locked (lockEmployees). Throws
+// DbError when none was free in passwordDraws draws.
+QString freePassword(Database &db, const RandomBelow &random = systemRandom());
 
 // Gives employee `userId` a new password of passwordLength characters that no
 // employee holds (his own old one counts as held), checked against the stored rows
