@@ -3,6 +3,7 @@
 // for the symbols; and a name card's symbol carried through the terminal's password
 // window.
 #include "data/Dm.h"
+#include "data/Tables.h"
 #include "print/Preview.h"
 #include "print/Renderer.h"
 #include "reports/NameCards.h"
@@ -533,6 +534,25 @@ TEST_F(SheetsTest, NameCardsSixToAPageEachWithItsOwnSymbol)
             }
         }
     }
+}
+
+// A newcomer's card alone: the current employee's, at the sheet's first place, with
+// his own symbol; the copy stays on him.
+TEST_F(SheetsTest, TheCurrentEmployeesCardPrintsAlone)
+{
+    addEmployee(QStringLiteral("Jan"), QStringLiteral("A1B2C3D4"));
+    addEmployee(QStringLiteral("Piet"), QStringLiteral("K7M2Q9XA"));
+    openData();
+    ASSERT_TRUE(dm->TKopieUsers.locate(UsersField::Naam, QStringLiteral("Piet")));
+    renderToPdf(NameCards(*dm).layoutCurrent(), pdf(QStringLiteral("card")));
+    EXPECT_EQ(dm->TKopieUsers.asString(UsersField::Naam), QStringLiteral("Piet"));
+    const PdfPages pages = readWords(pdf(QStringLiteral("card")));
+    ASSERT_EQ(pages.size(), 1);
+    ASSERT_EQ(pages[0].size(), 1);
+    EXPECT_EQ(pages[0][0].text, QStringLiteral("Piet"));
+    EXPECT_NEAR(pages[0][0].rect.top(), 10 + 2.1, 0.3);
+    EXPECT_EQ(scanCards(pdf(QStringLiteral("card")), 1, 600, dir.filePath(QStringLiteral("card"))).value(0),
+              QStringLiteral("K7M2Q9XA"));
 }
 
 TEST_F(SheetsTest, NameCardsPreviewRunsThroughTheCopyToItsLastEmployee)

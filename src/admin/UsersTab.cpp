@@ -49,6 +49,10 @@ UsersTab::UsersTab(TDm1 &dm, QWidget *parent) : QWidget(parent), m_dm(dm), m_nam
     BitBtn4->setObjectName(QStringLiteral("BitBtn4"));
     connectGuarded(BitBtn4, &QPushButton::clicked, this, &UsersTab::BitBtn4Click);
     side->addWidget(BitBtn4);
+    auto *BtnPrintKaartje = new QPushButton(picture(Picture::Print), QStringLiteral("Print dit naamkaartje"), this);
+    BtnPrintKaartje->setObjectName(QStringLiteral("BtnPrintKaartje"));
+    connectGuarded(BtnPrintKaartje, &QPushButton::clicked, this, &UsersTab::BtnPrintKaartjeClick);
+    side->addWidget(BtnPrintKaartje);
     side->addStretch(1);
     row->addLayout(side);
 }
@@ -109,6 +113,11 @@ void UsersTab::showEmployee(int id)
 void UsersTab::BitBtn4Click()
 {
     m_nameCards.BitBtn4Click(this);
+}
+
+void UsersTab::BtnPrintKaartjeClick()
+{
+    m_nameCards.printCurrent(this);
 }
 
 void UsersTab::TSUsersExit()

@@ -26,6 +26,8 @@ public:
     void WijzigenClick();
     void GenereerPaswoordClick();
     void BitBtn4Click();
+    // The current employee's name card alone.
+    void BtnPrintKaartjeClick();
     // The window calls this when the tab is left: a pending change of an employee is
     // warned of, and stays pending.
     void TSUsersExit();

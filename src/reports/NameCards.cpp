@@ -45,4 +45,26 @@ void NameCards::BitBtn4Click(QWidget *parent)
     previewReport(description(), rows, parent);
 }
 
+namespace {
+ListRowSource currentEmployee(const TDm1 &dm)
+{
+    if (dm.TKopieUsers.isEmpty())
+        return ListRowSource();
+    return ListRowSource({{{UsersField::Naam, dm.TKopieUsers.value(UsersField::Naam)},
+                           {UsersField::Paswoord, dm.TKopieUsers.value(UsersField::Paswoord)}}});
+}
+}
+
+Document NameCards::layoutCurrent(const QDateTime &printedAt)
+{
+    ListRowSource rows = currentEmployee(m_dm);
+    return layoutReport(description(), rows, printedAt);
+}
+
+void NameCards::printCurrent(QWidget *parent)
+{
+    ListRowSource rows = currentEmployee(m_dm);
+    previewReport(description(), rows, parent);
+}
+
 } // namespace tavisko

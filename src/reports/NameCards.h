@@ -32,6 +32,13 @@ public:
     // they are printed; returns when it is closed.
     void BitBtn4Click(QWidget *parent);
 
+    // The card of the current employee of TKopieUsers alone, at the sheet's first
+    // place, so that a newcomer's card is printed without a sheet of everyone's; no
+    // card without a current employee. Leaves TKopieUsers where it stands.
+    Document layoutCurrent(const QDateTime &printedAt = QDateTime::currentDateTime());
+    // "Print dit naamkaartje": that card in the modal preview.
+    void printCurrent(QWidget *parent);
+
 private:
     TDm1 &m_dm;
 };
