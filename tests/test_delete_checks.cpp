@@ -1,5 +1,5 @@
-// What keeps a project or a category from being deleted, against a real server: the
-// time lines that name it and the employees working on it now.
+// What keeps a project, a category or an employee from being deleted, against a real
+// server: the time lines that name it and the employees working on it now.
 #include "admin/DeleteChecks.h"
 #include "support/TestDatabase.h"
 
@@ -104,4 +104,20 @@ TEST_F(DeleteCheckTest, CategoryIsInUseByItsTimeLinesAndTheEmployeesWorkingInItN
     employee(1, QStringLiteral("True"), QString(), 4);
     EXPECT_EQ(categoryInUse(db.sql(), 4),
               QStringLiteral("Categorie 4 kan niet verwijderd worden:\nJan werkt nu in deze categorie."));
+}
+
+// An employee goes only without time lines and while he does not work; the delete
+// itself checks again under his row's lock.
+TEST_F(DeleteCheckTest, EmployeeIsDeletedOnlyWithoutTimeLinesAndWhileHeDoesNotWork)
+{
+    lines(QStringLiteral("P1"), 2, 3); // Jan's
+    employee(3, QStringLiteral("True"), QStringLiteral("P1"), 2);
+    EXPECT_EQ(deleteEmployee(db.sql(), 1),
+              QStringLiteral("Werknemer Jan kan niet verwijderd worden:\n3 tijdlijnen horen bij deze werknemer."));
+    EXPECT_EQ(deleteEmployee(db.sql(), 3),
+              QStringLiteral("Werknemer Mieke kan niet verwijderd worden:\nMieke werkt nu aan een project."));
+    EXPECT_EQ(employeeInUse(db.sql(), 2), std::nullopt);
+    EXPECT_EQ(deleteEmployee(db.sql(), 2), std::nullopt);
+    EXPECT_EQ(deleteEmployee(db.sql(), 2), std::nullopt); // gone already
+    EXPECT_EQ(scalar(QStringLiteral("SELECT GROUP_CONCAT(Naam ORDER BY Id) FROM Users")).toString(), QStringLiteral("Jan,Mieke"));
 }

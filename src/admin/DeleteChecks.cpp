@@ -87,6 +87,31 @@ std::optional<QString> categoryInUse(Database &db, const QVariant &id)
                    workingNames(db, UsersField::CatId, id), QStringLiteral("in deze categorie"));
 }
 
+std::optional<QString> employeeInUse(Database &db, const QVariant &id)
+{
+    const SqlResult employee =
+        db.read(QStringLiteral("SELECT `Naam`, BINARY `Status` = 'True' FROM `Users` WHERE `Id` = ?"), {id});
+    if (employee.rows.isEmpty())
+        return std::nullopt;
+    const QString name = employee.rows.first().at(0).toString();
+    return refusal(QStringLiteral("Werknemer ") + name, lineCount(db, TijdreglijnField::UserID, id),
+                   QStringLiteral("deze werknemer"), employee.rows.first().at(1).toBool() ? QStringList{name} : QStringList{},
+                   QStringLiteral("aan een project"));
+}
+
+std::optional<QString> deleteEmployee(Database &db, int id)
+{
+    std::optional<QString> refused;
+    db.transaction([&](int) {
+        // The lock queues this behind a start or a stop of his, which lock his row first.
+        db.exec(QStringLiteral("SELECT `Id` FROM `Users` WHERE `Id` = ? FOR UPDATE"), {id});
+        refused = employeeInUse(db, id);
+        if (!refused)
+            db.exec(QStringLiteral("DELETE FROM `Users` WHERE `Id` = ?"), {id});
+    });
+    return refused;
+}
+
 std::optional<QString> defaultsInUse()
 {
     return QStringLiteral("De standaardgegevens kunnen niet verwijderd worden: het programma heeft ze nodig.");

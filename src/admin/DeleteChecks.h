@@ -25,6 +25,15 @@ std::optional<QString> projectInUse(Database &db, const QVariant &id);
 // working now (Users.CatId) use it.
 std::optional<QString> categoryInUse(Database &db, const QVariant &id);
 
+// Employee `id` (Users.Id) while time lines are his (Tijdreglijn.UserID) or he works
+// now: his hours stay in the record, and a running stint needs him to be stopped.
+std::optional<QString> employeeInUse(Database &db, const QVariant &id);
+
+// Deletes employee `id` when employeeInUse finds nothing, in one transaction that
+// holds his row, so that no terminal starts him or writes his time line in between.
+// Returns why not otherwise; an employee already gone is no refusal.
+std::optional<QString> deleteEmployee(Database &db, int id);
+
 // The defaults record, never: the program reads its settings and the administrator
 // password from it.
 std::optional<QString> defaultsInUse();

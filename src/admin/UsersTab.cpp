@@ -1,5 +1,6 @@
 #include "admin/UsersTab.h"
 
+#include "admin/DeleteChecks.h"
 #include "admin/Employees.h"
 #include "admin/PasswordGenerator.h"
 #include "data/Dm.h"
@@ -53,6 +54,11 @@ UsersTab::UsersTab(TDm1 &dm, QWidget *parent) : QWidget(parent), m_dm(dm), m_nam
     BtnPrintKaartje->setObjectName(QStringLiteral("BtnPrintKaartje"));
     connectGuarded(BtnPrintKaartje, &QPushButton::clicked, this, &UsersTab::BtnPrintKaartjeClick);
     side->addWidget(BtnPrintKaartje);
+    auto *BtnVerwijderen = new QPushButton(QStringLiteral("Verwijderen"), this);
+    BtnVerwijderen->setObjectName(QStringLiteral("BtnVerwijderen"));
+    BtnVerwijderen->setToolTip(QStringLiteral("Alleen een werknemer zonder tijdlijnen"));
+    connectGuarded(BtnVerwijderen, &QPushButton::clicked, this, &UsersTab::BtnVerwijderenClick);
+    side->addWidget(BtnVerwijderen);
     side->addStretch(1);
     row->addLayout(side);
 }
@@ -113,6 +119,23 @@ void UsersTab::showEmployee(int id)
 void UsersTab::BitBtn4Click()
 {
     m_nameCards.BitBtn4Click(this);
+}
+
+void UsersTab::BtnVerwijderenClick()
+{
+    TableDataset &users = m_dm.TKopieUsers;
+    if (users.isEmpty())
+        return;
+    const QString name = users.asString(UsersField::Naam);
+    if (QMessageBox::question(this, window()->windowTitle(), QStringLiteral("Werknemer %1 verwijderen?").arg(name),
+                              QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+        != QMessageBox::Yes)
+        return;
+    if (const std::optional<QString> refused = deleteEmployee(m_dm.mySQLDatabase1, users.asInteger(UsersField::Id))) {
+        QMessageBox::information(this, window()->windowTitle(), *refused);
+        return;
+    }
+    users.refresh();
 }
 
 void UsersTab::BtnPrintKaartjeClick()

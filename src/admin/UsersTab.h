@@ -28,6 +28,9 @@ public:
     void BitBtn4Click();
     // The current employee's name card alone.
     void BtnPrintKaartjeClick();
+    // The current employee deleted, after a question, when he has no time lines and
+    // does not work; otherwise the reason.
+    void BtnVerwijderenClick();
     // The window calls this when the tab is left: a pending change of an employee is
     // warned of, and stays pending.
     void TSUsersExit();
