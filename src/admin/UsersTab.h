@@ -14,8 +14,9 @@ class TDm1;
 
 // The employees tab ("werk&nemers") of the administration window: every employee of
 // the second cursor TKopieUsers in a grid that takes no input, the current one's photo,
-// "Nieuwe werknemer", "Wijzigen" (name and photo), "Genereer paswoord" and the name cards, which belong to this tab and so to the
-// window. Borrows the data module.
+// "Nieuwe werknemer", "Wijzigen" (name and photo), "Genereer paswoord", the name cards
+// (all of them, or the current employee's alone), which belong to this tab and so to the
+// window, and "Verwijderen" for an employee without time lines. Borrows the data module.
 class UsersTab : public QWidget {
     Q_OBJECT
 public:
