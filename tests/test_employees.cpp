@@ -6,6 +6,7 @@
 #include "data/Tables.h"
 #include "support/Modal.h"
 #include "support/TestDatabase.h"
+#include "support/TestFloor.h"
 #include "widgets/DbImage.h"
 
 #include <QAccessible>
@@ -136,6 +137,23 @@ TEST_F(EmployeesTest, ANewEmployeeIsStoppedWithAPasswordNoOtherHolds)
     for (const QChar c : password)
         EXPECT_TRUE(passwordAlphabet.contains(c)) << password.toStdString();
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM Users WHERE CAST(Paswoord AS BINARY) = ?"), {password}).toInt(), 1);
+}
+
+// The floor shows the office's newcomer within its next reload, and has his photo for
+// the password window by then.
+TEST_F(EmployeesTest, ANewEmployeeAndHisPhotoReachTheFloorWithinItsNextReload)
+{
+    insertEmployee(QStringLiteral("Jan"), QStringLiteral("A1"));
+    TestFloor floor(db.settings());
+    QList<QVariantList> employees;
+    QHash<int, QByteArray> photos;
+    QObject::connect(&*floor, &Floor::employeesRead, [&employees](const QList<QVariantList> &rows) { employees = rows; });
+    QObject::connect(&*floor, &Floor::photosRead, [&photos](const QHash<int, QByteArray> &read) { photos = read; });
+    ASSERT_TRUE(waitFor([&] { return employees.size() == 1; }, 10000));
+
+    const QByteArray photo("\xff\xd8 a photo");
+    const EmployeeWrite added = addEmployee(db.sql(), QStringLiteral("Karel"), photo);
+    EXPECT_TRUE(waitFor([&] { return employees.size() == 2 && photos.value(added.id) == photo; }, 5000));
 }
 
 TEST_F(EmployeesTest, ARenamedEmployeeKeepsHisTimeLinesNamesAndGetsHisPhotoChanged)

@@ -8,6 +8,7 @@
 #include "floor/PasswordDigest.h"
 #include "floor/PunchJournal.h"
 
+#include <QSet>
 #include <QThread>
 
 #include <QTimer>
@@ -116,6 +117,16 @@ void FloorWorker::drain()
     }
 }
 
+namespace {
+QSet<int> idsOf(const QList<QVariantList> &rows, int idColumn)
+{
+    QSet<int> ids;
+    for (const QVariantList &row : rows)
+        ids.insert(row.value(idColumn).toInt());
+    return ids;
+}
+}
+
 void FloorWorker::readEmployees()
 {
     if (m_users->isOpen())
@@ -138,6 +149,11 @@ void FloorWorker::readEmployees()
         rows << row;
     }
     if (rows != m_keptUsers) {
+        // A new employee's photo comes with this round's reading of the tables, so that
+        // the office's newcomer finds it in the password window at once; the photos of
+        // the others are read again with the tables.
+        if (idsOf(rows, idColumn) != idsOf(m_keptUsers, idColumn))
+            m_tablesWanted = true;
         m_journal->keep(m_users->tableName(), rows);
         m_keptUsers = rows;
     }
