@@ -2,12 +2,9 @@
 
 namespace tavisko {
 
-PendingEdit::PendingEdit(TableDataset &table, Kind kind) : m_table(table)
+PendingEdit::PendingEdit(TableDataset &table) : m_table(table)
 {
-    if (kind == Kind::Append)
-        m_table.append();
-    else
-        m_table.edit();
+    m_table.edit();
 }
 
 PendingEdit::~PendingEdit()

@@ -11,9 +11,7 @@ namespace tavisko {
 // stays with the caller.
 class PendingEdit {
 public:
-    enum class Kind { Edit, Append };
-
-    explicit PendingEdit(TableDataset &table, Kind kind = Kind::Edit);
+    explicit PendingEdit(TableDataset &table);
     ~PendingEdit();
     PendingEdit(const PendingEdit &) = delete;
     PendingEdit &operator=(const PendingEdit &) = delete;

@@ -24,10 +24,9 @@ public:
 
     QString newPassword() const;
 
+private:
     // What is wrong with the input, or an empty text when it may be stored.
     QString refusal() const;
-
-private:
     void confirm();
 
     std::function<bool(const QString &)> m_currentMatches;
