@@ -129,6 +129,15 @@ const QList<Version> &laterVersions()
         // The administrator password as a salted slow hash; A1_15, where older versions
         // look for it in plain text, then holds a random text nobody types.
         {5, {{"Default", "Paswoordhash", nullptr, "ALTER TABLE `Default` ADD COLUMN `Paswoordhash` VARCHAR(255) NULL"}}},
+        // An employee who left is put out of service rather than deleted, so that his
+        // time lines keep their employee: from that moment (UitDienst) he is off the
+        // floor and off the pick lists, and nothing starts or stops him. A photo's
+        // version, raised with every change of it, tells the terminals, which read the
+        // employees every second but their photos only when these change, to read
+        // the photos again.
+        {6,
+         {{"Users", "UitDienst", nullptr, "ALTER TABLE `Users` ADD COLUMN `UitDienst` DATETIME NULL"},
+          {"Users", "Fotoversie", nullptr, "ALTER TABLE `Users` ADD COLUMN `Fotoversie` INT NULL"}}},
     };
     return versions;
 }

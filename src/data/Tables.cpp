@@ -58,7 +58,9 @@ FieldList usersFields()
             integer(UsersField::proj_groep_id),
             text(UsersField::Omschrijving, 50),
             text(UsersField::Werkbeurt, 36),
-            integer(UsersField::StartOffset)};
+            integer(UsersField::StartOffset),
+            dateTime(UsersField::UitDienst),
+            integer(UsersField::Fotoversie)};
 }
 
 FieldList tijdregFields()

@@ -36,6 +36,10 @@ inline const QString proj_groep_id = QStringLiteral("proj_groep_id");
 inline const QString Omschrijving = QStringLiteral("Omschrijving");
 inline const QString Werkbeurt = QStringLiteral("Werkbeurt");
 inline const QString StartOffset = QStringLiteral("StartOffset");
+// When the employee was put out of service; empty while he is in service.
+inline const QString UitDienst = QStringLiteral("UitDienst");
+// Raised with every change of the photo; empty before the first.
+inline const QString Fotoversie = QStringLiteral("Fotoversie");
 }
 
 namespace TijdregField {
