@@ -36,7 +36,9 @@ class CorrectionTest : public DbTest {
 protected:
     void SetUp() override
     {
-        db.sql().exec(QStringLiteral("INSERT INTO Users (Id, Naam) VALUES (1, 'Jan'), (2, 'Piet'), (3, 'Mieke')"));
+        // Wim left: no line is given to him any more.
+        db.sql().exec(QStringLiteral("INSERT INTO Users (Id, Naam, UitDienst) VALUES (1, 'Jan', NULL), (2, 'Piet', NULL), "
+                                     "(3, 'Mieke', NULL), (4, 'Wim', '2026-01-30 17:00:00')"));
         db.sql().exec(
             QStringLiteral("INSERT INTO Categorie (Id, Categorie) VALUES (1, 'Montage'), (2, 'Herstelling'), (3, 'Onderhoud')"));
         db.sql().exec(QStringLiteral(

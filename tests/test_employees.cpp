@@ -3,7 +3,9 @@
 #include "admin/Employees.h"
 #include "admin/UsersTab.h"
 #include "data/Dm.h"
+#include "data/Punches.h"
 #include "data/Tables.h"
+#include "db/DbError.h"
 #include "support/Modal.h"
 #include "support/TestDatabase.h"
 #include "support/TestFloor.h"
@@ -243,6 +245,73 @@ TEST(Photos, AFileThatIsNoPictureIsRefusedWithItsReason)
 }
 
 namespace {
+TEST_F(EmployeesTest, OutOfServiceIsRefusedWhileHeWorksAndBackInServiceWhileAnotherBearsHisName)
+{
+    const int jan = insertEmployee(QStringLiteral("Jan"), QStringLiteral("A1"));
+    db.sql().exec(QStringLiteral("INSERT INTO Tijdreglijn (UserID, Usernaam) VALUES (?, 'Jan')"), {jan});
+    const auto outSince = [&] { return scalar(QStringLiteral("SELECT UitDienst FROM Users WHERE Id = ?"), {jan}); };
+
+    // The server compares Status without letter case; only "True" works.
+    db.sql().exec(QStringLiteral("UPDATE Users SET Status = 'True' WHERE Id = ?"), {jan});
+    EXPECT_EQ(setService(db.sql(), jan, Service::Out).refused,
+              QStringLiteral("Jan is aan het werk. Stop eerst zijn werk; dan kan hij uit dienst."));
+    EXPECT_TRUE(outSince().isNull());
+    db.sql().exec(QStringLiteral("UPDATE Users SET Status = 'true' WHERE Id = ?"), {jan});
+    EXPECT_EQ(setService(db.sql(), jan, Service::Out).refused, QString());
+    const QVariant since = outSince();
+    EXPECT_TRUE(since.toDateTime().isValid());
+    EXPECT_EQ(setService(db.sql(), jan, Service::Out).id, jan) << "already out: nothing written";
+    EXPECT_EQ(outSince(), since);
+
+    // His name is free for a newcomer; back in service he would share it.
+    const EmployeeWrite newcomer = addEmployee(db.sql(), QStringLiteral("JAN"), std::nullopt);
+    ASSERT_EQ(newcomer.refused, QString());
+    EXPECT_EQ(setService(db.sql(), jan, Service::In).refused,
+              QStringLiteral("Er is al een werknemer in dienst met de naam Jan. Geef een van beiden eerst een andere naam."));
+    EXPECT_EQ(outSince(), since);
+    changeEmployee(db.sql(), newcomer.id, QStringLiteral("Jan Peeters"), std::nullopt);
+    EXPECT_EQ(setService(db.sql(), jan, Service::In).refused, QString());
+    EXPECT_TRUE(outSince().isNull());
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM Tijdreglijn WHERE UserID = ?"), {jan}).toInt(), 1);
+    EXPECT_THROW(setService(db.sql(), 999, Service::Out), DbError);
+}
+
+// The floor drops an employee put out of service at its next reading and takes him
+// back the same way; a start pressed on a terminal that still showed him is set aside.
+// A photo the office changes reaches the floor with the same reading.
+TEST_F(EmployeesTest, TheFloorFollowsServiceAndPhotosWithinItsNextReload)
+{
+    const int jan = insertEmployee(QStringLiteral("Jan"), QStringLiteral("A1"));
+    const int piet = insertEmployee(QStringLiteral("Piet"), QStringLiteral("B2"));
+    const QByteArray pietsPhoto("\xff\xd8 Piet");
+    changeEmployee(db.sql(), piet, QStringLiteral("Piet"), pietsPhoto);
+    TestFloor floor(db.settings());
+    QList<QVariantList> employees;
+    QHash<int, QByteArray> photos;
+    QObject::connect(&*floor, &Floor::employeesRead, [&employees](const QList<QVariantList> &rows) { employees = rows; });
+    QObject::connect(&*floor, &Floor::photosRead, [&photos](const QHash<int, QByteArray> &read) { photos = read; });
+    ASSERT_TRUE(waitFor([&] { return employees.size() == 2 && photos.value(piet) == pietsPhoto; }, 10000));
+
+    ASSERT_EQ(setService(db.sql(), piet, Service::Out).refused, QString());
+    EXPECT_TRUE(waitFor([&] { return employees.size() == 1 && !photos.contains(piet); }, 5000));
+    Punch start;
+    start.id = Punch::newId();
+    start.pressed = QDateTime::currentDateTime();
+    start.userId = piet;
+    start.projectnummer = QStringLiteral("P1");
+    const PunchResult result = Punches(db.sql(), QStringLiteral("test")).apply(start);
+    EXPECT_EQ(result.outcome, PunchOutcome::SetAside);
+    EXPECT_EQ(result.reason, QStringLiteral("Deze werknemer is uit dienst."));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COALESCE(Status, '') FROM Users WHERE Id = ?"), {piet}).toString(), QString());
+
+    const QByteArray jansPhoto("\xff\xd8 Jan, new");
+    changeEmployee(db.sql(), jan, QStringLiteral("Jan"), jansPhoto);
+    EXPECT_TRUE(waitFor([&] { return photos.value(jan) == jansPhoto; }, 5000));
+
+    ASSERT_EQ(setService(db.sql(), piet, Service::In).refused, QString());
+    EXPECT_TRUE(waitFor([&] { return employees.size() == 2 && photos.value(piet) == pietsPhoto; }, 5000));
+}
+
 class EmployeesTabTest : public EmployeesTest {
 protected:
     void SetUp() override
@@ -328,6 +397,43 @@ TEST_F(EmployeesTabTest, ARenamedEmployeeStaysCurrentWithHisNewPhotoShown)
     ASSERT_EQ(messages.size(), 1);
     EXPECT_TRUE(messages.first().contains(QStringLiteral("Piet"))) << messages.first().toStdString();
     EXPECT_EQ(names(), (QStringList{QStringLiteral("Jan Peeters"), QStringLiteral("Piet")}));
+}
+
+// "Uit dienst" asks first and then says "Terug in dienst"; who is out of service gets
+// no name card of his own.
+TEST_F(EmployeesTabTest, TheServiceButtonSaysWhatItDoesToTheCurrentEmployee)
+{
+    auto *button = child<QPushButton>(tab.get(), "BtnUitDienst");
+    const auto click = [this](const char *name, QMessageBox::StandardButton answer) {
+        QStringList messages;
+        whenModalOpens<QMessageBox>([&](QMessageBox *message) {
+            messages << message->text();
+            message->button(answer) ? message->button(answer)->click() : message->accept();
+        });
+        QTest::mouseClick(child<QPushButton>(tab.get(), name), Qt::LeftButton);
+        return messages;
+    };
+    ASSERT_TRUE(dm->TKopieUsers.locate(UsersField::Id, jan));
+    EXPECT_EQ(button->text(), QStringLiteral("Uit dienst"));
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(button)->text(QAccessible::Name), QStringLiteral("Uit dienst"));
+
+    EXPECT_EQ(click("BtnUitDienst", QMessageBox::No).size(), 1);
+    EXPECT_TRUE(scalar(QStringLiteral("SELECT UitDienst FROM Users WHERE Id = ?"), {jan}).isNull());
+    EXPECT_EQ(click("BtnUitDienst", QMessageBox::Yes),
+              QStringList{QStringLiteral("Jan uit dienst nemen? Hij verdwijnt van de terminals; zijn tijdlijnen blijven "
+                                         "bewaard.")});
+    EXPECT_FALSE(scalar(QStringLiteral("SELECT UitDienst FROM Users WHERE Id = ?"), {jan}).isNull());
+    EXPECT_EQ(dm->TKopieUsers.asInteger(UsersField::Id), jan);
+    EXPECT_EQ(button->text(), QStringLiteral("Terug in dienst"));
+    EXPECT_EQ(click("BtnPrintKaartje", QMessageBox::Ok),
+              QStringList{QStringLiteral("Jan is uit dienst en krijgt geen naamkaartje.")});
+
+    dm->TKopieUsers.next();
+    EXPECT_EQ(button->text(), QStringLiteral("Uit dienst"));
+    dm->TKopieUsers.prior();
+    EXPECT_EQ(click("BtnUitDienst", QMessageBox::Ok), QStringList()) << "back in service without a question";
+    EXPECT_TRUE(scalar(QStringLiteral("SELECT UitDienst FROM Users WHERE Id = ?"), {jan}).isNull());
+    EXPECT_EQ(button->text(), QStringLiteral("Uit dienst"));
 }
 
 TEST(EmployeeWindow, EachControlIsNamedByItsCaption)

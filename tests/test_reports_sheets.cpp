@@ -558,13 +558,16 @@ TEST_F(SheetsTest, TheCurrentEmployeesCardPrintsAlone)
 TEST_F(SheetsTest, NameCardsPreviewRunsThroughTheCopyToItsLastEmployee)
 {
     // No employee gives one empty page; otherwise the copy, wherever it stood, ends on
-    // the last employee.
+    // the last employee. Who is out of service (Wim) gets no card.
     const QList<QStringList> cases = {{}, {QStringLiteral("Jan"), QStringLiteral("Piet"), QStringLiteral("Mia")}};
     for (const QStringList &names : cases) {
         SCOPED_TRACE(names.join(u' ').toStdString());
         db.sql().exec(QStringLiteral("DELETE FROM Users"));
-        for (const QString &name : names)
+        for (const QString &name : names) {
             addEmployee(name, QStringLiteral("A1B2C3D4"));
+            if (name == QStringLiteral("Jan"))
+                db.sql().exec(QStringLiteral("INSERT INTO Users (Naam, Paswoord, UitDienst) VALUES ('Wim', 'W1', NOW())"));
+        }
         openData();
         dm->TKopieUsers.first();
         whenModalOpens<ReportPreview>([this](ReportPreview *preview) {

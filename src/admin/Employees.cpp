@@ -44,8 +44,10 @@ QString nameRefusal(Database &db, const QString &name, int ownId)
         return QStringLiteral("Geef de naam van de werknemer.");
     if (name.toUcs4().size() > nameSize())
         return QStringLiteral("Een naam heeft ten hoogste %1 tekens.").arg(nameSize());
-    const SqlResult same = db.exec(QStringLiteral("SELECT %1 FROM %2 WHERE %1 = ? AND %3 <> ? LIMIT 1")
-                                       .arg(UsersField::Naam, TableName::Users, UsersField::Id),
+    // Employees out of service leave their names free: a newcomer may bear the name
+    // of someone who left years ago, whose time lines keep their own employee.
+    const SqlResult same = db.exec(QStringLiteral("SELECT %1 FROM %2 WHERE %1 = ? AND %3 <> ? AND %4 IS NULL LIMIT 1")
+                                       .arg(UsersField::Naam, TableName::Users, UsersField::Id, UsersField::UitDienst),
                                    {name, ownId});
     if (!same.rows.isEmpty())
         return QStringLiteral("Er is al een werknemer met de naam %1. Kies een andere naam.")
@@ -138,8 +140,57 @@ EmployeeWrite changeEmployee(Database &db, int id, const QString &name, const Ph
         db.exec(QStringLiteral("UPDATE %1 SET %2 = ? WHERE %3 = ?").arg(TableName::Users, UsersField::Naam, UsersField::Id),
                 {trimmed, id});
         if (photo)
-            db.exec(QStringLiteral("UPDATE %1 SET %2 = ? WHERE %3 = ?").arg(TableName::Users, UsersField::Foto, UsersField::Id),
+            db.exec(QStringLiteral("UPDATE %1 SET %2 = ?, %3 = COALESCE(%3, 0) + 1 WHERE %4 = ?")
+                        .arg(TableName::Users, UsersField::Foto, UsersField::Fotoversie, UsersField::Id),
                     {photoValue(*photo), id});
+        result.id = id;
+    });
+    return result;
+}
+
+EmployeeWrite setService(Database &db, int id, Service service)
+{
+    EmployeeWrite result;
+    db.transaction([&](int) {
+        result = {};
+        // Under the employee's lock, which every start and stop of the floor takes
+        // too: a start that commits first makes him working, and he stays in service;
+        // one that comes after finds him out of service and is set aside.
+        const SqlResult found =
+            db.exec(QStringLiteral("SELECT %1, BINARY %2 = ?, %3 IS NOT NULL FROM %4 WHERE %5 = ? FOR UPDATE")
+                        .arg(UsersField::Naam, UsersField::Status, UsersField::UitDienst, TableName::Users, UsersField::Id),
+                    {statusWorking, id});
+        if (found.rows.isEmpty())
+            throw DbError(QStringLiteral("Werknemer %1 bestaat niet.").arg(id));
+        const QString name = found.rows.first().at(0).toString();
+        const bool working = found.rows.first().at(1).toBool();
+        const bool out = found.rows.first().at(2).toBool();
+        if (out == (service == Service::Out)) {
+            result.id = id;
+            return;
+        }
+        if (service == Service::Out) {
+            if (working) {
+                result.refused = QStringLiteral("%1 is aan het werk. Stop eerst zijn werk; dan kan hij uit dienst.").arg(name);
+                return;
+            }
+            db.exec(QStringLiteral("UPDATE %1 SET %2 = NOW() WHERE %3 = ?")
+                        .arg(TableName::Users, UsersField::UitDienst, UsersField::Id),
+                    {id});
+        } else {
+            // Back among those in service, his name must again be his alone; the
+            // other names are locked so that no newcomer takes it meanwhile.
+            lockEmployees(db);
+            if (!nameRefusal(db, name, id).isEmpty()) {
+                result.refused = QStringLiteral("Er is al een werknemer in dienst met de naam %1. Geef een van beiden "
+                                                "eerst een andere naam.")
+                                     .arg(name);
+                return;
+            }
+            db.exec(QStringLiteral("UPDATE %1 SET %2 = NULL WHERE %3 = ?")
+                        .arg(TableName::Users, UsersField::UitDienst, UsersField::Id),
+                    {id});
+        }
         result.id = id;
     });
     return result;

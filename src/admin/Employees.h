@@ -40,8 +40,8 @@ struct EmployeeWrite {
     QString refused;
 };
 
-// Adds an employee named `name` (trimmed; required and unique as the server compares
-// names), stopped, with a password no employee holds, drawn as giveNewPassword draws
+// Adds an employee named `name` (trimmed; required and unique among the employees in
+// service as the server compares names), stopped, with a password no employee holds, drawn as giveNewPassword draws
 // it, all in one transaction. Throws DbError when the database fails.
 EmployeeWrite addEmployee(Database &db, const QString &name, const PhotoChange &photo,
                           const RandomBelow &random = systemRandom());
@@ -50,6 +50,16 @@ EmployeeWrite addEmployee(Database &db, const QString &name, const PhotoChange &
 // transaction. His time lines keep the name they were written with. Throws DbError
 // when the database fails or the employee does not exist.
 EmployeeWrite changeEmployee(Database &db, int id, const QString &name, const PhotoChange &photo);
+
+// Whether an employee works here: in service, or out of service since he left.
+enum class Service { In, Out };
+
+// Puts employee `id` out of service (off the floor and the pick lists, nothing starts
+// or stops him, his time lines kept) or back in service, in one transaction. Refused
+// for an employee who is working, and for one whose name another employee in service
+// now bears. Nothing is written when he already is as asked. Throws DbError when the
+// database fails or the employee does not exist.
+EmployeeWrite setService(Database &db, int id, Service service);
 
 // Asks an employee's name and photo; "Bewaar" hands them to `save`, which writes them
 // and returns why not when it refuses, and the dialog stays open to correct them.

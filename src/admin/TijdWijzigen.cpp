@@ -180,6 +180,10 @@ QFrame *TFrmWijzigen::buildNew()
     DBLookupComboBox1 = new DbLookupCombo(m_dm.DsKopieUsers, UsersField::Id, UsersField::Naam, Panel3);
     DBLookupComboBox1->setObjectName(QStringLiteral("DBLookupComboBox1"));
     DBLookupComboBox1->setAccessibleName(QStringLiteral("Werknemers"));
+    // A line is given only to an employee in service; those who left keep their own.
+    const int uitDienst = m_dm.TKopieUsers.fieldIndex(UsersField::UitDienst);
+    DBLookupComboBox1->setOffered(
+        [uitDienst](const QVariantList &values) { return !values.value(uitDienst).toDateTime().isValid(); });
     connect(DBLookupComboBox1, &DbLookupCombo::closedUp, this, &TFrmWijzigen::DBLookupComboBox1CloseUp);
     grid->addWidget(Label9, 1, 0);
     grid->addWidget(EditUserId, 1, 1);

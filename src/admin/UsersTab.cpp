@@ -21,9 +21,11 @@ namespace tavisko {
 UsersTab::UsersTab(TDm1 &dm, QWidget *parent) : QWidget(parent), m_dm(dm), m_nameCards(dm)
 {
     auto *row = new QHBoxLayout(this);
-    DBGrid1 = new DbGrid(m_dm.DsKopieUsers, {UsersField::Id, UsersField::Naam, UsersField::Paswoord}, this);
+    DBGrid1 =
+        new DbGrid(m_dm.DsKopieUsers, {UsersField::Id, UsersField::Naam, UsersField::Paswoord, UsersField::UitDienst}, this);
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
     DBGrid1->setFieldWidth(UsersField::Naam, 240);
+    DBGrid1->setFieldTitle(UsersField::UitDienst, QStringLiteral("Uit dienst sinds"));
     // Shows every employee and the current one, takes no input: an employee is added
     // and renamed through the buttons beside it, each change checked and written whole.
     DBGrid1->setEnabled(false);
@@ -54,6 +56,15 @@ UsersTab::UsersTab(TDm1 &dm, QWidget *parent) : QWidget(parent), m_dm(dm), m_nam
     BtnPrintKaartje->setObjectName(QStringLiteral("BtnPrintKaartje"));
     connectGuarded(BtnPrintKaartje, &QPushButton::clicked, this, &UsersTab::BtnPrintKaartjeClick);
     side->addWidget(BtnPrintKaartje);
+    BtnUitDienst = new QPushButton(QStringLiteral("Uit dienst"), this);
+    BtnUitDienst->setObjectName(QStringLiteral("BtnUitDienst"));
+    connectGuarded(BtnUitDienst, &QPushButton::clicked, this, &UsersTab::BtnUitDienstClick);
+    side->addWidget(BtnUitDienst);
+    // The button says what it will do to the current employee.
+    connect(&m_dm.TKopieUsers, &Dataset::currentChanged, this, &UsersTab::showService);
+    connect(&m_dm.TKopieUsers, &Dataset::reset, this, &UsersTab::showService);
+    connect(&m_dm.TKopieUsers, &Dataset::rowChanged, this, &UsersTab::showService);
+    showService();
     auto *BtnVerwijderen = new QPushButton(QStringLiteral("Verwijderen"), this);
     BtnVerwijderen->setObjectName(QStringLiteral("BtnVerwijderen"));
     BtnVerwijderen->setToolTip(QStringLiteral("Alleen een werknemer zonder tijdlijnen"));
@@ -140,7 +151,51 @@ void UsersTab::BtnVerwijderenClick()
 
 void UsersTab::BtnPrintKaartjeClick()
 {
+    if (m_dm.TKopieUsers.isEmpty())
+        return;
+    if (!m_nameCards.currentHasCard()) {
+        QMessageBox::information(
+            this, window()->windowTitle(),
+            QStringLiteral("%1 is uit dienst en krijgt geen naamkaartje.").arg(m_dm.TKopieUsers.asString(UsersField::Naam)));
+        return;
+    }
     m_nameCards.printCurrent(this);
+}
+
+bool UsersTab::currentOutOfService() const
+{
+    return !m_dm.TKopieUsers.isEmpty() && m_dm.TKopieUsers.value(UsersField::UitDienst).toDateTime().isValid();
+}
+
+void UsersTab::showService()
+{
+    BtnUitDienst->setText(currentOutOfService() ? QStringLiteral("Terug in dienst") : QStringLiteral("Uit dienst"));
+    BtnUitDienst->setEnabled(!m_dm.TKopieUsers.isEmpty());
+}
+
+void UsersTab::BtnUitDienstClick()
+{
+    TableDataset &users = m_dm.TKopieUsers;
+    if (users.isEmpty())
+        return;
+    const int id = users.asInteger(UsersField::Id);
+    const bool out = currentOutOfService();
+    if (!out
+        && QMessageBox::question(this, window()->windowTitle(),
+                                 QStringLiteral("%1 uit dienst nemen? Hij verdwijnt van de terminals; zijn tijdlijnen "
+                                                "blijven bewaard.")
+                                     .arg(users.asString(UsersField::Naam)),
+                                 QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+            != QMessageBox::Yes)
+        return;
+    EmployeeWrite written;
+    {
+        BusyPointer busy;
+        written = setService(m_dm.mySQLDatabase1, id, out ? Service::In : Service::Out);
+    }
+    if (!written.refused.isEmpty())
+        QMessageBox::information(this, window()->windowTitle(), written.refused);
+    showEmployee(id);
 }
 
 void UsersTab::TSUsersExit()

@@ -16,7 +16,8 @@ class TDm1;
 // the second cursor TKopieUsers in a grid that takes no input, the current one's photo,
 // "Nieuwe werknemer", "Wijzigen" (name and photo), "Genereer paswoord", the name cards
 // (all of them, or the current employee's alone), which belong to this tab and so to the
-// window, and "Verwijderen" for an employee without time lines. Borrows the data module.
+// window, "Uit dienst" / "Terug in dienst", and "Verwijderen" for an employee without
+// time lines. Borrows the data module.
 class UsersTab : public QWidget {
     Q_OBJECT
 public:
@@ -29,6 +30,9 @@ public:
     void BitBtn4Click();
     // The current employee's name card alone.
     void BtnPrintKaartjeClick();
+    // The current employee out of service (after a question) or back in service,
+    // as the button says; a refusal shown.
+    void BtnUitDienstClick();
     // The current employee deleted, after a question, when he has no time lines and
     // does not work; otherwise the reason.
     void BtnVerwijderenClick();
@@ -39,6 +43,9 @@ public:
 private:
     // Reads the employees again and makes employee `id` the current one.
     void showEmployee(int id);
+    bool currentOutOfService() const;
+    // "Uit dienst" or "Terug in dienst", for the current employee.
+    void showService();
 
     TDm1 &m_dm;
     // The name cards belong to the window, through this tab; the other report pages to
@@ -51,6 +58,7 @@ private:
     QPushButton *Wijzigen;
     QPushButton *GenereerPaswoord;
     QPushButton *BitBtn4;
+    QPushButton *BtnUitDienst;
 };
 
 } // namespace tavisko

@@ -96,6 +96,9 @@ PunchResult Punches::start(const Punch &punch)
     const std::optional<EmployeeState> stored = m_stints.lock(punch.userId);
     if (!stored)
         return aside(QStringLiteral("Deze werknemer bestaat niet meer."));
+    // A terminal that had not yet read that he left still shows his tile.
+    if (stored->outOfService)
+        return aside(QStringLiteral("Deze werknemer is uit dienst."));
     const Clock atPress = [&punch] { return punch.pressed; };
     NewStint stint{punch.pressed, punch.projectnummer, punch.projectnaam, punch.omschrijving, punch.catId, punch.werkbeurt};
     if (stored->working()) {

@@ -74,23 +74,16 @@ std::optional<EmployeeState> Stints::read(int userId)
 std::optional<EmployeeState> Stints::employee(int userId, Lock lock)
 {
     const QString sql = QStringLiteral("SELECT `Id`, `Naam`, `Status`, `Start`, `Projectnummer`, `Projectnaam`, `Omschrijving`, "
-                                       "`CatId`, `Artikelnummer`, `Werkbeurt`, `StartOffset` FROM `Users` WHERE `Id` = ?");
+                                       "`CatId`, `Artikelnummer`, `Werkbeurt`, `StartOffset`, `UitDienst` IS NOT NULL "
+                                       "FROM `Users` WHERE `Id` = ?");
     const SqlResult found =
         lock == Lock::ForUpdate ? m_db.exec(sql + QStringLiteral(" FOR UPDATE"), {userId}) : m_db.read(sql, {userId});
     if (found.rows.isEmpty())
         return std::nullopt;
     const QVariantList &row = found.rows.first();
-    return EmployeeState{row.at(0).toInt(),
-                         row.at(1).toString(),
-                         row.at(2).toString(),
-                         row.at(3),
-                         row.at(4).toString(),
-                         row.at(5).toString(),
-                         row.at(6).toString(),
-                         row.at(7),
-                         row.at(8).toString(),
-                         row.at(9).toString(),
-                         row.at(10)};
+    return EmployeeState{row.at(0).toInt(),    row.at(1).toString(), row.at(2).toString(), row.at(3),
+                         row.at(4).toString(), row.at(5).toString(), row.at(6).toString(), row.at(7),
+                         row.at(8).toString(), row.at(9).toString(), row.at(10),           row.at(11).toBool()};
 }
 
 qint64 Stints::writeStart(int userId, const NewStint &stint, const QString &guard, const QVariantList &guardParams)

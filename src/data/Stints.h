@@ -38,6 +38,7 @@ struct EmployeeState {
     QString artikelnummer;
     QString werkbeurt;
     QVariant startOffset; // the start's offset from UTC in seconds; null when no clock said
+    bool outOfService = false;
 
     // Only the exact text "True" is working.
     bool working() const;

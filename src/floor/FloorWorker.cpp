@@ -8,7 +8,7 @@
 #include "floor/PasswordDigest.h"
 #include "floor/PunchJournal.h"
 
-#include <QSet>
+#include <QHash>
 #include <QThread>
 
 #include <QTimer>
@@ -118,12 +118,14 @@ void FloorWorker::drain()
 }
 
 namespace {
-QSet<int> idsOf(const QList<QVariantList> &rows, int idColumn)
+// Every employee's id with his photo's version: a new employee, and a photo changed
+// since the last reading, each change the map.
+QHash<int, int> photoVersions(const QList<QVariantList> &rows, int idColumn, int versionColumn)
 {
-    QSet<int> ids;
+    QHash<int, int> versions;
     for (const QVariantList &row : rows)
-        ids.insert(row.value(idColumn).toInt());
-    return ids;
+        versions.insert(row.value(idColumn).toInt(), row.value(versionColumn).toInt());
+    return versions;
 }
 }
 
@@ -135,9 +137,14 @@ void FloorWorker::readEmployees()
         m_users->open();
     const int idColumn = m_users->fieldIndex(UsersField::Id);
     const int passwordColumn = m_users->fieldIndex(UsersField::Paswoord);
+    const int outColumn = m_users->fieldIndex(UsersField::UitDienst);
+    const int photoColumn = m_users->fieldIndex(UsersField::Fotoversie);
     QList<QVariantList> rows;
     rows.reserve(m_users->rowCount());
     for (int i = 0; i < m_users->rowCount(); ++i) {
+        // Who left is off the floor: no tile of his, and no scan finds his password.
+        if (m_users->rowValue(i, outColumn).toDateTime().isValid())
+            continue;
         QVariantList row = m_users->rowValues(i);
         const QString password = row.at(passwordColumn).toString();
         auto &[known, digest] = m_digests[row.at(idColumn).toInt()];
@@ -149,10 +156,9 @@ void FloorWorker::readEmployees()
         rows << row;
     }
     if (rows != m_keptUsers) {
-        // A new employee's photo comes with this round's reading of the tables, so that
-        // the office's newcomer finds it in the password window at once; the photos of
-        // the others are read again with the tables.
-        if (idsOf(rows, idColumn) != idsOf(m_keptUsers, idColumn))
+        // A new employee's photo, or one the office changed, comes with this round's
+        // reading of the tables, so that the password window shows it at once.
+        if (photoVersions(rows, idColumn, photoColumn) != photoVersions(m_keptUsers, idColumn, photoColumn))
             m_tablesWanted = true;
         m_journal->keep(m_users->tableName(), rows);
         m_keptUsers = rows;
@@ -165,7 +171,8 @@ void FloorWorker::readTables()
     for (TableDataset *dataset : {m_projects.get(), m_categories.get(), m_defaults.get()})
         readTable(*dataset);
     QHash<int, QByteArray> photos;
-    const SqlResult found = m_db->read(QStringLiteral("SELECT `Id`, `Foto` FROM `Users` WHERE `Foto` IS NOT NULL"));
+    const SqlResult found =
+        m_db->read(QStringLiteral("SELECT `Id`, `Foto` FROM `Users` WHERE `Foto` IS NOT NULL AND `UitDienst` IS NULL"));
     for (const QVariantList &row : found.rows)
         photos.insert(row.at(0).toInt(), row.at(1).toByteArray());
     emit photosRead(photos);

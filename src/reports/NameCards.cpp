@@ -33,22 +33,62 @@ ReportDescription NameCards::description()
     return report;
 }
 
+namespace {
+bool outOfService(const QVariant &uitDienst)
+{
+    return uitDienst.toDateTime().isValid();
+}
+
+// The employees as the copy walks them, those out of service passed over: who left
+// gets no card.
+class InServiceRows : public RowSource {
+public:
+    explicit InServiceRows(Dataset &users) : m_rows(users) {}
+    void first() override
+    {
+        m_rows.first();
+        passOver();
+    }
+    void next() override
+    {
+        m_rows.next();
+        passOver();
+    }
+    bool eof() const override { return m_rows.eof(); }
+    QVariant value(const QString &column) const override { return m_rows.value(column); }
+
+private:
+    void passOver()
+    {
+        while (!m_rows.eof() && outOfService(m_rows.value(UsersField::UitDienst)))
+            m_rows.next();
+    }
+
+    DatasetRows m_rows;
+};
+}
+
 Document NameCards::layout(const QDateTime &printedAt)
 {
-    DatasetRows rows(m_dm.TKopieUsers);
+    InServiceRows rows(m_dm.TKopieUsers);
     return layoutReport(description(), rows, printedAt);
 }
 
 void NameCards::BitBtn4Click(QWidget *parent)
 {
-    DatasetRows rows(m_dm.TKopieUsers);
+    InServiceRows rows(m_dm.TKopieUsers);
     previewReport(description(), rows, parent);
+}
+
+bool NameCards::currentHasCard() const
+{
+    return !m_dm.TKopieUsers.isEmpty() && !outOfService(m_dm.TKopieUsers.value(UsersField::UitDienst));
 }
 
 namespace {
 ListRowSource currentEmployee(const TDm1 &dm)
 {
-    if (dm.TKopieUsers.isEmpty())
+    if (dm.TKopieUsers.isEmpty() || outOfService(dm.TKopieUsers.value(UsersField::UitDienst)))
         return ListRowSource();
     return ListRowSource({{{UsersField::Naam, dm.TKopieUsers.value(UsersField::Naam)},
                            {UsersField::Paswoord, dm.TKopieUsers.value(UsersField::Paswoord)}}});

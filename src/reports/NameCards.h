@@ -11,7 +11,7 @@ namespace tavisko {
 
 class TDm1;
 
-// The employee name cards (QuickRep2): one card per employee of TKopieUsers, six to
+// The employee name cards (QuickRep2): one card per employee in service of TKopieUsers, six to
 // an A4 page, each with the name and the password as a Code 128 symbol that the
 // terminal's scanner reads into the password window. An employee without a password
 // gets a card with his name only. Runs through TKopieUsers itself, which afterwards
@@ -32,9 +32,11 @@ public:
     // they are printed; returns when it is closed.
     void BitBtn4Click(QWidget *parent);
 
+    // Whether the current employee of TKopieUsers gets a card: one in service does.
+    bool currentHasCard() const;
     // The card of the current employee of TKopieUsers alone, at the sheet's first
     // place, so that a newcomer's card is printed without a sheet of everyone's; no
-    // card without a current employee. Leaves TKopieUsers where it stands.
+    // card when currentHasCard() says none. Leaves TKopieUsers where it stands.
     Document layoutCurrent(const QDateTime &printedAt = QDateTime::currentDateTime());
     // "Print dit naamkaartje": that card in the modal preview.
     void printCurrent(QWidget *parent);

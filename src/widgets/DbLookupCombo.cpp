@@ -20,6 +20,12 @@ DbLookupCombo::DbLookupCombo(const DataSource &listSource, const QString &keyFie
     fill();
 }
 
+void DbLookupCombo::setOffered(Offered offered)
+{
+    m_offered = std::move(offered);
+    fill();
+}
+
 QVariant DbLookupCombo::chosenKey() const
 {
     return currentData();
@@ -34,6 +40,8 @@ void DbLookupCombo::fill()
     const Field &listField = m_table->fields().at(m_listIndex);
     for (int row = 0; row < m_table->rowCount(); ++row) {
         const QVariantList &values = m_table->rowValues(row);
+        if (m_offered && !m_offered(values))
+            continue;
         addItem(fieldText(listField, values.at(m_listIndex)), values.at(m_keyIndex));
     }
     setCurrentIndex(chosen.isNull() ? -1 : findData(chosen));
@@ -41,8 +49,9 @@ void DbLookupCombo::fill()
 
 void DbLookupCombo::rowChanged(int row)
 {
-    // A reload announces each changed record by its position, which is its entry's.
-    if (row < 0 || row >= count()) {
+    // A reload announces each changed record by its position, which is its entry's
+    // while every record is offered.
+    if (m_offered || row < 0 || row >= count()) {
         fill();
         return;
     }

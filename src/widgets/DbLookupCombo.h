@@ -2,6 +2,8 @@
 
 #include <QComboBox>
 
+#include <functional>
+
 namespace tavisko {
 
 class TableDataset;
@@ -19,6 +21,11 @@ class DbLookupCombo : public QComboBox {
 public:
     DbLookupCombo(const DataSource &listSource, const QString &keyField, const QString &listField, QWidget *parent = nullptr);
 
+    // Which records the list offers, by their values; every record without one.
+    using Offered = std::function<bool(const QVariantList &values)>;
+    // Offers only the records `offered` accepts, from now and after every reading.
+    void setOffered(Offered offered);
+
     // The key of the chosen entry; null when none is chosen.
     QVariant chosenKey() const;
 
@@ -34,6 +41,7 @@ private:
     TableDataset *m_table;
     int m_keyIndex;
     int m_listIndex;
+    Offered m_offered;
 };
 
 } // namespace tavisko
