@@ -107,6 +107,10 @@ public:
     QList<QVariantList> fetchRows(const QVariant &fromKey, Direction direction, int count, Bound bound) const;
     QVariant currentKey() const;
     int keyIndex() const { return m_keyIndex; }
+    // The rows that meet `where` (SQL over the table's columns; empty: every row), in
+    // `direction`'s key order, at most `limit` (0: all); read without holding them or
+    // moving the current record, for a reader that wants part of a table.
+    QList<QVariantList> select(const QString &where, const QVariantList &params, Direction direction, int limit) const;
 
 signals:
     // The state moved between browsing, editing and appending, or a pending value was
@@ -118,8 +122,6 @@ protected:
 
 private:
     QString selectList() const;
-    // The rows that meet `where`, in `direction`'s key order; at most `limit` (0: all).
-    QList<QVariantList> select(const QString &where, const QVariantList &params, Direction direction, int limit) const;
     // Makes the first row in `direction`'s key order that meets `where` current;
     // false when there is none.
     bool fetchOne(const QString &where, const QVariantList &params, Direction direction);

@@ -131,21 +131,14 @@ QHash<int, int> photoVersions(const QList<QVariantList> &rows, int idColumn, int
 
 void FloorWorker::readEmployees()
 {
-    if (m_users->isOpen())
-        m_users->refresh();
-    else
-        m_users->open();
     const int idColumn = m_users->fieldIndex(UsersField::Id);
     const int passwordColumn = m_users->fieldIndex(UsersField::Paswoord);
-    const int outColumn = m_users->fieldIndex(UsersField::UitDienst);
     const int photoColumn = m_users->fieldIndex(UsersField::Fotoversie);
-    QList<QVariantList> rows;
-    rows.reserve(m_users->rowCount());
-    for (int i = 0; i < m_users->rowCount(); ++i) {
-        // Who left is off the floor: no tile of his, and no scan finds his password.
-        if (m_users->rowValue(i, outColumn).toDateTime().isValid())
-            continue;
-        QVariantList row = m_users->rowValues(i);
+    // Who left is off the floor: no tile of his, and no scan finds his password. The
+    // server leaves him out, so that a workshop's former staff cost no reading.
+    QList<QVariantList> rows =
+        m_users->select(QStringLiteral("`%1` IS NULL").arg(UsersField::UitDienst), {}, TableDataset::Direction::Forward, 0);
+    for (QVariantList &row : rows) {
         const QString password = row.at(passwordColumn).toString();
         auto &[known, digest] = m_digests[row.at(idColumn).toInt()];
         if (digest.isEmpty() || known != password) {
@@ -153,7 +146,6 @@ void FloorWorker::readEmployees()
             digest = passwordDigest(password);
         }
         row[passwordColumn] = digest;
-        rows << row;
     }
     if (rows != m_keptUsers) {
         // A new employee's photo, or one the office changed, comes with this round's

@@ -32,6 +32,9 @@ public:
     ~FloorWorker() override;
 
     void begin();
+    // What each second brings: the pending punches applied, the employees read (and
+    // the tables when asked for). Public so that a benchmark can time it on its own.
+    void round();
     // A punch the screen has just written to the journal: applied now, after those
     // before it, and then the employees read.
     void take(const Punch &punch);
@@ -51,7 +54,6 @@ signals:
     void unreachable(const QString &message);
 
 private:
-    void round();
     void drain();
     void readEmployees();
     void readTables();
