@@ -26,6 +26,7 @@
 #include <QAbstractButton>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -282,6 +283,10 @@ TEST(NewWorkshop, FromAnEmptyDatabaseToTheFirstTimeLine)
     reports.emplace(dm);
     main.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+    main.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+    // The header's clock starts with the screen's first second.
+    EXPECT_TRUE(waitFor([&] { return child<QLabel>(&main, "Label3")->text() != QStringLiteral("tijd"); }, 3000));
     auto *employees = child<TileGrid>(&main, "GridUsers");
     auto *projects = child<TileGrid>(&main, "GridOrders");
     EXPECT_EQ(employees->tileCount(), 0);
