@@ -384,13 +384,17 @@ TEST(NewWorkshop, FromAnEmptyDatabaseToTheFirstTimeLine)
     press(&main, Qt::Key_F4);
     ASSERT_TRUE(floor.settles());
 
-    const SqlResult lines = database.rows(QStringLiteral("SELECT UserID, Usernaam, Ordernummer, Stop FROM `%1`.Tijdreglijn"));
+    const SqlResult lines =
+        database.rows(QStringLiteral("SELECT UserID, Usernaam, Ordernummer, Stop, CatID FROM `%1`.Tijdreglijn"));
     ASSERT_EQ(lines.rows.size(), 1);
     const QVariantList &line = lines.rows.first();
     EXPECT_EQ(line.at(0).toInt(), database.scalar(QStringLiteral("SELECT Id FROM `%1`.Users WHERE Naam = ?"), {jan}).toInt());
     EXPECT_EQ(line.at(1).toString(), jan);
     EXPECT_EQ(line.at(2).toString(), project);
     EXPECT_FALSE(line.at(3).isNull());
+    // The workshop's one category, the one --init-db made.
+    EXPECT_EQ(line.at(4).toInt(),
+              database.scalar(QStringLiteral("SELECT Id FROM `%1`.Categorie WHERE Categorie = 'Algemeen'")).toInt());
 
     // From now on the administration asks for the chosen password, and an empty
     // entry does not open it.
