@@ -360,8 +360,10 @@ TEST(NewWorkshop, FromAnEmptyDatabaseToTheFirstTimeLine)
     ASSERT_EQ(added.rows.size(), 2);
     EXPECT_EQ(added.rows.at(0).at(0).toString(), els);
     EXPECT_EQ(added.rows.at(1).at(0).toString(), jan);
+    // Each drew a password of his own at once.
     EXPECT_FALSE(added.rows.at(0).at(1).toString().isEmpty());
-    EXPECT_NE(added.rows.at(0).at(1), added.rows.at(1).at(1));
+    EXPECT_FALSE(added.rows.at(1).at(1).toString().isEmpty());
+    EXPECT_NE(added.rows.at(0).at(1).toString(), added.rows.at(1).at(1).toString());
     EXPECT_TRUE(added.rows.at(0).at(2).toByteArray().isEmpty());
     EXPECT_EQ(QImage::fromData(added.rows.at(1).at(2).toByteArray()).size(), storedPhotoSize);
     EXPECT_EQ(database.scalar(QStringLiteral("SELECT Klantnaam FROM `%1`.Tijdreg WHERE Nummer = ?"), {project}).toString(),
