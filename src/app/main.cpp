@@ -31,11 +31,11 @@ void initDatabase(const ConnectionSettings &settings, const QString &company)
     Database db(settings);
     db.open();
     applySchema(db);
-    std::printf("The tables of Tavisko are in place in database %s, at version %d.\n", qPrintable(settings.database),
+    std::printf("De tabellen van Tavisko staan in de database %s, op versie %d.\n", qPrintable(settings.database),
                 storedSchemaVersion(db));
     if (prepareNewWorkshop(db, company))
-        std::printf("A new workshop: its company and a first category are in place; add employees in the "
-                    "administration.\n");
+        std::printf("Een nieuwe werkplaats: het bedrijf en een eerste categorie staan er. Voeg de werknemers toe in "
+                    "\"Parameters en Printen\".\n");
 }
 }
 
