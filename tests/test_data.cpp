@@ -131,7 +131,11 @@ TEST_F(DbTest, AnOlderDatabaseIsRefusedUntilInitDbBringsItUpToDate)
     db.sql().exec(QStringLiteral("DROP TABLE Schemaversie"));
     db.sql().exec(QStringLiteral("ALTER TABLE Tijdreglijn DROP KEY Tijdreglijn_Werkbeurt, DROP COLUMN Werkbeurt, "
                                  "DROP COLUMN StartOffset, DROP COLUMN StopOffset, DROP KEY Tijdreglijn_CatID"));
-    db.sql().exec(QStringLiteral("ALTER TABLE Users DROP COLUMN Werkbeurt, DROP COLUMN StartOffset"));
+    db.sql().exec(
+        QStringLiteral("ALTER TABLE Users DROP COLUMN Werkbeurt, DROP COLUMN StartOffset, DROP COLUMN UitDienst, DROP COLUMN "
+                       "Fotoversie"));
+    db.sql().exec(QStringLiteral("ALTER TABLE `Default` DROP COLUMN Paswoordhash"));
+    db.sql().exec(QStringLiteral("DROP TABLE Prikken"));
     db.sql().exec(QStringLiteral(
         "INSERT INTO Users (Naam, Status, Start, Projectnummer) VALUES ('Jan', 'True', '2026-03-02 08:00:00', 'P1')"));
     db.sql().exec(QStringLiteral("INSERT INTO Tijdreglijn (UserID, Ordernummer, Tijd) VALUES (1, 'P1', 60), (1, 'P2', 90)"));
@@ -148,9 +152,12 @@ TEST_F(DbTest, AnOlderDatabaseIsRefusedUntilInitDbBringsItUpToDate)
     applySchema(db.sql());
     applySchema(db.sql()); // a second run, as by a second office PC, finds nothing to do
     EXPECT_EQ(storedSchemaVersion(db.sql()), schemaVersion);
-    EXPECT_EQ(scalar(QStringLiteral("SELECT CONCAT(Status, ' ', Start, ' ', Projectnummer, ' ', Werkbeurt IS NULL) FROM Users"))
+    // Every employee of an older database is in service.
+    EXPECT_EQ(scalar(QStringLiteral("SELECT CONCAT(Status, ' ', Start, ' ', Projectnummer, ' ', Werkbeurt IS NULL, ' ', "
+                                    "UitDienst IS NULL, ' ', Fotoversie IS NULL) FROM Users"))
                   .toString(),
-              QStringLiteral("True 2026-03-02 08:00:00 P1 1"));
+              QStringLiteral("True 2026-03-02 08:00:00 P1 1 1 1"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM Prikken")).toInt(), 0);
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM Tijdreglijn WHERE Werkbeurt IS NULL")).toInt(), 2);
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM information_schema.STATISTICS WHERE TABLE_SCHEMA = DATABASE() "
                                     "AND INDEX_NAME = 'Tijdreglijn_CatID'"))
