@@ -87,11 +87,11 @@ void run(const BenchOptions &options)
     const Summary c = summarise(screen);
     std::printf("%d employees, %d out of service, %d runs each\n", employees, outOfService, a.runs);
     std::printf("worker round, nothing changed:        median %.2f ms (%.2f-%.2f), p95 %.2f\n", a.median, a.min, a.max,
-                percentile(unchanged, 95));
+                percentile(unchanged, 0.95));
     std::printf("worker round, one employee changed:   median %.2f ms (%.2f-%.2f), p95 %.2f\n", b.median, b.min, b.max,
-                percentile(changed, 95));
+                percentile(changed, 0.95));
     std::printf("screen takes the %d rows (TUsers):   median %.2f ms (%.2f-%.2f), p95 %.2f\n", int(read.size()), c.median, c.min,
-                c.max, percentile(screen, 95));
+                c.max, percentile(screen, 0.95));
     const bool met = a.median < goalMs && b.median < goalMs && c.median < goalMs;
     std::printf("goal: each under %.0f ms: %s\n", goalMs, met ? "met" : "NOT met");
 }
