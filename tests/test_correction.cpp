@@ -446,7 +446,7 @@ TEST_F(CorrectionTest, LineThatIsGoneChangesNothingAndSaysSo)
         type(w, "EditCatId", QStringLiteral("3"));
         type(w, "Edit2", QStringLiteral("2/03/2026 17:00:00"));
         // Another office PC deletes the line while the window is open.
-        db.sql().exec(QStringLiteral("DELETE FROM Tijdreglijn WHERE id = 2"));
+        db.deleteTimeLines(QStringLiteral("id = 2"));
         click(w, "BitBtn1");
     });
     EXPECT_EQ(message, QStringLiteral("Deze lijn bestaat niet meer."));

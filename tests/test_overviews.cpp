@@ -269,7 +269,7 @@ TEST_F(OverviewTest, TotalAddsTheSecondsAndRoundsOnceToEvenHundredths)
         {{}, QStringLiteral("0")},
     };
     for (const auto &c : cases) {
-        db.sql().exec(QStringLiteral("DELETE FROM Tijdreglijn"));
+        db.sql().exec(QStringLiteral("TRUNCATE TABLE Tijdreglijn"));
         for (const QVariant &tijd : c.tijd)
             addLine(QStringLiteral("T"), 1, 1, QStringLiteral("2026-03-01 08:00:00"), QVariant(), tijd);
         list(3, {.order = QStringLiteral("T")});
@@ -338,7 +338,7 @@ TEST_F(OverviewTest, BerekenTijdWritesNothingWithoutALineWithStartAndStop)
         {noStart, noStartOrStop},
         {deleted, QStringLiteral("Deze lijn bestaat niet meer.")},
     };
-    db.sql().exec(QStringLiteral("DELETE FROM Tijdreglijn WHERE id = ?"), {deleted});
+    db.deleteTimeLines(QStringLiteral("id = ?"), {deleted});
     for (const auto &c : cases)
         EXPECT_EQ(recomputeLineTime(dm->TKopieTijdreglijn, c.line), c.reason);
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM Tijdreglijn WHERE Tijd <> 7 OR Tijd2 <> 0")).toInt(), 0);

@@ -238,7 +238,7 @@ TEST_F(ReportTest, ListTotalIsTheSummedSecondsInHoursThroughTheMask)
         {{0}, {0}, "0", ""},
     };
     for (const auto &c : cases) {
-        db.sql().exec(QStringLiteral("DELETE FROM Tijdreglijn"));
+        db.sql().exec(QStringLiteral("TRUNCATE TABLE Tijdreglijn"));
         for (int i = 0; i < c.seconds.size(); ++i)
             addLine(QStringLiteral("M%1").arg(i), QStringLiteral("K"), 1, QStringLiteral("Jan"),
                     QDateTime(QDate(2026, 3, 2), QTime(8, 0)), QDateTime(QDate(2026, 3, 2), QTime(9, 0)), c.seconds[i],

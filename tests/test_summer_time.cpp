@@ -91,7 +91,7 @@ TEST_F(RegistrationTest, AStintOverAChangeOfSummerTimeIsPaidTheTimeWorked)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
-        db.sql().exec(QStringLiteral("DELETE FROM Tijdreglijn"));
+        db.sql().exec(QStringLiteral("TRUNCATE TABLE Tijdreglijn"));
         chooseEmployee(QStringLiteral("Jan"));
         now = c.start;
         core->startRequest();
@@ -151,7 +151,7 @@ TEST_F(RegistrationTest, OverTheAutumnNightPunchesAreOrderedByTheMomentTheyWereP
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
-        db.sql().exec(QStringLiteral("DELETE FROM Tijdreglijn"));
+        db.sql().exec(QStringLiteral("TRUNCATE TABLE Tijdreglijn"));
         db.sql().exec(QStringLiteral("UPDATE Users SET Status = 'False', Start = NULL, StartOffset = NULL"));
         messages.clear();
         chooseEmployee(QStringLiteral("Jan"));

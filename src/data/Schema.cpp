@@ -138,6 +138,135 @@ const QList<Version> &laterVersions()
         {6,
          {{"Users", "UitDienst", nullptr, "ALTER TABLE `Users` ADD COLUMN `UitDienst` DATETIME NULL"},
           {"Users", "Fotoversie", nullptr, "ALTER TABLE `Users` ADD COLUMN `Fotoversie` INT NULL"}}},
+        // The time lines as a record of working time that holds up. Every change to a
+        // line after it was written, and every delete, leaves a row in its history, written
+        // by the server itself in the same transaction whoever makes the change (this
+        // program names its administrator and his reason in @tavisko_beheerder and
+        // @tavisko_reden; any other client leaves them empty, and its account says who it
+        // was). The history is never changed, and neither it nor a line is deleted before
+        // the retention period (Default.Bewaarjaren, 5 years when empty) has passed. Every
+        // new line, changed line, deleted line and history row is queued in
+        // Zegelwachtrij for sealing into the chain of hashes. The office's administrators
+        // each have a name and a password of their own.
+        {7,
+         {{"Tijdreglijnhistoriek", nullptr, nullptr,
+           "CREATE TABLE IF NOT EXISTS `Tijdreglijnhistoriek` ("
+           "`Id` BIGINT NOT NULL AUTO_INCREMENT, "
+           "`LijnId` INT NOT NULL, "
+           "`Soort` VARCHAR(12) NOT NULL, "
+           "`Oud` LONGTEXT NULL, "
+           "`Nieuw` LONGTEXT NULL, "
+           "`Tijdstip` DATETIME(6) NOT NULL, "
+           "`Beheerder` VARCHAR(50) NULL, "
+           "`Account` VARCHAR(141) NOT NULL, "
+           "`Reden` VARCHAR(250) NULL, "
+           "PRIMARY KEY (`Id`), "
+           "KEY `Tijdreglijnhistoriek_LijnId` (`LijnId`), "
+           "KEY `Tijdreglijnhistoriek_Tijdstip` (`Tijdstip`)"
+           ") ENGINE=InnoDB DEFAULT CHARSET=utf8mb4"},
+          {"Zegelwachtrij", nullptr, nullptr,
+           "CREATE TABLE IF NOT EXISTS `Zegelwachtrij` ("
+           "`Id` BIGINT NOT NULL AUTO_INCREMENT, "
+           "`Tabel` VARCHAR(30) NOT NULL, "
+           "`RijId` BIGINT NOT NULL, "
+           "PRIMARY KEY (`Id`)"
+           ") ENGINE=InnoDB DEFAULT CHARSET=utf8mb4"},
+          {"Beheerders", nullptr, nullptr,
+           "CREATE TABLE IF NOT EXISTS `Beheerders` ("
+           "`Id` INT NOT NULL AUTO_INCREMENT, "
+           "`Naam` VARCHAR(50) NOT NULL, "
+           "`Paswoordhash` VARCHAR(255) NOT NULL, "
+           "`UitDienst` DATETIME NULL, "
+           "`Aangemaakt` DATETIME NULL, "
+           "PRIMARY KEY (`Id`)"
+           ") ENGINE=InnoDB DEFAULT CHARSET=utf8mb4"},
+          {"Default", "Bewaarjaren", nullptr, "ALTER TABLE `Default` ADD COLUMN `Bewaarjaren` INT NULL"},
+          {"Tijdreglijn", nullptr, nullptr,
+           "CREATE TRIGGER IF NOT EXISTS `Tijdreglijn_nieuw` AFTER INSERT ON `Tijdreglijn` FOR EACH ROW "
+           "INSERT INTO `Zegelwachtrij` (`Tabel`, `RijId`) VALUES ('Tijdreglijn', NEW.`id`)"},
+          {"Tijdreglijn", nullptr, nullptr,
+           "CREATE TRIGGER IF NOT EXISTS `Tijdreglijn_gewijzigd` AFTER UPDATE ON `Tijdreglijn` FOR EACH ROW BEGIN "
+           "DECLARE oud LONGTEXT DEFAULT '{}'; "
+           "DECLARE nieuw LONGTEXT DEFAULT '{}'; "
+           "IF NOT (OLD.`id` <=> NEW.`id`) THEN SET oud = JSON_INSERT(oud, '$.id', OLD.`id`), "
+           "nieuw = JSON_INSERT(nieuw, '$.id', NEW.`id`); END IF; "
+           "IF NOT (OLD.`Ordernummer` <=> NEW.`Ordernummer`) THEN SET oud = JSON_INSERT(oud, '$.Ordernummer', OLD.`Ordernummer`), "
+           "nieuw = JSON_INSERT(nieuw, '$.Ordernummer', NEW.`Ordernummer`); END IF; "
+           "IF NOT (OLD.`CatID` <=> NEW.`CatID`) THEN SET oud = JSON_INSERT(oud, '$.CatID', OLD.`CatID`), "
+           "nieuw = JSON_INSERT(nieuw, '$.CatID', NEW.`CatID`); END IF; "
+           "IF NOT (OLD.`UserID` <=> NEW.`UserID`) THEN SET oud = JSON_INSERT(oud, '$.UserID', OLD.`UserID`), "
+           "nieuw = JSON_INSERT(nieuw, '$.UserID', NEW.`UserID`); END IF; "
+           "IF NOT (OLD.`Usernaam` <=> NEW.`Usernaam`) THEN SET oud = JSON_INSERT(oud, '$.Usernaam', OLD.`Usernaam`), "
+           "nieuw = JSON_INSERT(nieuw, '$.Usernaam', NEW.`Usernaam`); END IF; "
+           "IF NOT (OLD.`Klantnaam` <=> NEW.`Klantnaam`) THEN SET oud = JSON_INSERT(oud, '$.Klantnaam', OLD.`Klantnaam`), "
+           "nieuw = JSON_INSERT(nieuw, '$.Klantnaam', NEW.`Klantnaam`); END IF; "
+           "IF NOT (OLD.`Chassisnummer` <=> NEW.`Chassisnummer`) THEN SET oud = JSON_INSERT(oud, '$.Chassisnummer', OLD.`Chassisnummer`), "
+           "nieuw = JSON_INSERT(nieuw, '$.Chassisnummer', NEW.`Chassisnummer`); END IF; "
+           "IF NOT (OLD.`Start` <=> NEW.`Start`) THEN SET oud = JSON_INSERT(oud, '$.Start', OLD.`Start`), "
+           "nieuw = JSON_INSERT(nieuw, '$.Start', NEW.`Start`); END IF; "
+           "IF NOT (OLD.`Stop` <=> NEW.`Stop`) THEN SET oud = JSON_INSERT(oud, '$.Stop', OLD.`Stop`), "
+           "nieuw = JSON_INSERT(nieuw, '$.Stop', NEW.`Stop`); END IF; "
+           "IF NOT (OLD.`Artikelnummer` <=> NEW.`Artikelnummer`) THEN SET oud = JSON_INSERT(oud, '$.Artikelnummer', OLD.`Artikelnummer`), "
+           "nieuw = JSON_INSERT(nieuw, '$.Artikelnummer', NEW.`Artikelnummer`); END IF; "
+           "IF NOT (OLD.`Tijd` <=> NEW.`Tijd`) THEN SET oud = JSON_INSERT(oud, '$.Tijd', OLD.`Tijd`), "
+           "nieuw = JSON_INSERT(nieuw, '$.Tijd', NEW.`Tijd`); END IF; "
+           "IF NOT (OLD.`Tijd2` <=> NEW.`Tijd2`) THEN SET oud = JSON_INSERT(oud, '$.Tijd2', OLD.`Tijd2`), "
+           "nieuw = JSON_INSERT(nieuw, '$.Tijd2', NEW.`Tijd2`); END IF; "
+           "IF NOT (OLD.`Werkbeurt` <=> NEW.`Werkbeurt`) THEN SET oud = JSON_INSERT(oud, '$.Werkbeurt', OLD.`Werkbeurt`), "
+           "nieuw = JSON_INSERT(nieuw, '$.Werkbeurt', NEW.`Werkbeurt`); END IF; "
+           "IF NOT (OLD.`StartOffset` <=> NEW.`StartOffset`) THEN SET oud = JSON_INSERT(oud, '$.StartOffset', OLD.`StartOffset`), "
+           "nieuw = JSON_INSERT(nieuw, '$.StartOffset', NEW.`StartOffset`); END IF; "
+           "IF NOT (OLD.`StopOffset` <=> NEW.`StopOffset`) THEN SET oud = JSON_INSERT(oud, '$.StopOffset', OLD.`StopOffset`), "
+           "nieuw = JSON_INSERT(nieuw, '$.StopOffset', NEW.`StopOffset`); END IF; "
+           "IF oud <> '{}' THEN "
+           "INSERT INTO `Tijdreglijnhistoriek` (`LijnId`, `Soort`, `Oud`, `Nieuw`, `Tijdstip`, `Beheerder`, `Account`, `Reden`) "
+           "VALUES (OLD.`id`, 'gewijzigd', oud, nieuw, NOW(6), @tavisko_beheerder, USER(), @tavisko_reden); "
+           "INSERT INTO `Zegelwachtrij` (`Tabel`, `RijId`) VALUES ('Tijdreglijn', OLD.`id`); "
+           "IF NEW.`id` <> OLD.`id` THEN INSERT INTO `Zegelwachtrij` (`Tabel`, `RijId`) VALUES ('Tijdreglijn', NEW.`id`); END IF; "
+           "END IF; "
+           "END"},
+          {"Tijdreglijn", nullptr, nullptr,
+           "CREATE TRIGGER IF NOT EXISTS `Tijdreglijn_bewaartermijn` BEFORE DELETE ON `Tijdreglijn` FOR EACH ROW BEGIN "
+           "DECLARE jaren INT; "
+           "DECLARE reden VARCHAR(128); "
+           "SELECT COALESCE(MAX(`Bewaarjaren`), 5) INTO jaren FROM `Default`; "
+           "IF COALESCE(OLD.`Stop`, OLD.`Start`, NOW()) > NOW() - INTERVAL jaren YEAR THEN "
+           "SET reden = CONCAT('Tijdlijn ', OLD.`id`, ' is jonger dan de bewaartermijn van ', jaren, "
+           "' jaar en blijft bewaard.'); "
+           "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = reden; "
+           "END IF; "
+           "END"},
+          {"Tijdreglijn", nullptr, nullptr,
+           "CREATE TRIGGER IF NOT EXISTS `Tijdreglijn_verwijderd` AFTER DELETE ON `Tijdreglijn` FOR EACH ROW BEGIN "
+           "INSERT INTO `Tijdreglijnhistoriek` (`LijnId`, `Soort`, `Oud`, `Nieuw`, `Tijdstip`, `Beheerder`, `Account`, `Reden`) "
+           "VALUES (OLD.`id`, 'verwijderd', JSON_OBJECT("
+           "'id', OLD.`id`, 'Ordernummer', OLD.`Ordernummer`, 'CatID', OLD.`CatID`, "
+           "'UserID', OLD.`UserID`, 'Usernaam', OLD.`Usernaam`, 'Klantnaam', OLD.`Klantnaam`, "
+           "'Chassisnummer', OLD.`Chassisnummer`, 'Start', OLD.`Start`, 'Stop', OLD.`Stop`, "
+           "'Artikelnummer', OLD.`Artikelnummer`, 'Tijd', OLD.`Tijd`, 'Tijd2', OLD.`Tijd2`, "
+           "'Werkbeurt', OLD.`Werkbeurt`, 'StartOffset', OLD.`StartOffset`, "
+           "'StopOffset', OLD.`StopOffset`"
+           "), NULL, NOW(6), @tavisko_beheerder, USER(), @tavisko_reden); "
+           "INSERT INTO `Zegelwachtrij` (`Tabel`, `RijId`) VALUES ('Tijdreglijn', OLD.`id`); "
+           "END"},
+          {"Tijdreglijnhistoriek", nullptr, nullptr,
+           "CREATE TRIGGER IF NOT EXISTS `Tijdreglijnhistoriek_nieuw` AFTER INSERT ON `Tijdreglijnhistoriek` FOR EACH ROW "
+           "INSERT INTO `Zegelwachtrij` (`Tabel`, `RijId`) VALUES ('Tijdreglijnhistoriek', NEW.`Id`)"},
+          {"Tijdreglijnhistoriek", nullptr, nullptr,
+           "CREATE TRIGGER IF NOT EXISTS `Tijdreglijnhistoriek_vast` BEFORE UPDATE ON `Tijdreglijnhistoriek` FOR EACH ROW "
+           "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'De historiek van de tijdlijnen wordt nooit gewijzigd.'"},
+          {"Tijdreglijnhistoriek", nullptr, nullptr,
+           "CREATE TRIGGER IF NOT EXISTS `Tijdreglijnhistoriek_bewaartermijn` BEFORE DELETE ON `Tijdreglijnhistoriek` "
+           "FOR EACH ROW BEGIN "
+           "DECLARE jaren INT; "
+           "SELECT COALESCE(MAX(`Bewaarjaren`), 5) INTO jaren FROM `Default`; "
+           "IF OLD.`Tijdstip` > NOW() - INTERVAL jaren YEAR THEN "
+           "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'De historiek van de tijdlijnen blijft de bewaartermijn lang bewaard.'; "
+           "END IF; "
+           "END"},
+          {"Tijdreglijnhistoriek", nullptr, nullptr,
+           "CREATE TRIGGER IF NOT EXISTS `Tijdreglijnhistoriek_verwijderd` AFTER DELETE ON `Tijdreglijnhistoriek` FOR EACH ROW "
+           "INSERT INTO `Zegelwachtrij` (`Tabel`, `RijId`) VALUES ('Tijdreglijnhistoriek', OLD.`Id`)"}}},
     };
     return versions;
 }

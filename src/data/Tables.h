@@ -135,6 +135,8 @@ inline const QString AantalWerkfiches = QStringLiteral("AantalWerkfiches");
 inline const QString InterneWerken = QStringLiteral("InterneWerken");
 inline const QString ProjectKlaar = QStringLiteral("ProjectKlaar");
 inline const QString Paswoordhash = QStringLiteral("Paswoordhash");
+// How many years time lines and their history are kept; empty: five.
+inline const QString Bewaarjaren = QStringLiteral("Bewaarjaren");
 }
 
 namespace PartsField {
