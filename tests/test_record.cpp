@@ -1,6 +1,7 @@
 // The time lines as a record: the server itself keeps the history of every change
 // made after a line was written, whoever makes it, keeps lines and history for the
 // retention period, and queues every row for sealing.
+#include "data/Punches.h"
 #include "data/Record.h"
 #include "db/DbError.h"
 #include "support/TestDatabase.h"
@@ -150,4 +151,36 @@ TEST_F(RecordTest, LinesAndHistoryAreKeptForTheRetentionPeriod)
     EXPECT_THROW(db.sql().exec(QStringLiteral("DELETE FROM Tijdreglijnhistoriek")), DbError);
     EXPECT_EQ(history().size(), 1);
     EXPECT_EQ(history()[0].reason, QString());
+}
+
+// An article booked on the floor after its stint was stopped elsewhere lands on the
+// stint's line: a change the history tells apart from the office's corrections.
+TEST_F(RecordTest, ABookingAfterTheStopIsKeptWithItsOwnReason)
+{
+    db.sql().exec(QStringLiteral("INSERT INTO Users (Id, Naam, Status) VALUES (7, 'Els', 'False')"));
+    Punches floor(db.sql(), QStringLiteral("test"));
+    Punch start;
+    start.id = Punch::newId();
+    start.pressed = QDateTime(QDate(2026, 3, 2), QTime(8, 0));
+    start.userId = 7;
+    start.projectnummer = QStringLiteral("P9");
+    start.werkbeurt = QStringLiteral("beurt-1");
+    ASSERT_EQ(floor.apply(start).outcome, PunchOutcome::Applied);
+    Punch stop = start;
+    stop.id = Punch::newId();
+    stop.kind = PunchKind::Stop;
+    stop.pressed = start.pressed.addSecs(3600);
+    stop.seen = StintRef{7, start.werkbeurt, start.pressed};
+    ASSERT_EQ(floor.apply(stop).outcome, PunchOutcome::Applied);
+    EXPECT_TRUE(history().isEmpty());
+
+    Punch booking = stop;
+    booking.id = Punch::newId();
+    booking.kind = PunchKind::Booking;
+    booking.articles = QStringLiteral("BOUT-1 x 2");
+    ASSERT_EQ(floor.apply(booking).outcome, PunchOutcome::Applied);
+    const QList<Change> changes = history();
+    ASSERT_EQ(changes.size(), 1);
+    EXPECT_EQ(changes[0].reason, QStringLiteral("Geboekt na de stop"));
+    EXPECT_TRUE(changes[0].after.value(QStringLiteral("Artikelnummer")).toString().contains(QStringLiteral("BOUT-1")));
 }
