@@ -277,27 +277,6 @@ protected:
         QTest::keyClick(QApplication::focusWidget(), key);
         QCoreApplication::processEvents();
     }
-    // Runs act and returns the text of every message box it opens, each answered with
-    // Yes where it asks, else with its OK.
-    static QStringList boxesDuring(const std::function<void()> &act)
-    {
-        QStringList texts;
-        QPointer<QTimer> watch;
-        std::function<void()> arm = [&] {
-            watch = whenModalOpens<QMessageBox>([&](QMessageBox *box) {
-                texts << box->text();
-                arm();
-                if (QAbstractButton *yes = box->button(QMessageBox::Yes))
-                    yes->click();
-                else
-                    box->accept();
-            });
-        };
-        arm();
-        act();
-        delete watch;
-        return texts;
-    }
     void clickNavigator(const char *navigator, NavButton button)
     {
         QAbstractButton *b = child<DbNavigator>(window.get(), navigator)->button(button);
@@ -585,7 +564,7 @@ TEST_F(ParametersTest, SavingARecordAnotherPcDeletedSaysSoAndShowsWhatIsStored)
     typeKeys(QStringLiteral("Spuitwerk"));
     press(Qt::Key_Return);
     db.sql().exec(QStringLiteral("DELETE FROM Categorie WHERE Id = 1"));
-    EXPECT_EQ(boxesDuring([] { press(Qt::Key_Down); }), QStringList{QStringLiteral("Dit record bestaat niet meer.")});
+    EXPECT_EQ(messageBoxesDuring([] { press(Qt::Key_Down); }), QStringList{QStringLiteral("Dit record bestaat niet meer.")});
     EXPECT_EQ(dm->TKopieCategorie.state(), TableDataset::State::Browse);
     ASSERT_EQ(grid->model()->rowCount(), 1);
     EXPECT_EQ(grid->model()->index(0, 1).data().toString(), QStringLiteral("Onderhoud"));
@@ -594,7 +573,7 @@ TEST_F(ParametersTest, SavingARecordAnotherPcDeletedSaysSoAndShowsWhatIsStored)
     showTab("TSProjecten");
     retype("DBEdit9", QStringLiteral("Garage Claes"));
     db.sql().exec(QStringLiteral("DELETE FROM Tijdreg WHERE Nummer = 'P1'"));
-    EXPECT_EQ(boxesDuring([this] { clickNavigator("DBNavigator6", NavButton::Post); }),
+    EXPECT_EQ(messageBoxesDuring([this] { clickNavigator("DBNavigator6", NavButton::Post); }),
               QStringList{QStringLiteral("Dit record bestaat niet meer.")});
     EXPECT_EQ(dm->TTijdreg.state(), TableDataset::State::Browse);
     EXPECT_EQ(child<QLineEdit>(window.get(), "DBEdit7")->text(), QStringLiteral("P2"));
@@ -621,7 +600,7 @@ TEST_F(ParametersTest, SavingARecordAnotherPcDeletedSaysSoAndShowsWhatIsStored)
         dm->TDefault.refresh();
         dm->TDefault.last();
         db.sql().exec(QStringLiteral("DELETE FROM `Default` WHERE Id = ?"), {dm->TDefault.currentKey()});
-        EXPECT_EQ(boxesDuring(setting.save), QStringList{QStringLiteral("Dit record bestaat niet meer.")});
+        EXPECT_EQ(messageBoxesDuring(setting.save), QStringList{QStringLiteral("Dit record bestaat niet meer.")});
         EXPECT_EQ(dm->TDefault.state(), TableDataset::State::Browse);
         EXPECT_EQ(dm->TDefault.rowCount(), 1);
     }
@@ -676,7 +655,7 @@ TEST_F(ParametersTest, WhatIsStillInUseAndTheDefaultsAreNotDeleted)
         SCOPED_TRACE(c.key.toString().toStdString());
         showTab(c.tab);
         ASSERT_TRUE(c.dataset->locate(QString::fromLatin1(c.keyField), c.key));
-        const QStringList boxes = boxesDuring([&] { clickNavigator(c.navigator, NavButton::Delete); });
+        const QStringList boxes = messageBoxesDuring([&] { clickNavigator(c.navigator, NavButton::Delete); });
         if (c.refusal)
             EXPECT_EQ(boxes, QStringList{QString::fromUtf8(c.refusal)});
         else
@@ -732,7 +711,7 @@ TEST_F(ParametersTest, ExportWithoutAListSaysSoAndAFileNameGetsItsCsvSuffix)
         ADD_FAILURE() << "a file was asked for without a list";
         dialog->reject();
     });
-    EXPECT_EQ(boxesDuring([this] { click("BtnExporteren"); }),
+    EXPECT_EQ(messageBoxesDuring([this] { click("BtnExporteren"); }),
               QStringList{QStringLiteral("Er is nog geen lijst gemaakt om te exporteren.")});
     delete noDialog;
 
@@ -750,7 +729,7 @@ TEST_F(ParametersTest, ExportWithoutAListSaysSoAndAFileNameGetsItsCsvSuffix)
             name->setText(typed);
             QTest::keyClick(name, Qt::Key_Return);
         });
-        return boxesDuring([this] { click("BtnExporteren"); });
+        return messageBoxesDuring([this] { click("BtnExporteren"); });
     };
     EXPECT_EQ(exportAs(), QStringList());
     EXPECT_FALSE(QFile::exists(typed));
@@ -879,7 +858,7 @@ TEST_F(ParametersTest, SetAsidePunchesTabListsOnlyTheSetAsideOnesNewestFirst)
 
     // A failed read says why, and does not say that nothing was set aside.
     db.sql().exec(QStringLiteral("DROP TABLE Prikken"));
-    const QStringList boxes = boxesDuring([this] { click("BtnVernieuwen"); });
+    const QStringList boxes = messageBoxesDuring([this] { click("BtnVernieuwen"); });
     ASSERT_EQ(boxes.size(), 1);
     EXPECT_TRUE(boxes.first().contains(QStringLiteral("Prikken"))) << qPrintable(boxes.first());
     EXPECT_FALSE(none->isVisible());
