@@ -244,10 +244,11 @@ TEST_F(AdministratorsTest, AWriteWaitsForAnotherPcAndChecksWhatItWrote)
             office.open();
             second = addAdministrator(office, QStringLiteral("piet"), QStringLiteral("piet34"));
         });
+        // The second PC's write waits on the server for the defaults record.
         ASSERT_TRUE(waitFor(
             [&] {
-                return scalar(QStringLiteral("SELECT COUNT(*) FROM information_schema.INNODB_TRX "
-                                             "WHERE trx_state = 'LOCK WAIT'"))
+                return scalar(QStringLiteral("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE COMMAND = 'Query' "
+                                             "AND INFO LIKE '%FROM `Default`%FOR UPDATE'"))
                            .toInt()
                     > 0;
             },
@@ -294,6 +295,7 @@ protected:
         auto *box = child<QLineEdit>(window, name);
         box->setFocus();
         box->selectAll();
+        QTest::keyClick(box, Qt::Key_Backspace);
         QTest::keyClicks(box, text);
     }
     // Runs act and returns the text of every message box it opens, each answered with
