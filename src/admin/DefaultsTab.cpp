@@ -37,7 +37,9 @@ const QString projectReadyByAdmin = QStringLiteral("admin");
 const QString projectReadyByUser = QStringLiteral("user");
 
 // Belgian social documents, time records among them, are kept five years: less is
-// never stored. More than a century is no period the server can count back from now.
+// never stored. A period reaching back before the year 0 gives the server's retention
+// triggers no date to compare with, and they would then let every delete through: a
+// century is the most stored.
 constexpr int fewestRetentionYears = 5;
 constexpr int mostRetentionYears = 100;
 
