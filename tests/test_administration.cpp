@@ -5,6 +5,7 @@
 #include "admin/SetAsideTab.h"
 #include "app/Look.h"
 #include "data/AdminPassword.h"
+#include "data/Administrators.h"
 #include "data/Dm.h"
 #include "reports/ReportPages.h"
 #include "support/Modal.h"
@@ -102,8 +103,10 @@ TEST_F(AdministrationTest, PromptAcceptsOnlyTheStoredPasswordExactly)
     };
     open();
     for (const auto &c : cases) {
-        db.sql().exec(QStringLiteral("UPDATE `Default` SET A1_15 = ?"), {c.stored});
-        dm->TDefault.refresh();
+        // Each case as a workshop that kept its one password in plain text, before
+        // there were named administrators.
+        db.sql().exec(QStringLiteral("DELETE FROM Beheerders"));
+        db.sql().exec(QStringLiteral("UPDATE `Default` SET A1_15 = ?, Paswoordhash = NULL"), {c.stored});
         QStringList messages;
         QPointer<QTimer> answer;
         const auto answerMessage = [&] {
@@ -112,7 +115,7 @@ TEST_F(AdministrationTest, PromptAcceptsOnlyTheStoredPasswordExactly)
                 box->accept();
             });
         };
-        TFormPAS prompt(dm->TDefault);
+        TFormPAS prompt([this](const QString &typed) { return identifyAdministrator(dm->mySQLDatabase1, typed).has_value(); });
         const int result = useModally(prompt, [&](QWidget *w) {
             auto *entry = child<QLineEdit>(w, "Edit1");
             answerMessage();
@@ -143,7 +146,11 @@ TEST_F(AdministrationTest, PromptAcceptsOnlyTheStoredPasswordExactly)
 TEST_F(AdministrationTest, EscCancelsWithoutAnyCheck)
 {
     open(QStringLiteral("x"));
-    TFormPAS prompt(dm->TDefault);
+    bool checked = false;
+    TFormPAS prompt([&checked](const QString &) {
+        checked = true;
+        return true;
+    });
     QStringList messages;
     const QPointer<QTimer> answer = whenModalOpens<QMessageBox>([&](QMessageBox *box) {
         messages << box->text();
@@ -156,6 +163,7 @@ TEST_F(AdministrationTest, EscCancelsWithoutAnyCheck)
     delete answer;
     EXPECT_EQ(result, QDialog::Rejected);
     EXPECT_TRUE(messages.isEmpty());
+    EXPECT_FALSE(checked);
 }
 
 // A password an older version stored in plain text opens the administration once more
@@ -166,7 +174,7 @@ TEST_F(AdministrationTest, MenuOpensTheAdministrationOnlyAfterTheRightPassword)
     open();
     int opened = 0;
     TestFloor floor(db.settings());
-    TFrmMain main(*dm, *floor, [&opened](QWidget *) { ++opened; });
+    TFrmMain main(*dm, *floor, [&opened](QWidget *, const Administrator &) { ++opened; });
     main.show();
     QAction *menu = parametersMenu(main);
     ASSERT_TRUE(menu);
@@ -198,7 +206,7 @@ TEST_F(AdministrationTest, TheFirstEntryChoosesThePasswordTwiceAndStoresOnlyItsH
     open(QString());
     int opened = 0;
     TestFloor floor(db.settings());
-    TFrmMain main(*dm, *floor, [&opened](QWidget *) { ++opened; });
+    TFrmMain main(*dm, *floor, [&opened](QWidget *, const Administrator &) { ++opened; });
     main.show();
     QStringList messages;
     whenModalOpens<AdminPasswordDialog>([&messages](AdminPasswordDialog *dialog) {
@@ -363,10 +371,13 @@ TEST_F(ParametersTest, EachSettingShowsWhatIsStoredAndStoresWhatItShows)
     EXPECT_EQ(stored("ProjectKlaar").toString(), QStringLiteral("admin"));
 }
 
-// "Paswoord wijzigen" takes the current password before the new one, typed twice; only
-// the new one's hash is stored, and the field beside it shows nothing readable.
+// "Paswoord wijzigen" takes the signed-in administrator's current password before the
+// new one, typed twice; only the new one's hash is stored, and the field older
+// versions read shows nothing readable.
 TEST_F(ParametersTest, ThePasswordIsChangedOnTheDefaultsTabAfterTheCurrentOne)
 {
+    // The workshop's password of before makes the first administrator, who changes it.
+    window->signIn(*identifyAdministrator(dm->mySQLDatabase1, QStringLiteral("1234")));
     showTab("TabSheet1");
     EXPECT_EQ(child<QLineEdit>(window.get(), "DBEdit3")->echoMode(), QLineEdit::Password);
     QStringList messages;
@@ -395,8 +406,8 @@ TEST_F(ParametersTest, ThePasswordIsChangedOnTheDefaultsTabAfterTheCurrentOne)
         messages,
         (QStringList{QStringLiteral("Het huidige paswoord klopt niet."), QStringLiteral("Het nieuwe paswoord is bewaard.")}));
     EXPECT_TRUE(adminPasswordHashMatches(stored("Paswoordhash").toString(), QStringLiteral("nieuw12")));
-    EXPECT_TRUE(adminPasswordMatches(dm->TDefault, QStringLiteral("nieuw12")));
-    EXPECT_FALSE(adminPasswordMatches(dm->TDefault, QStringLiteral("1234")));
+    EXPECT_EQ(identifyAdministrator(dm->mySQLDatabase1, QStringLiteral("nieuw12"))->name, QStringLiteral("Beheerder"));
+    EXPECT_FALSE(identifyAdministrator(dm->mySQLDatabase1, QStringLiteral("1234")));
 }
 
 TEST_F(ParametersTest, LeavingTheProjectsTabSavesTheProjectAndTheEmployeesTabWarns)

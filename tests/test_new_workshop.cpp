@@ -256,7 +256,7 @@ TEST(NewWorkshop, FromAnEmptyDatabaseToTheFirstTimeLine)
     TestFloor floor(install.settings());
     std::optional<ReportPages> reports;
     int administrations = 0;
-    TFrmMain main(dm, *floor, [&](QWidget *parent) {
+    TFrmMain main(dm, *floor, [&](QWidget *parent, const Administrator &) {
         ++administrations;
         dm.open();
         TFrmParameters administration(dm, *reports, parent);

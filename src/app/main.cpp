@@ -103,12 +103,13 @@ int main(int argc, char *argv[])
     const QuitOnSignal quitOnSignal;
     // The report pages come after the main screen and live until the end.
     std::optional<ReportPages> reports;
-    TFrmMain main(*dm, *floor, [&dm, &reports](QWidget *parent) {
+    TFrmMain main(*dm, *floor, [&dm, &reports](QWidget *parent, const Administrator &signedIn) {
         {
             const BusyPointer busy;
             dm->open();
         }
         TFrmParameters administration(*dm, *reports, parent);
+        administration.signIn(signedIn);
         administration.exec();
     });
     reports.emplace(*dm);
