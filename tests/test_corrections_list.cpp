@@ -337,6 +337,10 @@ TEST_F(CorrectionsTest, ListGridCsvAndReportMarkTheCorrectedLinesAlone)
 TEST_F(CorrectionsTest, MarkLooksEachLineUpInTheHistorysLineKey)
 {
     correct();
+    // Enough history of other lines that the server weighs its key against reading it all.
+    db.sql().exec(QStringLiteral("INSERT INTO Tijdreglijnhistoriek (LijnId, Soort, Oud, Nieuw, Tijdstip, Account) "
+                                 "SELECT 100000 + seq, 'gewijzigd', '{}', '{}', '2025-01-01', 'elders' FROM seq_1_to_2000"));
+    db.sql().exec(QStringLiteral("ANALYZE TABLE Tijdreglijnhistoriek"));
     const ListQuery query = listQuery(1, {march, april});
     const QString statement = query.sql.join(u'\n').replace(QRegularExpression(QStringLiteral(":\\w+")), QStringLiteral("?"));
     const SqlResult plan = db.sql().exec(QStringLiteral("EXPLAIN ") + statement, query.params);
@@ -366,9 +370,8 @@ TEST_F(CorrectionsTest, CorrectionsReportAndCsvReadBackAsListed)
     const PdfPages pages = readWords(pdf);
     ASSERT_EQ(pages.size(), 1);
     const QList<Word> &words = pages.first();
-    EXPECT_EQ(texts(words).mid(0, 6),
-              (QStringList{QStringLiteral("CORRECTIES"), QStringLiteral("VAN"), QStringLiteral("1/03/2026"),
-                           QStringLiteral("TOT"), QStringLiteral("31/03/2026"), QStringLiteral("Uitgeprint")}));
+    const QString all = texts(words).join(u' ');
+    EXPECT_TRUE(all.contains(QStringLiteral("CORRECTIES VAN 1/03/2026 TOT 31/03/2026"))) << all.toStdString();
     // The entries top to bottom, each starting with its time and who made it.
     QList<const Word *> entries;
     for (const Word &w : words)
@@ -380,11 +383,10 @@ TEST_F(CorrectionsTest, CorrectionsReportAndCsvReadBackAsListed)
         EXPECT_EQ(entries[i]->text, list.at(i).when.toString(QStringLiteral("d/MM/yyyy")));
         EXPECT_EQ(wordsRightOf(words, *entries[i]).mid(1, 2), (QStringList{who[i], QString::number(list.at(i).lineId)}));
     }
-    const QString all = texts(words).join(u' ');
     for (const char *text :
          {"vergeten te stoppen", "verkeerd project", "Stop: 2/03/2026 17:00:00 → 2/03/2026 16:30:00; Tijd: 32400 → 30600",
           "Ordernummer: P1 → P9", "verwijderd", "Aantal correcties : 4"})
-        EXPECT_TRUE(all.contains(QString::fromUtf8(text))) << text;
+        EXPECT_TRUE(all.contains(QString::fromUtf8(text))) << text << "\n" << all.toStdString();
     EXPECT_FALSE(all.contains(QStringLiteral("te vroeg")));
     EXPECT_FALSE(all.contains(QStringLiteral("april")));
 

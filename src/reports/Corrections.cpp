@@ -166,9 +166,9 @@ public:
             return c.employee;
         if (column == Column::reason)
             return c.reason;
-        // One change under another, each wrapped where it is too long.
+        // Wrapped where it is too long: a delete names many values.
         if (column == Column::change)
-            return c.changes.join(u'\n');
+            return c.changeText();
         if (column == Column::one)
             return 1;
         return {};

@@ -52,7 +52,8 @@ QString correctionsStatement();
 QList<Correction> readCorrections(Database &db, const QString &begin, const QString &end);
 
 // The printed list "Correcties": a landscape A4 page header with the period, one entry
-// per correction (its line, who, when and why on top, its changes under them) and
+// per correction (its line, who, when and why on top, its changes under them, wrapped
+// over up to three lines) and
 // their number at the end. Value type; holds its own copy of the list it prints.
 class CorrectionsReport {
 public:
