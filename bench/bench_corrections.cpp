@@ -1,6 +1,7 @@
 // The corrections of time lines in the office: the list "Correcties" of a year holding
-// 10,000 corrections, read and put into words, against its bare statement read value by
-// value (goal: within 1.5 times); its printed report laid out; and the overviews list of
+// 10,000 corrections, read, against its bare statement read value by value (goal:
+// within 1.5 times); every correction put into words, as the report and the export do
+// it; the report laid out and the CSV written; and the overviews list of
 // that year with the mark of corrected lines against the same list as it was made
 // before the mark. A year of time lines (200 employees, four stints a day: 292,000
 // lines, 2019) is seeded in bulk, and the history rows straight into their table: nine in
@@ -23,6 +24,7 @@
 #include <QScopeGuard>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QTemporaryDir>
 
 #include <cstdio>
 
@@ -103,7 +105,7 @@ void run(const BenchOptions &options)
                    int columns = 0;
                    db.select(
                        correctionsStatement(), {yearBegin, yearEnd},
-                       [&](const QSqlRecord &record, int) { columns = record.count(); },
+                       [&](const QSqlRecord &fields, int) { columns = fields.count(); },
                        [&](const QSqlQuery &row) {
                            for (int c = 0; c < columns; ++c)
                                row.value(c);
@@ -115,13 +117,35 @@ void run(const BenchOptions &options)
                }});
     if (count != corrections || bareRows != corrections)
         throw std::runtime_error("the year does not hold the corrections seeded");
-    const CorrectionsReport report(readCorrections(db, yearBegin, yearEnd), QDate(2019, 1, 1), QDate(2019, 12, 31));
-    alternate(3, 1, {[&](bool record) {
-                  const auto start = Stopwatch::now();
-                  pages = int(report.layout().pages.size());
-                  if (record)
-                      laidOut << msSince(start);
-              }});
+    const QList<Correction> year = readCorrections(db, yearBegin, yearEnd);
+    const CorrectionsReport report(year, QDate(2019, 1, 1), QDate(2019, 12, 31));
+    const QTemporaryDir folder;
+    const QString csv = folder.filePath(QStringLiteral("correcties.csv"));
+    QList<double> worded, exported;
+    alternate(5, 1,
+              {[&](bool record) {
+                   const auto start = Stopwatch::now();
+                   qsizetype characters = 0;
+                   for (const Correction &c : year)
+                       characters += c.changeText().size();
+                   if (record)
+                       worded << msSince(start);
+                   if (characters == 0)
+                       throw std::runtime_error("no words");
+               },
+               [&](bool record) {
+                   const auto start = Stopwatch::now();
+                   pages = int(report.layout().pages.size());
+                   if (record)
+                       laidOut << msSince(start);
+               },
+               [&](bool record) {
+                   const auto start = Stopwatch::now();
+                   if (const std::optional<QString> failed = exportCorrectionsCsv(year, csv))
+                       throw std::runtime_error(failed->toStdString());
+                   if (record)
+                       exported << msSince(start);
+               }});
 
     // The year's overviews list with its mark against the list without it, each read
     // into a dataset as the tab reads it.
@@ -156,11 +180,13 @@ void run(const BenchOptions &options)
     const Summary e = summarise(unmarkedMs);
     std::printf("Correcties of %s to %s: %lld corrections\n", qPrintable(yearBegin), qPrintable(yearEnd),
                 static_cast<long long>(count));
-    std::printf("  list read and put into words:   %s ms (%d runs)\n", qPrintable(figure(a)), a.runs);
+    std::printf("  list read:                      %s ms (%d runs)\n", qPrintable(figure(a)), a.runs);
     std::printf("  bare statement, every value:    %s ms\n", qPrintable(figure(b)));
     std::printf("  ratio %s, goal within %.1fx: %s\n", qPrintable(ratio(a.median / b.median)), goalRatio,
                 qPrintable(met(a.median <= goalRatio * b.median)));
+    std::printf("  every correction into words:    %s ms\n", qPrintable(figure(summarise(worded))));
     std::printf("  report laid out:                %s ms, %d pages\n", qPrintable(figure(c)), pages);
+    std::printf("  CSV written:                    %s ms\n", qPrintable(figure(summarise(exported))));
     std::printf("Overviews list kind 1 of the year: %d lines, %d marked\n", markedRows, correctedRows);
     std::printf("  with the mark:                  %s ms (%d runs)\n", qPrintable(figure(d)), d.runs);
     std::printf("  without (as before):            %s ms\n", qPrintable(figure(e)));

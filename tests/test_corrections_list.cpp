@@ -272,7 +272,7 @@ TEST_F(CorrectionsTest, ListOfAPeriodHoldsEachChangeWithWhoWhenWhyAndWhat)
         EXPECT_EQ(c.reason, QString::fromUtf8(e.reason));
         EXPECT_EQ(c.order, QString::fromLatin1(e.order));
         EXPECT_EQ(c.employee, QString::fromLatin1(e.employee));
-        EXPECT_EQ(c.changes, e.changes);
+        EXPECT_EQ(c.changes(), e.changes);
     }
 }
 

@@ -26,6 +26,29 @@ QString columnTitle(const QString &field)
     return field;
 }
 
+// "yyyy-MM-dd hh:mm:ss" read digit by digit, any fraction left out; invalid for another
+// text. A format string would be parsed anew for each of thousands of values.
+QDateTime storedDateTime(QStringView text)
+{
+    const auto number = [text](qsizetype from, qsizetype length) {
+        int value = 0;
+        for (qsizetype i = from; i < from + length; ++i) {
+            if (!text.at(i).isDigit())
+                return -1;
+            value = value * 10 + text.at(i).digitValue();
+        }
+        return value;
+    };
+    if (text.size() < 19 || text.at(4) != u'-' || text.at(7) != u'-' || text.at(10) != u' ' || text.at(13) != u':'
+        || text.at(16) != u':')
+        return {};
+    const QDate date(number(0, 4), number(5, 2), number(8, 2));
+    const QTime time(number(11, 2), number(14, 2), number(17, 2));
+    if (!date.isValid() || !time.isValid())
+        return {};
+    return QDateTime(date, time);
+}
+
 // A value of the history's JSON as the screens show the column's values. The server
 // writes a date-time as "yyyy-MM-dd hh:mm:ss", with a fraction when it has one.
 QString valueWords(const Field &field, const QJsonValue &value)
@@ -39,7 +62,7 @@ QString valueWords(const Field &field, const QJsonValue &value)
     if (text.isEmpty())
         return empty;
     if (field.kind == FieldKind::DateTime) {
-        const QDateTime dateTime = QDateTime::fromString(text.left(19), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        const QDateTime dateTime = storedDateTime(text);
         if (dateTime.isValid())
             return formatDateTime(dateTime);
     }
@@ -63,7 +86,8 @@ QStringList changeWords(const QString &kind, const QString &oldJson, const QStri
     if (isDelete)
         words << deleted;
     // The table's order, not the JSON's: a reader finds Start before Stop and Tijd.
-    for (const Field &field : tijdreglijnFields()) {
+    static const FieldList columns = tijdreglijnFields();
+    for (const Field &field : columns) {
         if (!before.contains(field.name))
             continue;
         const QString name = columnTitle(field.name) + QStringLiteral(": ");
@@ -76,6 +100,16 @@ QStringList changeWords(const QString &kind, const QString &oldJson, const QStri
         }
     }
     return words;
+}
+
+QStringList Correction::changes() const
+{
+    return changeWords(kind, before, after);
+}
+
+QString Correction::changeText() const
+{
+    return changes().join(QStringLiteral("; "));
 }
 
 // A deleted line's project and employee are in its last values. Ordered by the time
@@ -125,7 +159,9 @@ QList<Correction> readCorrections(Database &db, const QString &begin, const QStr
             c.reason = row.value(reason).toString();
             c.order = row.value(order).toString();
             c.employee = row.value(employee).toString();
-            c.changes = changeWords(row.value(kind).toString(), row.value(before).toString(), row.value(after).toString());
+            c.kind = row.value(kind).toString();
+            c.before = row.value(before).toString();
+            c.after = row.value(after).toString();
             list.append(std::move(c));
         });
     return list;

@@ -20,19 +20,25 @@ class Database;
 // it, when, why and what it changed, put into words for the office and its auditor.
 
 // One change of one time line. The line's project and employee are those it has now,
-// or had when it was deleted.
+// or had when it was deleted. The change is held as the history wrote it and put into
+// words when asked: a list of a year holds thousands, of which the grid shows a few.
 struct Correction {
     qint64 id = 0;   // the history row
     QDateTime when;  // the server's time of the change
     QString by;      // the administrator named, or else the database account
     QString account; // the database account (user@host) the change came through
     int lineId = 0;
-    QString order;       // Ordernummer
-    QString employee;    // Usernaam
-    QString reason;      // empty when none was given
-    QStringList changes; // "Stop: 2/03/2026 17:00:00 → 2/03/2026 16:30:00", one per column;
-                         // a delete: "verwijderd", then the line's values as they were
-    QString changeText() const { return changes.join(QStringLiteral("; ")); }
+    QString order;    // Ordernummer
+    QString employee; // Usernaam
+    QString reason;   // empty when none was given
+    QString kind;     // "gewijzigd" or "verwijderd"
+    QString before;   // the history's JSON of the old values
+    QString after;    // and of the new ones
+
+    // changeWords() of this change.
+    QStringList changes() const;
+    // Its words joined by "; ".
+    QString changeText() const;
 };
 
 // The words of one history row: for a change ("gewijzigd") each changed column as
