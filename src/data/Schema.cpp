@@ -161,7 +161,7 @@ const QList<Version> &laterVersions()
            "`Account` VARCHAR(141) NOT NULL, "
            "`Reden` VARCHAR(250) NULL, "
            "PRIMARY KEY (`Id`), "
-           "KEY `Tijdreglijnhistoriek_LijnId` (`LijnId`), "
+           "KEY `Tijdreglijnhistoriek_LijnId` (`LijnId`, `Soort`), "
            "KEY `Tijdreglijnhistoriek_Tijdstip` (`Tijdstip`)"
            ") ENGINE=InnoDB DEFAULT CHARSET=utf8mb4"},
           {"Zegelwachtrij", nullptr, nullptr,

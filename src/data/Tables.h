@@ -13,6 +13,7 @@ inline const QString Categorie = QStringLiteral("Categorie");
 inline const QString Default = QStringLiteral("Default");
 inline const QString Parts = QStringLiteral("parts");
 inline const QString Prikken = QStringLiteral("Prikken");
+inline const QString Tijdreglijnhistoriek = QStringLiteral("Tijdreglijnhistoriek");
 }
 
 // The column names of each table, for every place in the program that reads or
@@ -163,6 +164,28 @@ inline const QString Uitkomst = QStringLiteral("Uitkomst");
 inline const QString Reden = QStringLiteral("Reden");
 inline const QString Verwerkt = QStringLiteral("Verwerkt");
 inline const QString Terminal = QStringLiteral("Terminal");
+}
+
+// Every change and delete of a time line, written by the server's triggers.
+namespace TijdreglijnhistoriekField {
+inline const QString Id = QStringLiteral("Id");
+inline const QString LijnId = QStringLiteral("LijnId");
+// "gewijzigd" or "verwijderd".
+inline const QString Soort = QStringLiteral("Soort");
+// JSON objects of the changed columns' values before and after; a delete has every
+// column's old value and no new ones.
+inline const QString Oud = QStringLiteral("Oud");
+inline const QString Nieuw = QStringLiteral("Nieuw");
+inline const QString Tijdstip = QStringLiteral("Tijdstip");
+inline const QString Beheerder = QStringLiteral("Beheerder");
+inline const QString Account = QStringLiteral("Account");
+inline const QString Reden = QStringLiteral("Reden");
+}
+
+// The column the overviews list adds to each time line: "gecorrigeerd" when the line
+// was changed after it was written, empty otherwise.
+namespace ListField {
+inline const QString Correctie = QStringLiteral("Correctie");
 }
 
 // The columns of the hours per employee over a period, summed from the time lines.
