@@ -191,6 +191,13 @@ TEST(Seals, EveryChangePastTheTriggersIsNamed)
          {QStringLiteral("Chain Zegelrijen 2: Zegelrij 2 ontbreekt."),
           QStringLiteral("Chain Zegels 1: Zegel 1 klopt niet met zijn rijen."),
           QStringLiteral("Inserted Tijdreglijn 2: Tijdlijn 2 is toegevoegd buiten de registratie om.")}},
+        {"a sealed row slipped in before the chain's first",
+         {QStringLiteral("DROP TRIGGER Tijdreglijn_nieuw"),
+          QStringLiteral("INSERT INTO Tijdreglijn (id, Ordernummer) VALUES (10, 'P1')"),
+          QStringLiteral("INSERT INTO Zegelrijen (Id, Zegel, Tabel, RijId, Rijhash) "
+                         "VALUES (0, 1, 'Tijdreglijn', 10, REPEAT('c', 64))")},
+         {QStringLiteral("Chain Zegelrijen 0: Zegelrij 0 staat buiten de keten."),
+          QStringLiteral("Changed Tijdreglijn 10: Tijdlijn 10 is gewijzigd buiten de registratie om.")}},
         {"the chain's end moved back",
          {QStringLiteral("UPDATE Zegelkop SET Zegel = 1, Hash = (SELECT Hash FROM Zegels WHERE Id = 1), Rijen = 3")},
          {QStringLiteral("Chain Zegels 2: Zegel 2 staat na het einde van de keten.")}},

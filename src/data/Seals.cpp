@@ -399,8 +399,28 @@ private:
     qint64 m_count = 0;
 };
 
+// Seals and sealed rows are numbered from 1; one numbered below stands outside the
+// chain, where the walk along it would pass it by.
+void checkNumbering(Database &db, const QString &table, const QString &text, const Report &report)
+{
+    qint64 from = std::numeric_limits<qint64>::min();
+    for (bool more = true; more;) {
+        const SqlResult outside =
+            db.exec(QStringLiteral("SELECT `Id` FROM `%1` WHERE `Id` > ? AND `Id` < 1 ORDER BY `Id` LIMIT ?").arg(table),
+                    {from, rangeRows});
+        for (const QVariantList &row : outside.rows) {
+            from = row.first().toLongLong();
+            report({RecordFinding::Kind::Chain, table, from, text.arg(from)});
+        }
+        more = outside.rows.size() == rangeRows;
+    }
+}
+
 void checkChain(Database &db, RecordSummary &summary, const Report &report)
 {
+    checkNumbering(db, TableName::Zegels, QStringLiteral("Zegel %1 staat buiten de keten."), report);
+    checkNumbering(db, TableName::Zegelrijen, QStringLiteral("Zegelrij %1 staat buiten de keten."), report);
+
     const auto missingSeals = [&](qint64 first, qint64 last) {
         report({RecordFinding::Kind::Chain, TableName::Zegels, first,
                 range(first, last, QStringLiteral("Zegel %1 ontbreekt."), QStringLiteral("Zegels %1 tot en met %2 ontbreken."))});
