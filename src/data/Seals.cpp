@@ -446,8 +446,11 @@ void checkChain(Database &db, RecordSummary &summary, const Report &report)
             stray.add(row.number, row.seal);
     };
 
-    // The hash the last seal ought to have, which the next one must name.
+    // The last seal's hash as stored and as its rows give it. The next seal follows it
+    // when it names either: when only one of the two was altered, that seal is told and
+    // not the next one too.
     QByteArray previous = noPreviousSeal;
+    QByteArray previousStored = noPreviousSeal;
     qint64 expected = 1;
     for (bool more = true; more;) {
         const SqlResult seals =
@@ -468,7 +471,7 @@ void checkChain(Database &db, RecordSummary &summary, const Report &report)
                 missingSeals(expected, number - 1);
                 missingFrom = expected;
                 missingTo = number - 1;
-            } else if (named != previous) {
+            } else if (named != previous && named != previousStored) {
                 report({RecordFinding::Kind::Chain, TableName::Zegels, number,
                         QStringLiteral("Zegel %1 volgt niet op het zegel ervoor.").arg(number)});
             }
@@ -485,6 +488,7 @@ void checkChain(Database &db, RecordSummary &summary, const Report &report)
                 }
             }
             previous = hash.result();
+            previousStored = stored;
             if (previous != stored || found != count) {
                 stray.flush();
                 report({RecordFinding::Kind::Chain, TableName::Zegels, number,
@@ -520,7 +524,8 @@ void checkChain(Database &db, RecordSummary &summary, const Report &report)
         report({RecordFinding::Kind::Chain, TableName::Zegels, end + 1,
                 range(end + 1, summary.lastSeal, QStringLiteral("Zegel %1 staat na het einde van de keten."),
                       QStringLiteral("Zegels %1 tot en met %2 staan na het einde van de keten."))});
-    else if (end == summary.lastSeal && head.rows.first().at(1).toString().toLatin1() != previous)
+    else if (const QByteArray named = head.rows.first().at(1).toString().toLatin1();
+             end == summary.lastSeal && named != previous && named != previousStored)
         report({RecordFinding::Kind::Chain, TableName::Zegelkop, 1,
                 QStringLiteral("Het einde van de keten klopt niet met zegel %1.").arg(end)});
 }
