@@ -10,7 +10,9 @@
 #include <QSqlRecord>
 
 #include <charconv>
+#include <exception>
 #include <limits>
+#include <thread>
 
 namespace tavisko {
 
@@ -32,15 +34,36 @@ const QByteArray noPreviousSeal(64, '0');
 
 enum class Kind { Number, Text, Double, DateTime, DateTime6 };
 
+void addField(QByteArray &form, const QByteArray &value)
+{
+    form += QByteArray::number(value.size());
+    form += ':';
+    form += value;
+}
+
+QByteArray field(const QString &text)
+{
+    QByteArray bytes;
+    addField(bytes, text.toUtf8());
+    return bytes;
+}
+
 struct Column {
+    Column(const QString &columnName, Kind columnKind) : name(columnName), kind(columnKind), nameField(field(name)) {}
     QString name;
     Kind kind;
+    // The name as a field of the canonical form, made once for every row.
+    QByteArray nameField;
 };
 
 // A table whose rows are sealed: its key and the columns of its canonical form.
 struct SealedTable {
+    SealedTable(const QString &tableName, QList<Column> tableColumns)
+        : name(tableName), columns(std::move(tableColumns)), nameField(field(name))
+    {}
     QString name;
     QList<Column> columns; // the key first
+    QByteArray nameField;
     QString key() const { return columns.first().name; }
 };
 
@@ -116,13 +139,6 @@ QString selectList(const SealedTable &table)
     return columns.join(QStringLiteral(", "));
 }
 
-void addField(QByteArray &form, const QByteArray &value)
-{
-    form += QByteArray::number(value.size());
-    form += ':';
-    form += value;
-}
-
 void addNull(QByteArray &form)
 {
     form += '-';
@@ -145,10 +161,10 @@ QByteArray rowHash(const SealedTable &table, const QSqlQuery &query)
 {
     QByteArray form;
     form.reserve(512);
-    addField(form, table.name.toUtf8());
+    form += table.nameField;
     for (int i = 0; i < table.columns.size(); ++i) {
         const Column &column = table.columns.at(i);
-        addField(form, column.name.toUtf8());
+        form += column.nameField;
         // Only the driver's own flag tells an empty text from NULL.
         if (query.isNull(i)) {
             addNull(form);
@@ -651,15 +667,44 @@ RecordSummary verifyRecords(Database &db, const std::function<void(const RecordF
         ++summary.findings;
         found(finding);
     };
-    // One transaction, so that every range is read in the same view, whatever the
-    // terminals and sealers write meanwhile. Reads never conflict: it runs once.
-    db.transaction(
-        [&](int) {
-            checkChain(db, summary, report);
-            checkRows(db, sealedTables().at(0), summary.timeLines, summary.unsealed, report);
-            checkRows(db, sealedTables().at(1), summary.historyRows, summary.unsealed, report);
-        },
-        1);
+    // The chain is walked on a connection of its own while this one holds the rows
+    // against it: each reads as much as the other, and the server and this program
+    // each get a second core to do it with. Each walk is one transaction, so that all
+    // its ranges are read in the same view, whatever terminals and sealers write
+    // meanwhile; reads never conflict, so it runs once. The chain's findings, fewer
+    // than the rows' in any case, are told after the rows'.
+    RecordSummary chain;
+    QList<RecordFinding> chainFindings;
+    std::exception_ptr chainFailed;
+    std::thread walk([&] {
+        try {
+            Database own(db.settings());
+            own.open();
+            own.transaction([&](int) { checkChain(own, chain, [&](const RecordFinding &f) { chainFindings << f; }); }, 1);
+        } catch (...) {
+            chainFailed = std::current_exception();
+        }
+    });
+    try {
+        db.transaction(
+            [&](int) {
+                checkRows(db, sealedTables().at(0), summary.timeLines, summary.unsealed, report);
+                checkRows(db, sealedTables().at(1), summary.historyRows, summary.unsealed, report);
+            },
+            1);
+    } catch (...) {
+        walk.join();
+        throw;
+    }
+    walk.join();
+    if (chainFailed)
+        std::rethrow_exception(chainFailed);
+    for (const RecordFinding &finding : chainFindings)
+        report(finding);
+    summary.seals = chain.seals;
+    summary.lastSeal = chain.lastSeal;
+    summary.lastSealTime = chain.lastSealTime;
+    summary.lastSealHash = chain.lastSealHash;
     return summary;
 }
 

@@ -101,9 +101,11 @@ struct RecordSummary {
     QString lastSealText() const;
 };
 
-// Recomputes the chain and every row's hash, in one consistent view of the database,
-// and hands each finding to `found` as it is made. Only reads; memory does not grow
-// with the number of rows (it reads them in ranges of keys). Throws DbError.
+// Recomputes the chain and every row's hash and hands each finding to `found`: those of
+// the rows as they are made, then those of the chain. The chain is walked in one
+// consistent view of the database, on a second connection of `db`'s settings, while
+// the rows are held against it in another. Only reads; memory does not grow with the
+// number of rows (it reads them in ranges of keys). Throws DbError.
 RecordSummary verifyRecords(Database &db, const std::function<void(const RecordFinding &)> &found);
 
 } // namespace tavisko
