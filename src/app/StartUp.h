@@ -15,7 +15,7 @@ namespace tavisko {
 // The name of the database on the local server.
 inline const QString localDatabase = QStringLiteral("tavisko");
 
-// --init-db and the connection options (--host, --port, --socket, --database, --user,
+// --init-db, --verify-records and the connection options (--host, --port, --socket, --database, --user,
 // --password-file); never a password itself, which every user could read on the
 // command line.
 void addStartOptions(QCommandLineParser &options);

@@ -267,6 +267,67 @@ const QList<Version> &laterVersions()
           {"Tijdreglijnhistoriek", nullptr, nullptr,
            "CREATE TRIGGER IF NOT EXISTS `Tijdreglijnhistoriek_verwijderd` AFTER DELETE ON `Tijdreglijnhistoriek` FOR EACH ROW "
            "INSERT INTO `Zegelwachtrij` (`Tabel`, `RijId`) VALUES ('Tijdreglijnhistoriek', OLD.`Id`)"}}},
+        // The chain of seals over the time lines and their history (see data/Seals.h for
+        // how each hash is made). Zegels holds the chain, numbered 1, 2, 3, ... without a
+        // gap; Zegelrijen every row version a seal took, numbered across the whole chain
+        // without a gap, its hash empty for a row that was gone. The one row of Zegelkop
+        // is the chain's end: a sealer locks it, so that one sealer at a time extends the
+        // chain, and on a cluster two sealers that both changed it meet at certification.
+        // Seals are never changed or deleted. Rows already there, which no trigger queued,
+        // are queued here for their first seal; the queue is looked up by row as well.
+        {8,
+         {{"Zegels", nullptr, nullptr,
+           "CREATE TABLE IF NOT EXISTS `Zegels` ("
+           "`Id` BIGINT NOT NULL, "
+           "`Tijdstip` DATETIME(6) NOT NULL, "
+           "`Vorige` CHAR(64) NOT NULL, "
+           "`Hash` CHAR(64) NOT NULL, "
+           "`Rijen` INT NOT NULL, "
+           "PRIMARY KEY (`Id`)"
+           ") ENGINE=InnoDB DEFAULT CHARSET=utf8mb4"},
+          {"Zegelrijen", nullptr, nullptr,
+           "CREATE TABLE IF NOT EXISTS `Zegelrijen` ("
+           "`Id` BIGINT NOT NULL, "
+           "`Zegel` BIGINT NOT NULL, "
+           "`Tabel` VARCHAR(30) NOT NULL, "
+           "`RijId` BIGINT NOT NULL, "
+           "`Rijhash` CHAR(64) NULL, "
+           "PRIMARY KEY (`Id`), "
+           "KEY `Zegelrijen_Rij` (`Tabel`, `RijId`, `Id`)"
+           ") ENGINE=InnoDB DEFAULT CHARSET=utf8mb4"},
+          {"Zegelkop", nullptr, nullptr,
+           "CREATE TABLE IF NOT EXISTS `Zegelkop` ("
+           "`Id` INT NOT NULL, "
+           "`Zegel` BIGINT NOT NULL, "
+           "`Hash` CHAR(64) NOT NULL, "
+           "`Rijen` BIGINT NOT NULL, "
+           "PRIMARY KEY (`Id`)"
+           ") ENGINE=InnoDB DEFAULT CHARSET=utf8mb4"},
+          {"Zegelkop", nullptr, nullptr,
+           "INSERT IGNORE INTO `Zegelkop` (`Id`, `Zegel`, `Hash`, `Rijen`) VALUES (1, 0, REPEAT('0', 64), 0)"},
+          {"Zegelwachtrij", nullptr, "Zegelwachtrij_Rij",
+           "ALTER TABLE `Zegelwachtrij` ADD KEY `Zegelwachtrij_Rij` (`Tabel`, `RijId`)"},
+          {"Zegels", nullptr, nullptr,
+           "CREATE TRIGGER IF NOT EXISTS `Zegels_vast` BEFORE UPDATE ON `Zegels` FOR EACH ROW "
+           "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'Een zegel wordt nooit gewijzigd.'"},
+          {"Zegels", nullptr, nullptr,
+           "CREATE TRIGGER IF NOT EXISTS `Zegels_blijvend` BEFORE DELETE ON `Zegels` FOR EACH ROW "
+           "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'Een zegel wordt nooit verwijderd.'"},
+          {"Zegelrijen", nullptr, nullptr,
+           "CREATE TRIGGER IF NOT EXISTS `Zegelrijen_vast` BEFORE UPDATE ON `Zegelrijen` FOR EACH ROW "
+           "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'Een zegel wordt nooit gewijzigd.'"},
+          {"Zegelrijen", nullptr, nullptr,
+           "CREATE TRIGGER IF NOT EXISTS `Zegelrijen_blijvend` BEFORE DELETE ON `Zegelrijen` FOR EACH ROW "
+           "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'Een zegel wordt nooit verwijderd.'"},
+          {"Zegelwachtrij", nullptr, nullptr,
+           "INSERT INTO `Zegelwachtrij` (`Tabel`, `RijId`) SELECT 'Tijdreglijn', l.`id` FROM `Tijdreglijn` l "
+           "WHERE NOT EXISTS (SELECT 1 FROM `Zegelwachtrij` q WHERE q.`Tabel` = 'Tijdreglijn' AND q.`RijId` = l.`id`) "
+           "AND NOT EXISTS (SELECT 1 FROM `Zegelrijen` z WHERE z.`Tabel` = 'Tijdreglijn' AND z.`RijId` = l.`id`) ORDER BY l.`id`"},
+          {"Zegelwachtrij", nullptr, nullptr,
+           "INSERT INTO `Zegelwachtrij` (`Tabel`, `RijId`) SELECT 'Tijdreglijnhistoriek', h.`Id` FROM `Tijdreglijnhistoriek` h "
+           "WHERE NOT EXISTS (SELECT 1 FROM `Zegelwachtrij` q WHERE q.`Tabel` = 'Tijdreglijnhistoriek' AND q.`RijId` = h.`Id`) "
+           "AND NOT EXISTS (SELECT 1 FROM `Zegelrijen` z WHERE z.`Tabel` = 'Tijdreglijnhistoriek' AND z.`RijId` = h.`Id`) "
+           "ORDER BY h.`Id`"}}},
     };
     return versions;
 }
