@@ -53,7 +53,7 @@ const char *outcomeName(ImportOutcome outcome)
 }
 
 // The workshop every import starts from: Jan with a photo stored from jan.jpg, Els
-// without one, and Karel, who was put out of service. The folder holds the pictures
+// without one, two Piets of one name, and Karel, who was put out of service. The folder holds the pictures
 // the files name, and a text file that calls itself a JPEG.
 class ImportTest : public DbTest {
 protected:
@@ -66,6 +66,9 @@ protected:
         write(QStringLiteral("notities.jpg"), "Dit is geen foto.\n");
         jan = insertEmployee(QStringLiteral("Jan Peeters"), QStringLiteral("JAN12345"), stored(QStringLiteral("jan.jpg")));
         els = insertEmployee(QStringLiteral("Els Wouters"), QStringLiteral("ELS12345"));
+        // Two employees that an older version let in under one name.
+        insertEmployee(QStringLiteral("Piet Dubbel"), QStringLiteral("PD1"));
+        insertEmployee(QStringLiteral("piet dubbel"), QStringLiteral("PD2"));
         karel = insertEmployee(QStringLiteral("Karel Maes"), QStringLiteral("KAREL123"));
         db.sql().exec(QStringLiteral("UPDATE Users SET UitDienst = '2026-01-30 17:00:00' WHERE Id = ?"), {karel});
     }
@@ -137,6 +140,7 @@ protected:
     QStringList before()
     {
         return {QStringLiteral("Jan Peeters|JAN12345|jan.jpg|"), QStringLiteral("Els Wouters|ELS12345||"),
+                QStringLiteral("Piet Dubbel|PD1||"), QStringLiteral("piet dubbel|PD2||"),
                 QStringLiteral("Karel Maes|KAREL123||")};
     }
 
@@ -176,7 +180,8 @@ TEST_F(ImportTest, FilesOfEveryCommonMakeArePreviewedRowByRowAndTheGoodRowsWritt
          {"2 ELS WOUTERS changed", "3 jan peeters changed", "4 Jan Peeters Junior new"},
          {"", "", ""},
          {"Jan Peeters Junior|TREKAAAA|fotos/an.jpg|"},
-         {"Jan Peeters|NIEUW123|jan.jpg|", "Els Wouters|ELS12345|els.png|1", "Karel Maes|KAREL123||"}},
+         {"Jan Peeters|NIEUW123|jan.jpg|", "Els Wouters|ELS12345|els.png|1", "Piet Dubbel|PD1||", "piet dubbel|PD2||",
+          "Karel Maes|KAREL123||"}},
         {"semicolons, an unquoted comma in a name, a quoted name holding a semicolon; the name of an employee out of "
          "service is a newcomer's",
          "Peeters, Jan;PJ123456\n\"Maes; Karel\";KM123456\nKarel Maes;KM654321;jan.jpg\n",
@@ -200,14 +205,15 @@ TEST_F(ImportTest, FilesOfEveryCommonMakeArePreviewedRowByRowAndTheGoodRowsWritt
          "G;;notities.jpg\n"
          "Karel Maes;KAREL123\n"
          "Goed;GOED1234\n"
-         "Els Wouters;JAN12345\n",
+         "Els Wouters;JAN12345\n"
+         "PIET DUBBEL;;jan.jpg\n",
          {"2  error", "3 Anna Maria Van den Broecke error", "4 René error", "5 rene error", "6 Nieuw error", "7 A error",
           "8 B error", "9 C error", "10 D error", "11 E error", "12 F error", "13 G error", "14 Karel Maes error", "15 Goed new",
-          "16 Els Wouters error"},
+          "16 Els Wouters error", "17 PIET DUBBEL error"},
          {"De naam ontbreekt.", "ten hoogste 25 tekens", "ook op regel 5", "ook op regel 4",
           "Werknemer Els Wouters heeft dit paswoord al", "ook op regel 8", "ook op regel 7", "kleine letters", "'É'",
           "ten hoogste 10 tekens", "niet gevonden", "geen foto", "Werknemer Karel Maes heeft dit paswoord al", "",
-          "Werknemer Jan Peeters heeft dit paswoord al"},
+          "Werknemer Jan Peeters heeft dit paswoord al", "meer werknemers in dienst met de naam PIET DUBBEL"},
          {"Goed|GOED1234||"},
          {}},
     };
@@ -272,7 +278,7 @@ TEST_F(ImportTest, ADrawnPasswordIsNoneThatARowOfTheFileBrings)
         previewImport(db.sql(), write(QStringLiteral("werknemers.csv"), "Nieuw een\nNieuw twee;RACE2345\n"));
     ASSERT_EQ(preview.count(ImportOutcome::New), 2);
     writeImport(db.sql(), preview, drawing(QStringLiteral("RACE2345NEXT6789")));
-    EXPECT_EQ(employees().mid(3), (QStringList{QStringLiteral("Nieuw een|NEXT6789||"), QStringLiteral("Nieuw twee|RACE2345||")}));
+    EXPECT_EQ(employees().mid(5), (QStringList{QStringLiteral("Nieuw een|NEXT6789||"), QStringLiteral("Nieuw twee|RACE2345||")}));
 }
 
 // A thousand rows: the names are asked of the server in parts, and a name repeated far
@@ -303,8 +309,8 @@ TEST_F(ImportTest, AThousandRowsAreDecidedAndWrittenAlike)
     const ImportWrite written = writeImport(db.sql(), preview);
     EXPECT_EQ(written.added, 996);
     EXPECT_EQ(written.changed, 1);
-    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM Users")).toInt(), 5 + 996);
-    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(DISTINCT CAST(Paswoord AS BINARY)) FROM Users")).toInt(), 5 + 996);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM Users")).toInt(), 7 + 996);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(DISTINCT CAST(Paswoord AS BINARY)) FROM Users")).toInt(), 7 + 996);
     EXPECT_EQ(
         scalar(QStringLiteral("SELECT COUNT(*) FROM Users WHERE Foto = ?"), {stored(QStringLiteral("fotos/an.jpg"))}).toInt(),
         99);

@@ -221,10 +221,11 @@ Staff readStaff(Database &db, Reading reading)
 {
     // Under the write's lock, a locking read sees the latest committed rows, whatever
     // snapshot the transaction holds.
-    const SqlResult rows = db.exec(QStringLiteral("SELECT %1, %2, %3, %4 IS NULL, %5, SHA2(%6, 256) FROM %7%8")
-                                       .arg(UsersField::Id, UsersField::Naam, UsersField::Paswoord, UsersField::UitDienst,
-                                            nameWeight(UsersField::Naam), UsersField::Foto, TableName::Users,
-                                            reading == Reading::Locking ? QStringLiteral(" FOR UPDATE") : QString()));
+    const QString sql =
+        QStringLiteral("SELECT %1, %2, %3, %4 IS NULL, %5, SHA2(%6, 256) FROM %7%8")
+            .arg(UsersField::Id, UsersField::Naam, UsersField::Paswoord, UsersField::UitDienst, nameWeight(UsersField::Naam),
+                 UsersField::Foto, TableName::Users, reading == Reading::Locking ? QStringLiteral(" FOR UPDATE") : QString());
+    const SqlResult rows = reading == Reading::Locking ? db.exec(sql) : db.read(sql);
     Staff staff;
     staff.employees.reserve(rows.rows.size());
     for (const QVariantList &row : rows.rows) {
@@ -421,15 +422,15 @@ QString passwordRefusal(const QString &password)
     const int size = columnSize(UsersField::Paswoord);
     if (countChars(password) > size)
         return QStringLiteral("Een paswoord heeft ten hoogste %1 tekens.").arg(size);
-    for (const QChar c : password) {
-        if (c >= u'a' && c <= u'z')
+    for (const char32_t c : password.toUcs4()) {
+        if (c >= U'a' && c <= U'z')
             return QStringLiteral("Het paswoord %1 heeft kleine letters: de terminal maakt van elke letter die getypt "
                                   "of gescand wordt een hoofdletter.")
                 .arg(password);
-        if (c < u' ' || c > u'~')
+        if (c < U' ' || c > U'~')
             return QStringLiteral("Het paswoord %1 heeft het teken '%2', dat aan de terminal niet getypt of gescand kan "
                                   "worden.")
-                .arg(password, c);
+                .arg(password, QString::fromUcs4(&c, 1));
     }
     return {};
 }

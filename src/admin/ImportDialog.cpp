@@ -87,7 +87,6 @@ void ImportDialog::importClick()
         QMessageBox::information(this, windowTitle(), written.refused);
         return;
     }
-    m_written = written;
     accept();
 }
 

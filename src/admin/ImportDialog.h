@@ -22,16 +22,12 @@ class ImportDialog : public QDialog {
 public:
     ImportDialog(Database &db, ImportPreview preview, QWidget *parent = nullptr);
 
-    // What the import wrote, once the window was accepted.
-    const ImportWrite &written() const { return m_written; }
-
 private:
     void showPreview(const ImportPreview &preview);
     void importClick();
 
     Database &m_db;
     ImportPreview m_preview;
-    ImportWrite m_written;
     QTableWidget *m_lines;
     QLabel *m_summary;
     QPushButton *m_import;
