@@ -9,7 +9,6 @@
 #include "data/Tables.h"
 #include "support/Modal.h"
 #include "support/TestDatabase.h"
-#include "widgets/DbGrid.h"
 
 #include <QAccessible>
 #include <QDir>
@@ -53,8 +52,8 @@ const char *outcomeName(ImportOutcome outcome)
 }
 
 // The workshop every import starts from: Jan with a photo stored from jan.jpg, Els
-// without one, two Piets of one name, and Karel, who was put out of service. The folder holds the pictures
-// the files name, and a text file that calls itself a JPEG.
+// without one, two Piets of one name, and Karel, who was put out of service. The folder
+// holds the pictures the files name, and a text file that calls itself a JPEG.
 class ImportTest : public DbTest {
 protected:
     void SetUp() override
@@ -107,7 +106,7 @@ protected:
         return photo.value_or(QByteArray());
     }
 
-    // The preview as "line name outcome", one a row, and the reasons apart.
+    // The preview as "line name outcome", one a row.
     static QStringList decisions(const ImportPreview &preview)
     {
         QStringList lines;
