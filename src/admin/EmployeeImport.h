@@ -44,6 +44,7 @@ struct EmployeeCsv {
 
 // The rows of `content`, photo paths taken relative to `folder`.
 EmployeeCsv parseEmployeeCsv(const QByteArray &content, const QString &folder);
+// The rows of `file`, photo paths taken relative to its folder.
 EmployeeCsv readEmployeeCsv(const QString &file);
 
 enum class ImportOutcome {
@@ -68,6 +69,8 @@ struct ImportLine {
     ImportOutcome outcome = ImportOutcome::Error;
     QStringList reasons; // why it is an error, each a sentence; empty otherwise
     int employeeId = 0;  // the employee in service the name finds
+    // Whether the write stores the row's password (else a newcomer's is drawn and an
+    // employee keeps his) and its photo.
     bool setsPassword = false;
     bool setsPhoto = false;
 
