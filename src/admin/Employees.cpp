@@ -66,11 +66,17 @@ std::optional<QByteArray> photoForStorage(const QString &file, QString *why)
 {
     QImageReader reader(file);
     reader.setAutoTransform(true);
-    // A camera's picture is decoded at once at little more than the stored size where
-    // the format allows it, rather than whole and then thrown away.
+    // A large picture is decoded at once at a half, a quarter or an eighth of its size,
+    // the smallest of them that still covers the stored size either way up: a JPEG
+    // decoder makes those fractions while it reads the file, for less than a whole
+    // decode, where any other size costs a whole decode and a scaling on top.
     const QSize full = reader.size();
-    if (full.isValid() && full.width() > 2 * storedPhotoSize.width() && full.height() > 2 * storedPhotoSize.height())
-        reader.setScaledSize(full.scaled(2 * storedPhotoSize, Qt::KeepAspectRatioByExpanding));
+    const int longerSide = std::max(storedPhotoSize.width(), storedPhotoSize.height());
+    int fraction = 1;
+    while (fraction < 8 && std::min(full.width(), full.height()) / (2 * fraction) >= longerSide)
+        fraction *= 2;
+    if (fraction > 1)
+        reader.setScaledSize(full / fraction);
     const QImage picture = reader.read();
     if (picture.isNull()) {
         if (why)

@@ -2,6 +2,7 @@
 
 #include "admin/DeleteChecks.h"
 #include "admin/Employees.h"
+#include "admin/ImportDialog.h"
 #include "admin/PasswordGenerator.h"
 #include "data/Dm.h"
 #include "data/Tables.h"
@@ -11,6 +12,7 @@
 #include "widgets/Guard.h"
 #include "widgets/Pictures.h"
 
+#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QMessageBox>
 #include <QPushButton>
@@ -70,6 +72,11 @@ UsersTab::UsersTab(TDm1 &dm, QWidget *parent) : QWidget(parent), m_dm(dm), m_nam
     BtnVerwijderen->setToolTip(QStringLiteral("Alleen een werknemer zonder tijdlijnen"));
     connectGuarded(BtnVerwijderen, &QPushButton::clicked, this, &UsersTab::BtnVerwijderenClick);
     side->addWidget(BtnVerwijderen);
+    auto *BtnImporteren = new QPushButton(QStringLiteral("Importeren..."), this);
+    BtnImporteren->setObjectName(QStringLiteral("BtnImporteren"));
+    BtnImporteren->setToolTip(QStringLiteral("Werknemers uit een CSV-bestand: naam, paswoord, foto"));
+    connectGuarded(BtnImporteren, &QPushButton::clicked, this, &UsersTab::BtnImporterenClick);
+    side->addWidget(BtnImporteren);
     side->addStretch(1);
     row->addLayout(side);
 }
@@ -147,6 +154,33 @@ void UsersTab::BtnVerwijderenClick()
         return;
     }
     users.refresh();
+}
+
+void UsersTab::BtnImporterenClick()
+{
+    const QString file = QFileDialog::getOpenFileName(this, QStringLiteral("Werknemers importeren"), QString(),
+                                                      QStringLiteral("CSV-bestanden (*.csv *.txt)"));
+    if (file.isEmpty())
+        return;
+    ImportPreview preview;
+    {
+        BusyPointer busy;
+        preview = previewImport(m_dm.mySQLDatabase1, file);
+    }
+    if (!preview.refused.isEmpty()) {
+        QMessageBox::information(this, window()->windowTitle(), preview.refused);
+        return;
+    }
+    ImportDialog dialog(m_dm.mySQLDatabase1, preview, this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    BusyPointer busy;
+    TableDataset &users = m_dm.TKopieUsers;
+    users.refresh();
+    // The photo box reads a photo again only when another employee becomes current,
+    // and the import may have changed the current one's.
+    if (!users.isEmpty())
+        DBImage1->setImage(QImage::fromData(users.blob(UsersField::Foto)));
 }
 
 void UsersTab::BtnPrintKaartjeClick()

@@ -16,8 +16,9 @@ class TDm1;
 // the second cursor TKopieUsers in a grid that takes no input, the current one's photo,
 // "Nieuwe werknemer", "Wijzigen" (name and photo), "Genereer paswoord", the name cards
 // (all of them, or the current employee's alone), which belong to this tab and so to the
-// window, "Uit dienst" / "Terug in dienst", and "Verwijderen" for an employee without
-// time lines. Borrows the data module.
+// window, "Uit dienst" / "Terug in dienst", "Verwijderen" for an employee without
+// time lines, and "Importeren..." for employees from a CSV file, after a preview.
+// Borrows the data module.
 class UsersTab : public QWidget {
     Q_OBJECT
 public:
@@ -36,6 +37,8 @@ public:
     // The current employee deleted, after a question, when he has no time lines and
     // does not work; otherwise the reason.
     void BtnVerwijderenClick();
+    // Employees from a CSV file the user chooses, shown in a preview first.
+    void BtnImporterenClick();
     // The window calls this when the tab is left: a pending change of an employee is
     // warned of, and stays pending.
     void TSUsersExit();
