@@ -265,7 +265,7 @@ QHBoxLayout *TFrmMain::buildButtons(QWidget *parent)
     connectGuarded(BtnScannen, &QToolButton::clicked, this, &TFrmMain::BtnScannenClick);
     connectGuarded(SpeedButton1, &QToolButton::clicked, this, &TFrmMain::SpeedButton1Click);
     connect(BtnEscape, &QToolButton::clicked, this, [this] { BtnEscapeClick(); });
-    connect(BtnAfsluiten, &QToolButton::clicked, this, [this] { BtnAfsluitenClick(); });
+    connectGuarded(BtnAfsluiten, &QToolButton::clicked, this, &TFrmMain::BtnAfsluitenClick);
 
     auto *buttons = new QHBoxLayout;
     buttons->setContentsMargins(4, 0, 4, 0);
@@ -413,6 +413,13 @@ void TFrmMain::focusScanField()
 {
     scanveld->setFocus();
     scanveld->selectAll();
+}
+
+void TFrmMain::showKiosk()
+{
+    m_kiosk = true;
+    setWindowFlag(Qt::FramelessWindowHint);
+    showFullScreen();
 }
 
 bool TFrmMain::event(QEvent *event)
@@ -617,6 +624,8 @@ void TFrmMain::BtnEscapeClick()
 
 void TFrmMain::BtnAfsluitenClick()
 {
+    if (m_kiosk && !adminPasswordGiven())
+        return;
     QMessageBox confirm(
         QMessageBox::Question, windowTitle(),
         QStringLiteral("Bent je zeker om het programma af te sluiten? ! let op de gestarte tijden blijven doorlopen "),
