@@ -419,6 +419,9 @@ void TFrmMain::showKiosk()
 {
     m_kiosk = true;
     setWindowFlag(Qt::FramelessWindowHint);
+    // With no window manager to honour the request for full screen (a bare X server),
+    // the window takes the whole screen itself.
+    setGeometry(screen()->geometry());
     showFullScreen();
 }
 
