@@ -17,6 +17,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include <csignal>
 #include <unistd.h>
 
 using namespace tavisko;
@@ -62,7 +63,7 @@ QString skipReason()
         return QStringLiteral("installing and purging a package needs root");
     QStringList missing;
     for (const char *tool : {"dpkg-deb", "dpkg-shlibdeps", "apt-get", "lintian", "Xvfb", "xdotool", "xwininfo", "systemctl",
-                             "systemd-analyze", "desktop-file-validate", "man"}) {
+                             "systemd-analyze", "desktop-file-validate", "man", "cage", "Xwayland", "setpriv"}) {
         if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
             missing << QString::fromLatin1(tool);
     }
@@ -144,6 +145,122 @@ QStringList helpOptions(const QString &help)
     for (auto match = option.globalMatch(help); match.hasNext();)
         options << match.next().captured(1);
     return options;
+}
+
+// The processes below `pid`, and theirs, read from /proc.
+QList<qint64> descendants(qint64 pid)
+{
+    QList<qint64> found;
+    const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs);
+    for (const QString &entry : entries) {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(entry));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        // "pid (name) state ppid ...": the name may hold spaces, never a ')'.
+        const QByteArray text = stat.readAll();
+        const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
+        if (fields.size() > 1 && fields.at(1).toLongLong() == pid)
+            found << entry.toLongLong() << descendants(entry.toLongLong());
+    }
+    return found;
+}
+
+QString commandLine(qint64 pid)
+{
+    QFile file(QStringLiteral("/proc/%1/cmdline").arg(pid));
+    return file.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(file.readAll()).replace(QChar(0), u' ') : QString();
+}
+
+// A database user of its own, with a password, for a program that runs as another
+// system user than the test; dropped again at the end.
+class DatabaseUser {
+public:
+    explicit DatabaseUser(TestDatabase &db) : m_db(db), m_settings(db.settings())
+    {
+        m_settings.user = db.name();
+        m_settings.password = QStringLiteral("Kiosk-2026");
+        m_db.sql().exec(
+            QStringLiteral("CREATE USER '%1'@'localhost' IDENTIFIED BY '%2'").arg(m_settings.user, m_settings.password));
+        m_db.sql().exec(QStringLiteral("GRANT ALL PRIVILEGES ON `%1`.* TO '%1'@'localhost'").arg(m_settings.user));
+    }
+    ~DatabaseUser() { m_db.sql().exec(QStringLiteral("DROP USER IF EXISTS '%1'@'localhost'").arg(m_settings.user)); }
+    const ConnectionSettings &settings() const { return m_settings; }
+
+private:
+    TestDatabase &m_db;
+    ConnectionSettings m_settings;
+};
+
+// The installed kiosk's launcher as its service runs it, without systemd: as an
+// unprivileged user (cage refuses root), with the environment the service gives it,
+// on cage's headless output. Until the program is ended by `signal`, it must say it
+// is up and ping the watchdog that the service meant for the launcher; the launcher
+// must then end with the program's own status, which decides whether the service
+// restarts it.
+void runKioskUntil(int signal, int expectedStatus, const ConnectionSettings &settings)
+{
+    SCOPED_TRACE(testing::Message() << "ended by signal " << signal);
+    QTemporaryDir home;
+    const QString runtime = home.filePath(QStringLiteral("runtime"));
+    const QString serviceRuntime = home.filePath(QStringLiteral("service"));
+    for (const QString &folder : {runtime, serviceRuntime})
+        QDir().mkpath(folder);
+    NotifySocket manager;
+    const QString notifyFolder = QFileInfo(manager.path()).path();
+    QFile::setPermissions(notifyFolder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ExeOther);
+    QFile::setPermissions(manager.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::WriteOther | QFile::ReadOther);
+    for (const QString &path : {home.path(), runtime, serviceRuntime})
+        ASSERT_EQ(run(QStringLiteral("chown"), {QStringLiteral("nobody:nogroup"), path}).code, 0);
+    QFile::setPermissions(home.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ExeOther);
+
+    QProcessEnvironment env;
+    env.insert(QStringLiteral("PATH"), QStringLiteral("/usr/bin:/bin"));
+    env.insert(QStringLiteral("HOME"), home.path());
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+    env.insert(QStringLiteral("RUNTIME_DIRECTORY"), serviceRuntime);
+    env.insert(QStringLiteral("NOTIFY_SOCKET"), manager.path());
+    env.insert(QStringLiteral("WATCHDOG_USEC"), QStringLiteral("1000000"));
+    env.insert(QStringLiteral("WATCHDOG_PID"), QString::number(QCoreApplication::applicationPid()));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    for (const auto &[name, value] :
+         {std::pair{"WLR_BACKENDS", "headless"}, {"WLR_RENDERER", "pixman"}, {"WLR_LIBINPUT_NO_DEVICES", "1"}})
+        env.insert(QString::fromLatin1(name), QString::fromLatin1(value));
+    const QProcessEnvironment database = programEnvironment(settings, home.path());
+    for (const QString &name : database.keys()) {
+        if (name.startsWith(QLatin1String("TAVISKO_DB_")) || name == u"XDG_CONFIG_HOME" || name == u"XDG_DATA_HOME")
+            env.insert(name, database.value(name));
+    }
+
+    QProcess launcher;
+    launcher.setProcessEnvironment(env);
+    launcher.setProcessChannelMode(QProcess::MergedChannels);
+    launcher.setWorkingDirectory(home.path());
+    launcher.start(QStringLiteral("setpriv"),
+                   {QStringLiteral("--reuid=nobody"), QStringLiteral("--regid=nogroup"), QStringLiteral("--clear-groups"),
+                    QStringLiteral("/usr/lib/tavisko/kiosk")});
+    ASSERT_TRUE(launcher.waitForStarted());
+    const bool ready = waitFor([&] { return !manager.arrivals("READY=1").empty(); }, 60000);
+    const bool pinged = ready && waitFor([&] { return manager.arrivals("WATCHDOG=1").size() >= 2; }, 5000);
+    qint64 program = 0;
+    for (const qint64 pid : descendants(launcher.processId())) {
+        if (commandLine(pid).startsWith(QLatin1String("/usr/bin/tavisko --kiosk")))
+            program = pid;
+    }
+    EXPECT_NE(program, 0) << "the program does not run under cage";
+    if (program != 0)
+        ::kill(pid_t(program), signal);
+    if (!launcher.waitForFinished(30000)) {
+        for (const qint64 pid : descendants(launcher.processId()))
+            ::kill(pid_t(pid), SIGKILL);
+        launcher.kill();
+        launcher.waitForFinished();
+        ADD_FAILURE() << "the launcher does not end with the program";
+    }
+    const QString said = QString::fromLocal8Bit(launcher.readAll());
+    EXPECT_TRUE(ready) << qPrintable(said);
+    EXPECT_TRUE(pinged) << qPrintable(said);
+    EXPECT_EQ(launcher.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(launcher.exitCode(), expectedStatus) << qPrintable(said);
 }
 }
 
@@ -249,6 +366,16 @@ TEST(Package, BuiltInstalledRunAndPurgedWithoutATrace)
         EXPECT_TRUE(ready) << qPrintable(said);
         EXPECT_EQ(geometry(info), (QList<int>{0, 0, 1280, 800})) << qPrintable(info);
         EXPECT_EQ(tavisko.exitCode(), 0) << qPrintable(said);
+    }
+
+    // The kiosk under cage, as its service runs it: ended by the service (or by the
+    // administrator), its launcher ends well; crashed, it ends failed, and the service
+    // starts it again.
+    {
+        TestDatabase db;
+        const DatabaseUser terminal(db);
+        runKioskUntil(SIGTERM, 0, terminal.settings());
+        runKioskUntil(SIGKILL, 128 + SIGKILL, terminal.settings());
     }
 
     // The kiosk's service as the README enables it: valid for systemd, switched on
