@@ -17,7 +17,13 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include <QScopeGuard>
+
+#include <cerrno>
 #include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 using namespace tavisko;
@@ -51,6 +57,13 @@ Ran run(const QString &program, const QStringList &arguments, const QString &fol
     return {code, QString::fromLocal8Bit(process.readAll())};
 }
 
+// apt-get, waiting for another apt on the machine rather than failing at once.
+Ran aptGet(const QStringList &arguments, const QString &folder = QString())
+{
+    return run(QStringLiteral("apt-get"),
+               QStringList{QStringLiteral("-o"), QStringLiteral("DPkg::Lock::Timeout=300")} + arguments, folder, 600000);
+}
+
 bool installed()
 {
     return run(QStringLiteral("dpkg-query"), {QStringLiteral("-W"), QStringLiteral("-f=${Status}"), QStringLiteral("tavisko")})
@@ -59,8 +72,6 @@ bool installed()
 
 QString skipReason()
 {
-    if (::geteuid() != 0)
-        return QStringLiteral("installing and purging a package needs root");
     QStringList missing;
     for (const char *tool : {"dpkg-deb", "dpkg-shlibdeps", "apt-get", "lintian", "Xvfb", "xdotool", "xwininfo", "systemctl",
                              "systemd-analyze", "desktop-file-validate", "man", "cage", "Xwayland", "setpriv"}) {
@@ -81,7 +92,7 @@ struct PurgeAtEnd {
     ~PurgeAtEnd()
     {
         if (installed())
-            run(QStringLiteral("apt-get"), {QStringLiteral("purge"), QStringLiteral("-y"), QStringLiteral("tavisko")});
+            aptGet({QStringLiteral("purge"), QStringLiteral("-y"), QStringLiteral("tavisko")});
     }
 };
 
@@ -266,6 +277,14 @@ void runKioskUntil(int signal, int expectedStatus, const ConnectionSettings &set
 
 TEST(Package, BuiltInstalledRunAndPurgedWithoutATrace)
 {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "installing and purging a package needs root";
+    // One package test on the machine at a time: the suites of several build trees
+    // would install and purge the one package under each other's feet.
+    const int lock = ::open("/run/lock/tavisko-package-test", O_CREAT | O_RDWR | O_CLOEXEC, 0644);
+    ASSERT_GE(lock, 0) << std::strerror(errno);
+    const auto unlock = qScopeGuard([lock] { ::close(lock); });
+    ASSERT_EQ(::flock(lock, LOCK_EX), 0) << std::strerror(errno);
     if (const QString reason = skipReason(); !reason.isEmpty())
         GTEST_SKIP() << qPrintable(reason);
     QTemporaryDir work;
@@ -286,8 +305,7 @@ TEST(Package, BuiltInstalledRunAndPurgedWithoutATrace)
 
     const PurgeAtEnd purge;
     const Ran install =
-        run(QStringLiteral("apt-get"), {QStringLiteral("install"), QStringLiteral("-y"), QStringLiteral("./") + debs.first()},
-            work.path(), 600000);
+        aptGet({QStringLiteral("install"), QStringLiteral("-y"), QStringLiteral("./") + debs.first()}, work.path());
     ASSERT_EQ(install.code, 0) << qPrintable(install.output);
     const QStringList paths =
         run(QStringLiteral("dpkg"), {QStringLiteral("-L"), QStringLiteral("tavisko")}).output.split(u'\n', Qt::SkipEmptyParts);
@@ -394,7 +412,7 @@ TEST(Package, BuiltInstalledRunAndPurgedWithoutATrace)
     settings.write("[database]\nhost=db.werkplaats.lan\n");
     settings.close();
 
-    const Ran purged = run(QStringLiteral("apt-get"), {QStringLiteral("purge"), QStringLiteral("-y"), QStringLiteral("tavisko")});
+    const Ran purged = aptGet({QStringLiteral("purge"), QStringLiteral("-y"), QStringLiteral("tavisko")});
     ASSERT_EQ(purged.code, 0) << qPrintable(purged.output);
     EXPECT_FALSE(installed());
     // Every file and folder of its own is gone (not the folders it shares with other
