@@ -10,12 +10,9 @@
 #include "FloorSupport.h"
 
 #include "data/Dm.h"
-#include "data/PrivateServer.h"
 #include "floor/FloorWorker.h"
 
 #include <QCoreApplication>
-#include <QDir>
-#include <QScopeGuard>
 
 #include <cstdio>
 
@@ -32,15 +29,8 @@ constexpr double goalMs = 5;
 void run(const BenchOptions &options)
 {
     const int runs = options.count(QStringLiteral("runs"));
-    PrivateServer server(options.folder(), {QStringLiteral("--innodb-buffer-pool-size=512M")});
-    server.stop();
-    QDir(options.folder()).removeRecursively();
-    server.start();
-    const auto done = qScopeGuard([&] {
-        server.stop();
-        QDir(options.folder()).removeRecursively();
-    });
-    const ConnectionSettings settings = createDatabase(server.connection(), QStringLiteral("bench_employees"));
+    const BenchServer server(options.folder(), options.keep());
+    const ConnectionSettings settings = createDatabase(server.server().connection(), QStringLiteral("bench_employees"));
     {
         SeedConnection seed(settings);
         seedWorkshop(seed, employees, photoSize, 50);

@@ -5,6 +5,7 @@
 #include "admin/SetAsideTab.h"
 #include "app/Look.h"
 #include "data/AdminPassword.h"
+#include "data/Administrators.h"
 #include "data/Dm.h"
 #include "reports/ReportPages.h"
 #include "support/Modal.h"
@@ -102,8 +103,10 @@ TEST_F(AdministrationTest, PromptAcceptsOnlyTheStoredPasswordExactly)
     };
     open();
     for (const auto &c : cases) {
-        db.sql().exec(QStringLiteral("UPDATE `Default` SET A1_15 = ?"), {c.stored});
-        dm->TDefault.refresh();
+        // Each case as a workshop that kept its one password in plain text, before
+        // there were named administrators.
+        db.sql().exec(QStringLiteral("DELETE FROM Beheerders"));
+        db.sql().exec(QStringLiteral("UPDATE `Default` SET A1_15 = ?, Paswoordhash = NULL"), {c.stored});
         QStringList messages;
         QPointer<QTimer> answer;
         const auto answerMessage = [&] {
@@ -112,7 +115,7 @@ TEST_F(AdministrationTest, PromptAcceptsOnlyTheStoredPasswordExactly)
                 box->accept();
             });
         };
-        TFormPAS prompt(dm->TDefault);
+        TFormPAS prompt([this](const QString &typed) { return identifyAdministrator(dm->mySQLDatabase1, typed).has_value(); });
         const int result = useModally(prompt, [&](QWidget *w) {
             auto *entry = child<QLineEdit>(w, "Edit1");
             answerMessage();
@@ -143,7 +146,11 @@ TEST_F(AdministrationTest, PromptAcceptsOnlyTheStoredPasswordExactly)
 TEST_F(AdministrationTest, EscCancelsWithoutAnyCheck)
 {
     open(QStringLiteral("x"));
-    TFormPAS prompt(dm->TDefault);
+    bool checked = false;
+    TFormPAS prompt([&checked](const QString &) {
+        checked = true;
+        return true;
+    });
     QStringList messages;
     const QPointer<QTimer> answer = whenModalOpens<QMessageBox>([&](QMessageBox *box) {
         messages << box->text();
@@ -156,6 +163,7 @@ TEST_F(AdministrationTest, EscCancelsWithoutAnyCheck)
     delete answer;
     EXPECT_EQ(result, QDialog::Rejected);
     EXPECT_TRUE(messages.isEmpty());
+    EXPECT_FALSE(checked);
 }
 
 // A password an older version stored in plain text opens the administration once more
@@ -166,7 +174,7 @@ TEST_F(AdministrationTest, MenuOpensTheAdministrationOnlyAfterTheRightPassword)
     open();
     int opened = 0;
     TestFloor floor(db.settings());
-    TFrmMain main(*dm, *floor, [&opened](QWidget *) { ++opened; });
+    TFrmMain main(*dm, *floor, [&opened](QWidget *, const Administrator &) { ++opened; });
     main.show();
     QAction *menu = parametersMenu(main);
     ASSERT_TRUE(menu);
@@ -198,7 +206,7 @@ TEST_F(AdministrationTest, TheFirstEntryChoosesThePasswordTwiceAndStoresOnlyItsH
     open(QString());
     int opened = 0;
     TestFloor floor(db.settings());
-    TFrmMain main(*dm, *floor, [&opened](QWidget *) { ++opened; });
+    TFrmMain main(*dm, *floor, [&opened](QWidget *, const Administrator &) { ++opened; });
     main.show();
     QStringList messages;
     whenModalOpens<AdminPasswordDialog>([&messages](AdminPasswordDialog *dialog) {
@@ -276,27 +284,6 @@ protected:
     {
         QTest::keyClick(QApplication::focusWidget(), key);
         QCoreApplication::processEvents();
-    }
-    // Runs act and returns the text of every message box it opens, each answered with
-    // Yes where it asks, else with its OK.
-    static QStringList boxesDuring(const std::function<void()> &act)
-    {
-        QStringList texts;
-        QPointer<QTimer> watch;
-        std::function<void()> arm = [&] {
-            watch = whenModalOpens<QMessageBox>([&](QMessageBox *box) {
-                texts << box->text();
-                arm();
-                if (QAbstractButton *yes = box->button(QMessageBox::Yes))
-                    yes->click();
-                else
-                    box->accept();
-            });
-        };
-        arm();
-        act();
-        delete watch;
-        return texts;
     }
     void clickNavigator(const char *navigator, NavButton button)
     {
@@ -384,10 +371,13 @@ TEST_F(ParametersTest, EachSettingShowsWhatIsStoredAndStoresWhatItShows)
     EXPECT_EQ(stored("ProjectKlaar").toString(), QStringLiteral("admin"));
 }
 
-// "Paswoord wijzigen" takes the current password before the new one, typed twice; only
-// the new one's hash is stored, and the field beside it shows nothing readable.
+// "Paswoord wijzigen" takes the signed-in administrator's current password before the
+// new one, typed twice; only the new one's hash is stored, and the field older
+// versions read shows nothing readable.
 TEST_F(ParametersTest, ThePasswordIsChangedOnTheDefaultsTabAfterTheCurrentOne)
 {
+    // The workshop's password of before makes the first administrator, who changes it.
+    window->signIn(*identifyAdministrator(dm->mySQLDatabase1, QStringLiteral("1234")));
     showTab("TabSheet1");
     EXPECT_EQ(child<QLineEdit>(window.get(), "DBEdit3")->echoMode(), QLineEdit::Password);
     QStringList messages;
@@ -416,8 +406,8 @@ TEST_F(ParametersTest, ThePasswordIsChangedOnTheDefaultsTabAfterTheCurrentOne)
         messages,
         (QStringList{QStringLiteral("Het huidige paswoord klopt niet."), QStringLiteral("Het nieuwe paswoord is bewaard.")}));
     EXPECT_TRUE(adminPasswordHashMatches(stored("Paswoordhash").toString(), QStringLiteral("nieuw12")));
-    EXPECT_TRUE(adminPasswordMatches(dm->TDefault, QStringLiteral("nieuw12")));
-    EXPECT_FALSE(adminPasswordMatches(dm->TDefault, QStringLiteral("1234")));
+    EXPECT_EQ(identifyAdministrator(dm->mySQLDatabase1, QStringLiteral("nieuw12"))->name, QStringLiteral("Beheerder"));
+    EXPECT_FALSE(identifyAdministrator(dm->mySQLDatabase1, QStringLiteral("1234")));
 }
 
 TEST_F(ParametersTest, LeavingTheProjectsTabSavesTheProjectAndTheEmployeesTabWarns)
@@ -585,7 +575,7 @@ TEST_F(ParametersTest, SavingARecordAnotherPcDeletedSaysSoAndShowsWhatIsStored)
     typeKeys(QStringLiteral("Spuitwerk"));
     press(Qt::Key_Return);
     db.sql().exec(QStringLiteral("DELETE FROM Categorie WHERE Id = 1"));
-    EXPECT_EQ(boxesDuring([] { press(Qt::Key_Down); }), QStringList{QStringLiteral("Dit record bestaat niet meer.")});
+    EXPECT_EQ(messageBoxesDuring([] { press(Qt::Key_Down); }), QStringList{QStringLiteral("Dit record bestaat niet meer.")});
     EXPECT_EQ(dm->TKopieCategorie.state(), TableDataset::State::Browse);
     ASSERT_EQ(grid->model()->rowCount(), 1);
     EXPECT_EQ(grid->model()->index(0, 1).data().toString(), QStringLiteral("Onderhoud"));
@@ -594,7 +584,7 @@ TEST_F(ParametersTest, SavingARecordAnotherPcDeletedSaysSoAndShowsWhatIsStored)
     showTab("TSProjecten");
     retype("DBEdit9", QStringLiteral("Garage Claes"));
     db.sql().exec(QStringLiteral("DELETE FROM Tijdreg WHERE Nummer = 'P1'"));
-    EXPECT_EQ(boxesDuring([this] { clickNavigator("DBNavigator6", NavButton::Post); }),
+    EXPECT_EQ(messageBoxesDuring([this] { clickNavigator("DBNavigator6", NavButton::Post); }),
               QStringList{QStringLiteral("Dit record bestaat niet meer.")});
     EXPECT_EQ(dm->TTijdreg.state(), TableDataset::State::Browse);
     EXPECT_EQ(child<QLineEdit>(window.get(), "DBEdit7")->text(), QStringLiteral("P2"));
@@ -621,7 +611,7 @@ TEST_F(ParametersTest, SavingARecordAnotherPcDeletedSaysSoAndShowsWhatIsStored)
         dm->TDefault.refresh();
         dm->TDefault.last();
         db.sql().exec(QStringLiteral("DELETE FROM `Default` WHERE Id = ?"), {dm->TDefault.currentKey()});
-        EXPECT_EQ(boxesDuring(setting.save), QStringList{QStringLiteral("Dit record bestaat niet meer.")});
+        EXPECT_EQ(messageBoxesDuring(setting.save), QStringList{QStringLiteral("Dit record bestaat niet meer.")});
         EXPECT_EQ(dm->TDefault.state(), TableDataset::State::Browse);
         EXPECT_EQ(dm->TDefault.rowCount(), 1);
     }
@@ -676,7 +666,7 @@ TEST_F(ParametersTest, WhatIsStillInUseAndTheDefaultsAreNotDeleted)
         SCOPED_TRACE(c.key.toString().toStdString());
         showTab(c.tab);
         ASSERT_TRUE(c.dataset->locate(QString::fromLatin1(c.keyField), c.key));
-        const QStringList boxes = boxesDuring([&] { clickNavigator(c.navigator, NavButton::Delete); });
+        const QStringList boxes = messageBoxesDuring([&] { clickNavigator(c.navigator, NavButton::Delete); });
         if (c.refusal)
             EXPECT_EQ(boxes, QStringList{QString::fromUtf8(c.refusal)});
         else
@@ -732,7 +722,7 @@ TEST_F(ParametersTest, ExportWithoutAListSaysSoAndAFileNameGetsItsCsvSuffix)
         ADD_FAILURE() << "a file was asked for without a list";
         dialog->reject();
     });
-    EXPECT_EQ(boxesDuring([this] { click("BtnExporteren"); }),
+    EXPECT_EQ(messageBoxesDuring([this] { click("BtnExporteren"); }),
               QStringList{QStringLiteral("Er is nog geen lijst gemaakt om te exporteren.")});
     delete noDialog;
 
@@ -750,7 +740,7 @@ TEST_F(ParametersTest, ExportWithoutAListSaysSoAndAFileNameGetsItsCsvSuffix)
             name->setText(typed);
             QTest::keyClick(name, Qt::Key_Return);
         });
-        return boxesDuring([this] { click("BtnExporteren"); });
+        return messageBoxesDuring([this] { click("BtnExporteren"); });
     };
     EXPECT_EQ(exportAs(), QStringList());
     EXPECT_FALSE(QFile::exists(typed));
@@ -879,7 +869,7 @@ TEST_F(ParametersTest, SetAsidePunchesTabListsOnlyTheSetAsideOnesNewestFirst)
 
     // A failed read says why, and does not say that nothing was set aside.
     db.sql().exec(QStringLiteral("DROP TABLE Prikken"));
-    const QStringList boxes = boxesDuring([this] { click("BtnVernieuwen"); });
+    const QStringList boxes = messageBoxesDuring([this] { click("BtnVernieuwen"); });
     ASSERT_EQ(boxes.size(), 1);
     EXPECT_TRUE(boxes.first().contains(QStringLiteral("Prikken"))) << qPrintable(boxes.first());
     EXPECT_FALSE(none->isVisible());

@@ -45,7 +45,7 @@ protected:
             "INSERT INTO Tijdreglijn (id, Ordernummer, CatID, UserID, Usernaam, Klantnaam, Chassisnummer, Start, Stop,"
             " Artikelnummer, Tijd, Tijd2) VALUES"
             " (1, 'P-100', 1, 1, 'Jan', 'Garage Peeters', 'CH-1', '2026-03-02 08:17:42', '2026-03-02 12:00:00',"
-            "  'A1 x 2', 13338, 3.71),"
+            "  'A1 x 2', 13338, 3.7),"
             " (2, 'P-200', 2, 2, 'Piet', 'Transport Jansen', 'CH-2', '2026-03-02 00:00:00', '2026-03-02 16:30:00',"
             "  NULL, 59400, 16.5),"
             " (3, 'P-300', 3, 3, 'Mieke', 'Bakkerij', NULL, '2026-03-03 07:00:00', '2026-03-03 09:00:00', NULL, 7200, 2)"));
@@ -128,6 +128,8 @@ protected:
         bool opened = false;
         whenModalOpens<TFrmWijzigen>([&](QWidget *window) {
             opened = true;
+            // Every correction gives its reason; a person may still clear it.
+            child<QLineEdit>(window, "EditReden")->setText(QStringLiteral("In de test"));
             person(window);
             if (window->isVisible()) {
                 ADD_FAILURE() << "the correction window is still open";
@@ -327,14 +329,17 @@ TEST_F(CorrectionTest, EmployeePickedThenANumberTypedWritesThePickedEmployee)
     EXPECT_EQ(dm->TKopieUsers.asInteger(QStringLiteral("Id")), 3);
 }
 
-TEST_F(CorrectionTest, StopBeforeStartIsWrittenAndTheWorkedTimeKept)
+// A stop before its start would pay negative hours: refused, with both times named,
+// whether typed or picked, and nothing written.
+TEST_F(CorrectionTest, StopBeforeStartIsRefused)
 {
     const struct {
         const char *name;
         std::function<void(QWidget *)> newStop;
-        const char *stored;
+        const char *message;
     } cases[] = {
-        {"typed", [](QWidget *w) { type(w, "Edit2", QStringLiteral("1/03/2026 07:00:00")); }, "2026-03-01 07:00:00"},
+        {"typed", [](QWidget *w) { type(w, "Edit2", QStringLiteral("1/03/2026 07:00:00")); },
+         "De stoptijd 1/03/2026 07:00:00 ligt voor de starttijd 2/03/2026 08:17:42."},
         {"picked",
          [](QWidget *w) {
              useDialog(w, "BtnGestopt", [](TTDForm *d) {
@@ -347,17 +352,50 @@ TEST_F(CorrectionTest, StopBeforeStartIsWrittenAndTheWorkedTimeKept)
                  click(d, "BitBtn1");
              });
          },
-         "2026-03-01 23:15:05"},
+         "De stoptijd 1/03/2026 23:15:05 ligt voor de starttijd 2/03/2026 08:17:42."},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        before = lines();
-        correct(0, [&c](QWidget *w) {
+        const QString message = correct(0, [&c](QWidget *w) {
             c.newStop(w);
             click(w, "BitBtn1");
         });
-        EXPECT_EQ(lines(), expected(0, {{Stop, QString::fromLatin1(c.stored)}}));
+        EXPECT_EQ(message, QString::fromLatin1(c.message));
+        EXPECT_EQ(lines(), before);
     }
+}
+
+// The worked time follows the corrected times in the same write (seconds, and hours
+// to the hundredth); a line left without a stop has none. The reason, required before
+// the window closes, goes into the line's history with the change.
+TEST_F(CorrectionTest, TheWorkedTimeFollowsTheCorrectedTimesAndTheReasonIsKept)
+{
+    const QString said = correct(0, [](QWidget *w) {
+        type(w, "Edit2", QStringLiteral("2/03/2026 12:30:00"));
+        child<QLineEdit>(w, "EditReden")->setText(QStringLiteral("  "));
+        click(w, "BitBtn1");
+        EXPECT_TRUE(w->isVisible());
+        type(w, "EditReden", QStringLiteral("Vergeten te stoppen"));
+        click(w, "BitBtn1");
+    });
+    EXPECT_EQ(said, QStringLiteral("Geef de reden van deze correctie; ze blijft bij de lijn bewaard."));
+    // 08:17:42 to 12:30:00: 15138 s, 4.205 h, 4.2 to the hundredth below the half.
+    EXPECT_EQ(lines(), expected(0, {{Stop, QStringLiteral("2026-03-02 12:30:00")}, {Tijd, 15138.0}, {Tijd2, 4.2}}));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT CONCAT(LijnId, ' ', Reden) FROM Tijdreglijnhistoriek")).toString(),
+              QStringLiteral("1 Vergeten te stoppen"));
+
+    db.sql().exec(QStringLiteral("UPDATE Tijdreglijn SET Stop = NULL WHERE id = 3"));
+    dm->QPrinten.close();
+    dm->QPrinten.open();
+    before = lines();
+    const QVariant noNumber(QMetaType::fromType<double>());
+    EXPECT_EQ(correct(2,
+                      [](QWidget *w) {
+                          type(w, "Edit1", QStringLiteral("3/03/2026 06:30:00"));
+                          click(w, "BitBtn1");
+                      }),
+              QString());
+    EXPECT_EQ(lines(), expected(2, {{Start, QStringLiteral("2026-03-03 06:30:00")}, {Tijd, noNumber}, {Tijd2, noNumber}}));
 }
 
 TEST_F(CorrectionTest, CancelledDialogWritesTheStoredStartBackToTheSecond)
@@ -446,7 +484,7 @@ TEST_F(CorrectionTest, LineThatIsGoneChangesNothingAndSaysSo)
         type(w, "EditCatId", QStringLiteral("3"));
         type(w, "Edit2", QStringLiteral("2/03/2026 17:00:00"));
         // Another office PC deletes the line while the window is open.
-        db.sql().exec(QStringLiteral("DELETE FROM Tijdreglijn WHERE id = 2"));
+        db.deleteTimeLines(QStringLiteral("id = 2"));
         click(w, "BitBtn1");
     });
     EXPECT_EQ(message, QStringLiteral("Deze lijn bestaat niet meer."));
@@ -519,7 +557,8 @@ TEST_F(CorrectionTest, LineChangedMeanwhileIsNotOverwrittenAndTheListShowsItsNew
         type(w, "EditCatId", QStringLiteral("3"));
         click(w, "BitBtn1");
     });
-    EXPECT_EQ(lines(), expected(0, {{CatID, 3}}));
+    // With the other PC's stop, 08:17:42 to 17:45:00.
+    EXPECT_EQ(lines(), expected(0, {{CatID, 3}, {Tijd, 34038.0}, {Tijd2, 9.46}}));
 }
 
 // The calendar's own typing of dates reads this locale's dates wrongly (a typed date

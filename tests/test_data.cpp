@@ -78,7 +78,8 @@ TEST_F(DbTest, SchemaChangesNothingThatExists)
     applySchema(db.sql());
     EXPECT_EQ(scalar(QStringLiteral("SELECT Categorie FROM Categorie")).toString(), QStringLiteral("Montage"));
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM information_schema.TABLES WHERE TABLE_SCHEMA = DATABASE()")).toInt(),
-              8); // the six, Schemaversie and Prikken
+              14); // the six, Schemaversie, Prikken, the history, its sealing queue, the administrators and the
+                   // chain of seals (Zegels, Zegelrijen, Zegelkop)
     EXPECT_EQ(storedSchemaVersion(db.sql()), schemaVersion);
 }
 

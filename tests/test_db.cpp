@@ -191,7 +191,7 @@ TEST_F(DatasetTest, NavigationIsTheSameWholeAndOnDemand)
         lines.first();
         lines.last();
         EXPECT_EQ(lines.asString(QStringLiteral("Ordernummer")), QStringLiteral("P4"));
-        db.sql().exec(QStringLiteral("DELETE FROM Tijdreglijn WHERE Ordernummer = 'P4'"));
+        db.deleteTimeLines(QStringLiteral("Ordernummer = 'P4'"));
     }
 }
 

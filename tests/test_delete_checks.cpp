@@ -31,7 +31,7 @@ protected:
     }
     void clear()
     {
-        db.sql().exec(QStringLiteral("DELETE FROM Tijdreglijn"));
+        db.sql().exec(QStringLiteral("TRUNCATE TABLE Tijdreglijn"));
         db.sql().exec(QStringLiteral("UPDATE Users SET Status = 'False', Projectnummer = '', CatId = NULL"));
     }
 };

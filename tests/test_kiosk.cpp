@@ -3,7 +3,7 @@
 // kiosk's service starts it, tells the service manager when its window is up and
 // pings the watchdog while it draws.
 #include "app/Look.h"
-#include "data/AdminPassword.h"
+#include "data/Administrators.h"
 #include "data/Dm.h"
 #include "support/Modal.h"
 #include "support/NotifySocket.h"
@@ -36,7 +36,7 @@ protected:
     void SetUp() override
     {
         db.sql().exec(QStringLiteral("INSERT INTO `Default` (Naam, Paswoordcheck) VALUES ('Garage Peeters', 0)"));
-        storeAdminPassword(db.sql(), QStringLiteral("geheim1"));
+        ASSERT_TRUE(addAdministrator(db.sql(), QStringLiteral("Marleen"), QStringLiteral("geheim1")).refused.isEmpty());
         db.sql().exec(QStringLiteral("INSERT INTO Categorie (Id, Categorie) VALUES (1, 'Montage')"));
         db.sql().exec(QStringLiteral("INSERT INTO Users (Naam, Paswoord) VALUES ('Jan', 'A1')"));
     }

@@ -156,24 +156,6 @@ void whenOpens(std::type_identity_t<std::function<void(Window *)>> person)
     });
 }
 
-// Runs `act` and returns the text of every message box it opens, each closed by its OK.
-QStringList messagesDuring(const std::function<void()> &act)
-{
-    QStringList texts;
-    QPointer<QTimer> watch;
-    std::function<void()> arm = [&] {
-        watch = whenModalOpens<QMessageBox>([&](QMessageBox *box) {
-            texts << box->text();
-            arm();
-            box->accept();
-        });
-    };
-    arm();
-    act();
-    delete watch;
-    return texts;
-}
-
 void showTab(QWidget *administration, const char *name)
 {
     auto *tabs = child<QTabWidget>(administration, "PageControl1");
@@ -274,7 +256,7 @@ TEST(NewWorkshop, FromAnEmptyDatabaseToTheFirstTimeLine)
     TestFloor floor(install.settings());
     std::optional<ReportPages> reports;
     int administrations = 0;
-    TFrmMain main(dm, *floor, [&](QWidget *parent) {
+    TFrmMain main(dm, *floor, [&](QWidget *parent, const Administrator &) {
         ++administrations;
         dm.open();
         TFrmParameters administration(dm, *reports, parent);
@@ -303,7 +285,7 @@ TEST(NewWorkshop, FromAnEmptyDatabaseToTheFirstTimeLine)
     const QString photo = portraitFile(photos);
     // The first entry: no password yet, so one is chosen; nothing opens on an empty one.
     whenOpens<AdminPasswordDialog>([&](AdminPasswordDialog *dialog) {
-        const QStringList refusals = messagesDuring([&] { click(dialog, "BtnOK"); });
+        const QStringList refusals = messageBoxesDuring([&] { click(dialog, "BtnOK"); });
         EXPECT_EQ(refusals, QStringList{QStringLiteral("Het nieuwe paswoord moet minstens 6 tekens hebben.")});
         EXPECT_TRUE(dialog->isVisible());
         typeOver(dialog, "EdNieuw", adminPassword);
@@ -404,7 +386,7 @@ TEST(NewWorkshop, FromAnEmptyDatabaseToTheFirstTimeLine)
         auto *entry = child<QLineEdit>(prompt, "Edit1");
         entry->selectAll();
         QTest::keyClick(entry, Qt::Key_Backspace);
-        const QStringList wrong = messagesDuring([&] { QTest::keyClick(entry, Qt::Key_Return); });
+        const QStringList wrong = messageBoxesDuring([&] { QTest::keyClick(entry, Qt::Key_Return); });
         EXPECT_EQ(wrong.size(), 1);
         EXPECT_TRUE(prompt->isVisible());
         QTest::keyClicks(entry, adminPassword);

@@ -110,21 +110,23 @@ TEST(ListKinds, StatementsCompareTheBeginBoundInclusivelyAndBindTextsAndIds)
         QStringList sql;
         QVariantList params;
     } cases[] = {
-        {1, {"Select * from Tijdreglijn", "Where start >=:Par1", "and start <:Par2", "Order by UserId,start"}, {b, e}},
-        {2,
-         {"Select * from Tijdreglijn", "Where UserId =:Par1", "and start >=:Par2", "and start <:Par3", "Order by start"},
-         {7, b, e}},
-        {3, {"select * from Tijdreglijn", "Where Ordernummer =:par1"}, {o}},
-        {4, {"select * from Tijdreglijn", "Where Ordernummer =:par1", "and UserId =:Par2"}, {o, 7}},
-        {5, {"select * from Tijdreglijn", "Where Ordernummer =:par1", "and start >=:Par2", "and start <:Par3"}, {o, b, e}},
-        {6,
-         {"select * from Tijdreglijn", "Where Ordernummer =:par1", "and UserId =:Par2", "and start >=:par3", "and start <:par4"},
-         {o, 7, b, e}},
-        {7, {"select * from Tijdreglijn", "Where Ordernummer =:par1", "and CatId =:Par2"}, {o, 3}},
+        {1, {"Where start >=:Par1", "and start <:Par2", "Order by UserId,start"}, {b, e}},
+        {2, {"Where UserId =:Par1", "and start >=:Par2", "and start <:Par3", "Order by start"}, {7, b, e}},
+        {3, {"Where Ordernummer =:par1"}, {o}},
+        {4, {"Where Ordernummer =:par1", "and UserId =:Par2"}, {o, 7}},
+        {5, {"Where Ordernummer =:par1", "and start >=:Par2", "and start <:Par3"}, {o, b, e}},
+        {6, {"Where Ordernummer =:par1", "and UserId =:Par2", "and start >=:par3", "and start <:par4"}, {o, 7, b, e}},
+        {7, {"Where Ordernummer =:par1", "and CatId =:Par2"}, {o, 3}},
     };
+    // Every list selects the line's columns and the mark of a corrected line; the
+    // period lists with a capital "Select", the project lists without.
+    const QString mark = QStringLiteral(
+        "case when exists (select 1 from Tijdreglijnhistoriek h where h.LijnId = Tijdreglijn.id and h.Soort = 'gewijzigd') "
+        "then 'gecorrigeerd' end as Correctie");
     for (const auto &c : cases) {
         const ListQuery query = listQuery(c.kind, in);
-        EXPECT_EQ(query.sql, c.sql) << "kind " << c.kind;
+        const QString select = c.kind <= 2 ? QStringLiteral("Select *,") : QStringLiteral("select *,");
+        EXPECT_EQ(query.sql, QStringList({select, mark, QStringLiteral("from Tijdreglijn")}) + c.sql) << "kind " << c.kind;
         ASSERT_EQ(query.params.size(), c.params.size()) << "kind " << c.kind;
         for (int i = 0; i < c.params.size(); ++i) {
             EXPECT_EQ(query.params.at(i), c.params.at(i)) << "kind " << c.kind << " parameter " << i;
@@ -269,7 +271,7 @@ TEST_F(OverviewTest, TotalAddsTheSecondsAndRoundsOnceToEvenHundredths)
         {{}, QStringLiteral("0")},
     };
     for (const auto &c : cases) {
-        db.sql().exec(QStringLiteral("DELETE FROM Tijdreglijn"));
+        db.sql().exec(QStringLiteral("TRUNCATE TABLE Tijdreglijn"));
         for (const QVariant &tijd : c.tijd)
             addLine(QStringLiteral("T"), 1, 1, QStringLiteral("2026-03-01 08:00:00"), QVariant(), tijd);
         list(3, {.order = QStringLiteral("T")});
@@ -338,7 +340,7 @@ TEST_F(OverviewTest, BerekenTijdWritesNothingWithoutALineWithStartAndStop)
         {noStart, noStartOrStop},
         {deleted, QStringLiteral("Deze lijn bestaat niet meer.")},
     };
-    db.sql().exec(QStringLiteral("DELETE FROM Tijdreglijn WHERE id = ?"), {deleted});
+    db.deleteTimeLines(QStringLiteral("id = ?"), {deleted});
     for (const auto &c : cases)
         EXPECT_EQ(recomputeLineTime(dm->TKopieTijdreglijn, c.line), c.reason);
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM Tijdreglijn WHERE Tijd <> 7 OR Tijd2 <> 0")).toInt(), 0);
@@ -356,11 +358,12 @@ TEST_F(OverviewTest, CsvHoldsTheListAndItsTotalForASpreadsheet)
     ASSERT_TRUE(bytes.startsWith("\xEF\xBB\xBF"));
     const QList<QStringList> rows = parseCsv(QString::fromUtf8(bytes.mid(3)));
     const QList<QStringList> expected = {
-        {"Ordernummer", "Usernaam", "Start", "Stop", "Tijd", "Tijd2", "Omschr1", "Omschr2", "CatID", "Artikelnummer"},
+        {"Ordernummer", "Usernaam", "Start", "Stop", "Tijd", "Tijd2", "Omschr1", "Omschr2", "CatID", "Artikelnummer",
+         "Correctie"},
         {"P1", "Jan", "2026-03-01 08:00:00", "2026-03-01 08:30:05", "1805", "0,5", "Garage \"De Smet\"; Gent", "WDB\r\n123", "2",
-         ",\"1;X7;Bolt\""},
-        {"P1", "Piet", "2026-03-02 00:00:00", "", "", "", "Taxi Élise", "", "", ""},
-        {"Totaal", "", "", "", "", "0,5", "", "", "", ""},
+         ",\"1;X7;Bolt\"", ""},
+        {"P1", "Piet", "2026-03-02 00:00:00", "", "", "", "Taxi Élise", "", "", "", ""},
+        {"Totaal", "", "", "", "", "0,5", "", "", "", "", ""},
     };
     EXPECT_EQ(rows, expected);
     // Quotes only where a field needs them.

@@ -141,7 +141,7 @@ TEST_F(RaceTest, InterleavedTerminalsLeaveEveryStintItsOwnLine)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        db.sql().exec(QStringLiteral("DELETE FROM Tijdreglijn"));
+        db.sql().exec(QStringLiteral("TRUNCATE TABLE Tijdreglijn"));
         db.sql().exec(QStringLiteral("UPDATE Users SET Status = 'False', Start = NULL, Projectnummer = '', Artikelnummer = '', "
                                      "Werkbeurt = NULL"));
         Terminal b = terminal();
@@ -198,7 +198,7 @@ TEST_F(RaceTest, APunchPressedBeforeWhatAnotherTerminalStoredSinceIsSetAside)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
-        db.sql().exec(QStringLiteral("DELETE FROM Tijdreglijn"));
+        db.sql().exec(QStringLiteral("TRUNCATE TABLE Tijdreglijn"));
         db.sql().exec(QStringLiteral("UPDATE Users SET Status = 'False', Start = NULL, Projectnummer = '', Werkbeurt = NULL"));
         messages.clear();
         now = at(8, 0);
@@ -274,7 +274,7 @@ TEST_F(RaceTest, ABookingThatCanBePlacedNowhereSaysSoAndWritesNothing)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         db.sql().exec(QStringLiteral("DROP TRIGGER IF EXISTS locked"));
-        db.sql().exec(QStringLiteral("DELETE FROM Tijdreglijn"));
+        db.sql().exec(QStringLiteral("TRUNCATE TABLE Tijdreglijn"));
         db.sql().exec(QStringLiteral("UPDATE Users SET Status = 'False', Werkbeurt = NULL"));
         now = at(8, 0);
         startJan(QStringLiteral("P1"), *core, *dm);

@@ -57,7 +57,7 @@ TEST_F(RegistrationTest, WorkedTimeFollowsTheClockAtTheStop)
         {QTime(8, 0, 17, 0), 17, 0.00},
     };
     for (const auto &c : cases) {
-        db.sql().exec(QStringLiteral("DELETE FROM Tijdreglijn"));
+        db.sql().exec(QStringLiteral("TRUNCATE TABLE Tijdreglijn"));
         now = QDateTime(QDate(2026, 3, 2), QTime(8, 0));
         chooseEmployee(QStringLiteral("Piet"));
         core->startRequest();
@@ -222,7 +222,7 @@ TEST_F(RegistrationTest, StartOverAStintAnotherTerminalJustStartedDecidesAgainOn
         {"P1", "P1", 0}, // the same project: a restart
     };
     for (const auto &c : cases) {
-        db.sql().exec(QStringLiteral("DELETE FROM Tijdreglijn"));
+        db.sql().exec(QStringLiteral("TRUNCATE TABLE Tijdreglijn"));
         db.sql().exec(QStringLiteral("UPDATE Users SET Status = 'False', Start = NULL, Projectnummer = ''"));
         now = QDateTime(QDate(2026, 3, 2), QTime(8, 0));
         chooseEmployee(QStringLiteral("Jan")); // this terminal reads Jan idle

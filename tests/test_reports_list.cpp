@@ -95,6 +95,10 @@ protected:
     QTemporaryDir dir;
 };
 
+// The words of the summary's legend of the mark of a corrected line.
+const QStringList correctionLegend =
+    QStringLiteral("gecorrigeerd: gewijzigd na het schrijven; zie de lijst Correcties").split(u' ');
+
 // Page A4 landscape, margins left 12 and top 15: the page header from 15, the time lines
 // from 15 + 34.7 = 49.7 in steps of 9.8, fifteen to a page.
 constexpr double listLeft = 12;
@@ -211,8 +215,9 @@ TEST_F(ReportTest, ListWithoutLinesIsOnePageWithAnEmptyEntryAndAnEmptyTotal)
     expectListHeader(pages[0], 1, QStringLiteral("QRLTitel2"));
     // Headers and the summary's labels only: no entry texts and no total.
     EXPECT_EQ(textsBetween(pages[0], listBody - 0.5, 210),
-              (QStringList{QStringLiteral("Totaaltijd"), QStringLiteral(":"), QStringLiteral("Uren"), QStringLiteral(","),
-                           QStringLiteral("honderdsten")}));
+              (correctionLegend
+               + QStringList{QStringLiteral("Totaaltijd"), QStringLiteral(":"), QStringLiteral("Uren"), QStringLiteral(","),
+                             QStringLiteral("honderdsten")}));
     EXPECT_TRUE(wordAt(pages[0], QStringLiteral("Totaaltijd"), listLeft + 120.7, listBody + 9.8 + 1.9));
     // The empty entry shows only its rule along the bottom edge, across the 275 mm.
     const QList<QLineF> lines = rules(report.layout(printedAt).pages.at(0));
@@ -238,7 +243,7 @@ TEST_F(ReportTest, ListTotalIsTheSummedSecondsInHoursThroughTheMask)
         {{0}, {0}, "0", ""},
     };
     for (const auto &c : cases) {
-        db.sql().exec(QStringLiteral("DELETE FROM Tijdreglijn"));
+        db.sql().exec(QStringLiteral("TRUNCATE TABLE Tijdreglijn"));
         for (int i = 0; i < c.seconds.size(); ++i)
             addLine(QStringLiteral("M%1").arg(i), QStringLiteral("K"), 1, QStringLiteral("Jan"),
                     QDateTime(QDate(2026, 3, 2), QTime(8, 0)), QDateTime(QDate(2026, 3, 2), QTime(9, 0)), c.seconds[i],
@@ -252,7 +257,7 @@ TEST_F(ReportTest, ListTotalIsTheSummedSecondsInHoursThroughTheMask)
         if (*c.total)
             EXPECT_TRUE(wordAt(pages[0], QString::fromUtf8(c.total), listLeft + 146.1, summary + 2.1)) << c.total;
         else
-            EXPECT_EQ(totalRow.size(), 5) << totalRow.join(u'|').toStdString();
+            EXPECT_EQ(totalRow.size(), correctionLegend.size() + 5) << totalRow.join(u'|').toStdString();
         EXPECT_TRUE(wordAt(pages[0], QString::fromUtf8(c.hoursText), listLeft + 146.1, listBody + 4.0)) << c.hoursText;
     }
 }

@@ -91,7 +91,7 @@ TEST_F(RegistrationTest, AStintOverAChangeOfSummerTimeIsPaidTheTimeWorked)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
-        db.sql().exec(QStringLiteral("DELETE FROM Tijdreglijn"));
+        db.sql().exec(QStringLiteral("TRUNCATE TABLE Tijdreglijn"));
         chooseEmployee(QStringLiteral("Jan"));
         now = c.start;
         core->startRequest();
@@ -151,7 +151,7 @@ TEST_F(RegistrationTest, OverTheAutumnNightPunchesAreOrderedByTheMomentTheyWereP
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
-        db.sql().exec(QStringLiteral("DELETE FROM Tijdreglijn"));
+        db.sql().exec(QStringLiteral("TRUNCATE TABLE Tijdreglijn"));
         db.sql().exec(QStringLiteral("UPDATE Users SET Status = 'False', Start = NULL, StartOffset = NULL"));
         messages.clear();
         chooseEmployee(QStringLiteral("Jan"));
@@ -219,7 +219,7 @@ TEST_F(RegistrationTest, ACorrectionNeverWritesATimeNoClockShowed)
 
     for (const QString &typed : {QStringLiteral("29/03/2026 02:15:00"), QStringLiteral("29/03/2026 02:00:00")}) {
         try {
-            correctLine(*dm, first, {typed, QString(), QString(), QString()}, shownOf(first));
+            correctLine(*dm, first, {typed, QString(), QString(), QString(), QStringLiteral("Zomertijd")}, shownOf(first));
             ADD_FAILURE() << "a start no clock showed was taken: " << qPrintable(typed);
         } catch (const DbError &error) {
             EXPECT_EQ(error.message(), skippedTimeMessage(typed));
@@ -228,16 +228,20 @@ TEST_F(RegistrationTest, ACorrectionNeverWritesATimeNoClockShowed)
     EXPECT_EQ(stored(first), QStringLiteral("1 2026-03-29 01:30:00 2026-03-29 03:30:00 3600 7200"));
 
     // The boxes hold the stored times, as after a cancelled date dialog.
-    EXPECT_EQ(correctLine(
-                  *dm, second,
-                  {QStringLiteral("29/03/2026 02:30:00"), QStringLiteral("29/03/2026 04:00:00"), QString(), QStringLiteral("2")},
-                  shownOf(second)),
+    EXPECT_EQ(correctLine(*dm, second,
+                          {QStringLiteral("29/03/2026 02:30:00"), QStringLiteral("29/03/2026 04:00:00"), QString(),
+                           QStringLiteral("2"), QStringLiteral("Categorie")},
+                          shownOf(second)),
               CorrectionOutcome::Written);
     EXPECT_EQ(stored(second), QStringLiteral("2 2026-03-29 02:30:00 2026-03-29 04:00:00 - -"));
 
     EXPECT_EQ(correctLine(*dm, first,
-                          {QStringLiteral("29/03/2026 01:00:00"), QStringLiteral("29/03/2026 03:30:00"), QString(), QString()},
+                          {QStringLiteral("29/03/2026 01:00:00"), QStringLiteral("29/03/2026 03:30:00"), QString(), QString(),
+                           QStringLiteral("Vroeger begonnen")},
                           shownOf(first)),
               CorrectionOutcome::Written);
     EXPECT_EQ(stored(first), QStringLiteral("1 2026-03-29 01:00:00 2026-03-29 03:30:00 - 7200"));
+    // From 01:00 winter time to 03:30 summer time: an hour and a half, written with it.
+    EXPECT_EQ(scalar(QStringLiteral("SELECT CONCAT(Tijd, ' ', Tijd2) FROM Tijdreglijn WHERE id = ?"), {first}).toString(),
+              QStringLiteral("5400 1.5"));
 }

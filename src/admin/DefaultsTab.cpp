@@ -3,32 +3,45 @@
 #include "admin/DeleteChecks.h"
 #include "admin/TabControls.h"
 #include "core/Convert.h"
-#include "data/AdminPassword.h"
+#include "core/Format.h"
 #include "data/Dm.h"
 #include "data/Tables.h"
 #include "db/DbError.h"
 #include "db/PendingEdit.h"
 #include "widgets/AdminPasswordDialog.h"
+#include "widgets/BusyPointer.h"
 #include "widgets/DbEdit.h"
 #include "widgets/Guard.h"
 #include "widgets/UpDown.h"
 
 #include <QGridLayout>
+#include <QGroupBox>
 #include <QHBoxLayout>
+#include <QHeaderView>
+#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTreeWidget>
 #include <QVBoxLayout>
 
 #include <optional>
+#include <utility>
 
 namespace tavisko {
 
 namespace {
 const QString projectReadyByAdmin = QStringLiteral("admin");
 const QString projectReadyByUser = QStringLiteral("user");
+
+// Belgian social documents, time records among them, are kept five years: less is
+// never stored. A period reaching back before the year 0 gives the server's retention
+// triggers no date to compare with, and they would then let every delete through: a
+// century is the most stored.
+constexpr int fewestRetentionYears = 5;
+constexpr int mostRetentionYears = 100;
 
 QLineEdit *numberBox(const char *name, int pixels, QFont::Weight weight, QWidget *parent)
 {
@@ -60,6 +73,13 @@ DefaultsTab::DefaultsTab(TDm1 &dm, QWidget *parent) : QWidget(parent), m_dm(dm)
     row->addLayout(buildForm(), 3);
     row->addLayout(buildSettings(), 2);
     showStoredSettings();
+    showAdministrators();
+}
+
+void DefaultsTab::signIn(const Administrator &who)
+{
+    m_signedIn = who;
+    showAdministrators(who.id);
 }
 
 QLayout *DefaultsTab::buildForm()
@@ -88,13 +108,44 @@ QLayout *DefaultsTab::buildForm()
     smallFont.setPointSizeF(smallFont.pointSizeF() * 0.8);
     small->setFont(smallFont);
     form->addWidget(small, 7, 2);
-    auto *BtnPaswoordWijzigen = new QPushButton(QStringLiteral("Paswoord wijzigen"), this);
-    BtnPaswoordWijzigen->setObjectName(QStringLiteral("BtnPaswoordWijzigen"));
-    connectGuarded(BtnPaswoordWijzigen, &QPushButton::clicked, this, &DefaultsTab::BtnPaswoordWijzigenClick);
-    form->addWidget(BtnPaswoordWijzigen, 8, 1, Qt::AlignLeft);
-    form->setRowStretch(9, 1);
-    left->addLayout(form, 1);
+    left->addLayout(form);
+    left->addWidget(buildAdministrators(), 1);
     return left;
+}
+
+QWidget *DefaultsTab::buildAdministrators()
+{
+    auto *group = new QGroupBox(QStringLiteral("Beheerders"), this);
+    group->setObjectName(QStringLiteral("GbBeheerders"));
+    auto *row = new QHBoxLayout(group);
+    LvBeheerders = new QTreeWidget(group);
+    LvBeheerders->setObjectName(QStringLiteral("LvBeheerders"));
+    LvBeheerders->setAccessibleName(group->title());
+    LvBeheerders->setRootIsDecorated(false);
+    LvBeheerders->setHeaderLabels({QStringLiteral("Naam"), QStringLiteral("In dienst")});
+    LvBeheerders->header()->setSectionResizeMode(0, QHeaderView::Stretch);
+    LvBeheerders->header()->setStretchLastSection(false);
+    LvBeheerders->header()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
+    row->addWidget(LvBeheerders, 1);
+
+    auto *buttons = new QVBoxLayout;
+    const auto button = [group, buttons](const char *name, const QString &caption) {
+        auto *b = new QPushButton(caption, group);
+        b->setObjectName(QString::fromLatin1(name));
+        buttons->addWidget(b);
+        return b;
+    };
+    BtnNieuweBeheerder = button("BtnNieuweBeheerder", QStringLiteral("Nieuwe beheerder"));
+    BtnNaamWijzigen = button("BtnNaamWijzigen", QStringLiteral("Naam wijzigen"));
+    BtnBeheerderUitDienst = button("BtnBeheerderUitDienst", QStringLiteral("Uit dienst"));
+    BtnPaswoordWijzigen = button("BtnPaswoordWijzigen", QStringLiteral("Paswoord wijzigen"));
+    buttons->addStretch(1);
+    row->addLayout(buttons);
+    connectGuarded(BtnNieuweBeheerder, &QPushButton::clicked, this, &DefaultsTab::BtnNieuweBeheerderClick);
+    connectGuarded(BtnNaamWijzigen, &QPushButton::clicked, this, &DefaultsTab::BtnNaamWijzigenClick);
+    connectGuarded(BtnBeheerderUitDienst, &QPushButton::clicked, this, &DefaultsTab::BtnBeheerderUitDienstClick);
+    connectGuarded(BtnPaswoordWijzigen, &QPushButton::clicked, this, &DefaultsTab::BtnPaswoordWijzigenClick);
+    return group;
 }
 
 QLayout *DefaultsTab::buildSettings()
@@ -132,6 +183,21 @@ QLayout *DefaultsTab::buildSettings()
         connectGuarded(button, &QRadioButton::clicked, this, &DefaultsTab::RbClick);
         settings->addWidget(button, 0, Qt::AlignLeft);
     }
+    settings->addSpacing(16);
+
+    EdBewaarjaren = numberBox("EdBewaarjaren", 14, QFont::Normal, this);
+    EdBewaarjaren->setPlaceholderText(QString::number(fewestRetentionYears));
+    auto *retentionLabel = new QLabel(QStringLiteral("Bewaartermijn (jaren)"), this);
+    retentionLabel->setBuddy(EdBewaarjaren);
+    auto *BtnBewaarjaren = new QPushButton(QStringLiteral("Termijn opslaan"), this);
+    BtnBewaarjaren->setObjectName(QStringLiteral("BtnBewaarjaren"));
+    connectGuarded(BtnBewaarjaren, &QPushButton::clicked, this, &DefaultsTab::BtnBewaarjarenClick);
+    auto *retentionRow = new QHBoxLayout;
+    retentionRow->addWidget(EdBewaarjaren);
+    retentionRow->addWidget(BtnBewaarjaren);
+    retentionRow->addStretch(1);
+    settings->addWidget(retentionLabel);
+    settings->addLayout(retentionRow);
     settings->addStretch(1);
     return settings;
 }
@@ -145,6 +211,53 @@ void DefaultsTab::showStoredSettings()
     const bool admin = defaults.asString(DefaultField::ProjectKlaar) == projectReadyByAdmin;
     RbAdmin->setChecked(admin);
     RbUser->setChecked(!admin);
+    const QVariant years = defaults.value(DefaultField::Bewaarjaren);
+    EdBewaarjaren->setText(years.isNull() ? QString() : QString::number(years.toInt()));
+}
+
+void DefaultsTab::showAdministrators(int current)
+{
+    {
+        const BusyPointer busy;
+        m_administrators = administrators(m_dm.mySQLDatabase1);
+    }
+    LvBeheerders->clear();
+    for (const Administrator &administrator : std::as_const(m_administrators)) {
+        auto *item = new QTreeWidgetItem(
+            LvBeheerders,
+            {administrator.name,
+             administrator.inService() ? QStringLiteral("ja")
+                                       : QStringLiteral("uit dienst sinds %1").arg(formatDateTime(administrator.outOfService))});
+        if (administrator.id == current)
+            LvBeheerders->setCurrentItem(item);
+    }
+    if (!LvBeheerders->currentItem() && LvBeheerders->topLevelItemCount() > 0)
+        LvBeheerders->setCurrentItem(LvBeheerders->topLevelItem(0));
+    // Only an administrator who signed in changes the administrators.
+    for (QPushButton *button : {BtnNieuweBeheerder, BtnNaamWijzigen, BtnBeheerderUitDienst, BtnPaswoordWijzigen})
+        button->setEnabled(m_signedIn.has_value());
+}
+
+std::optional<Administrator> DefaultsTab::chosenAdministrator() const
+{
+    const int row = LvBeheerders->indexOfTopLevelItem(LvBeheerders->currentItem());
+    if (row < 0 || row >= m_administrators.size())
+        return std::nullopt;
+    return m_administrators.at(row);
+}
+
+AdministratorWrite DefaultsTab::writeAdministrators(const std::function<AdministratorWrite()> &write)
+{
+    TableDataset &defaults = m_dm.TDefault;
+    // A change still pending in the form is saved first, as any move away from it would.
+    defaults.postPending();
+    AdministratorWrite written;
+    {
+        const BusyPointer busy;
+        written = write();
+        defaults.refresh();
+    }
+    return written;
 }
 
 void DefaultsTab::UpDown1Click(int step)
@@ -163,17 +276,109 @@ void DefaultsTab::UpDown1Click(int step)
 
 void DefaultsTab::BtnPaswoordWijzigenClick()
 {
-    TableDataset &defaults = m_dm.TDefault;
+    if (!m_signedIn)
+        return;
+    const int own = m_signedIn->id;
     AdminPasswordDialog change(
-        AdminPasswordDialog::Purpose::Change, [&defaults](const QString &typed) { return adminPasswordMatches(defaults, typed); },
-        this);
+        AdminPasswordDialog::Purpose::Change,
+        [this, own](const QString &, const QString &current, const QString &password) {
+            return writeAdministrators([&] { return changeOwnPassword(m_dm.mySQLDatabase1, own, current, password); }).refused;
+        },
+        QString(), this);
     if (change.exec() != QDialog::Accepted)
         return;
-    // A change still pending in the form is saved first, as any move away from it would.
-    defaults.postPending();
-    storeAdminPassword(m_dm.mySQLDatabase1, change.newPassword());
-    defaults.refresh();
     QMessageBox::information(this, window()->windowTitle(), QStringLiteral("Het nieuwe paswoord is bewaard."));
+}
+
+void DefaultsTab::BtnNieuweBeheerderClick()
+{
+    int added = 0;
+    AdminPasswordDialog add(
+        AdminPasswordDialog::Purpose::Add,
+        [this, &added](const QString &name, const QString &, const QString &password) {
+            const AdministratorWrite written =
+                writeAdministrators([&] { return addAdministrator(m_dm.mySQLDatabase1, name, password); });
+            added = written.administrator.id;
+            return written.refused;
+        },
+        QString(), this);
+    if (add.exec() == QDialog::Accepted)
+        showAdministrators(added);
+}
+
+void DefaultsTab::BtnNaamWijzigenClick()
+{
+    const std::optional<Administrator> chosen = chosenAdministrator();
+    if (!chosen)
+        return;
+    QString name = chosen->name;
+    for (;;) {
+        QInputDialog ask(this);
+        ask.setWindowTitle(QStringLiteral("Naam wijzigen"));
+        ask.setLabelText(QStringLiteral("&Nieuwe naam van %1").arg(chosen->name));
+        ask.setTextValue(name);
+        if (ask.exec() != QDialog::Accepted)
+            return;
+        name = ask.textValue();
+        const AdministratorWrite renamed =
+            writeAdministrators([&] { return renameAdministrator(m_dm.mySQLDatabase1, chosen->id, name); });
+        if (!renamed.refused.isEmpty()) {
+            QMessageBox::information(this, window()->windowTitle(), renamed.refused);
+            continue;
+        }
+        showAdministrators(chosen->id);
+        if (m_signedIn && m_signedIn->id == chosen->id) {
+            m_signedIn = renamed.administrator;
+            emit signedInRenamed(*m_signedIn);
+        }
+        return;
+    }
+}
+
+void DefaultsTab::BtnBeheerderUitDienstClick()
+{
+    const std::optional<Administrator> chosen = chosenAdministrator();
+    if (!chosen || !chosen->inService() || !m_signedIn)
+        return;
+    if (QMessageBox::question(this, window()->windowTitle(),
+                              QStringLiteral("%1 uit dienst nemen? Zijn paswoord opent de parameters dan niet meer; de "
+                                             "historiek van de tijdlijnen blijft hem noemen.")
+                                  .arg(chosen->name),
+                              QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+        != QMessageBox::Yes)
+        return;
+    const int signedIn = m_signedIn->id;
+    const AdministratorWrite retired =
+        writeAdministrators([&] { return retireAdministrator(m_dm.mySQLDatabase1, chosen->id, signedIn); });
+    if (!retired.refused.isEmpty())
+        QMessageBox::information(this, window()->windowTitle(), retired.refused);
+    showAdministrators(chosen->id);
+}
+
+void DefaultsTab::BtnBewaarjarenClick()
+{
+    const QString typed = EdBewaarjaren->text().trimmed();
+    QVariant years;
+    if (!typed.isEmpty()) {
+        const std::optional<int> number = textToInteger(typed);
+        QString refusal;
+        if (!number)
+            refusal = QStringLiteral("De bewaartermijn moet een geheel aantal jaren zijn.");
+        else if (*number < fewestRetentionYears)
+            refusal = QStringLiteral("De bewaartermijn is minstens %1 jaar: sociale documenten, zoals de registratie van "
+                                     "de arbeidstijd, worden in België vijf jaar bewaard.")
+                          .arg(fewestRetentionYears);
+        else if (*number > mostRetentionYears)
+            refusal = QStringLiteral("De bewaartermijn is ten hoogste %1 jaar.").arg(mostRetentionYears);
+        if (!refusal.isEmpty()) {
+            QMessageBox::information(this, window()->windowTitle(), refusal);
+            return;
+        }
+        years = *number;
+    }
+    PendingEdit edit(m_dm.TDefault);
+    edit.setValue(DefaultField::Bewaarjaren, years);
+    edit.post();
 }
 
 void DefaultsTab::UpDown2Click(int step)

@@ -7,6 +7,7 @@
 #include "db/PendingEdit.h"
 #include "db/QueryDataset.h"
 #include "db/TableDataset.h"
+#include "reports/Corrections.h"
 
 #include <QLocale>
 #include <QSaveFile>
@@ -28,35 +29,47 @@ QVariant textParam(const QString &text)
 }
 }
 
-// The lines and their letter case are those the office has always sent; only the begin
-// bound compares with >=, so that a line starting at midnight belongs to its own day.
+// The lines and their letter case are those the office has always sent, with the mark
+// of a corrected line between the columns and the table; only the begin bound compares
+// with >=, so that a line starting at midnight belongs to its own day. The mark looks
+// each listed line up in the history's key on LijnId: one probe per line, so a year's
+// list costs what it cost before plus that, however long the history grows.
 ListQuery listQuery(int kind, const ListInputs &in)
 {
-    const QString select = QStringLiteral("Select * from Tijdreglijn");
-    const QString selectProject = QStringLiteral("select * from Tijdreglijn");
+    const QString mark = QStringLiteral(
+        "case when exists (select 1 from Tijdreglijnhistoriek h where h.LijnId = Tijdreglijn.id and h.Soort = 'gewijzigd') "
+        "then 'gecorrigeerd' end as Correctie");
+    const QString from = QStringLiteral("from Tijdreglijn");
+    const QStringList select{QStringLiteral("Select *,"), mark, from};
+    const QStringList selectProject{QStringLiteral("select *,"), mark, from};
     const QString whereProject = QStringLiteral("Where Ordernummer =:par1");
     switch (kind) {
     case 1:
-        return {{select, QStringLiteral("Where start >=:Par1"), QStringLiteral("and start <:Par2"),
-                 QStringLiteral("Order by UserId,start")},
+        return {select
+                    + QStringList{QStringLiteral("Where start >=:Par1"), QStringLiteral("and start <:Par2"),
+                                  QStringLiteral("Order by UserId,start")},
                 {textParam(in.begin), textParam(in.end)}};
     case 2:
-        return {{select, QStringLiteral("Where UserId =:Par1"), QStringLiteral("and start >=:Par2"),
-                 QStringLiteral("and start <:Par3"), QStringLiteral("Order by start")},
+        return {select
+                    + QStringList{QStringLiteral("Where UserId =:Par1"), QStringLiteral("and start >=:Par2"),
+                                  QStringLiteral("and start <:Par3"), QStringLiteral("Order by start")},
                 {in.userId, textParam(in.begin), textParam(in.end)}};
     case 3:
-        return {{selectProject, whereProject}, {textParam(in.order)}};
+        return {selectProject + QStringList{whereProject}, {textParam(in.order)}};
     case 4:
-        return {{selectProject, whereProject, QStringLiteral("and UserId =:Par2")}, {textParam(in.order), in.userId}};
+        return {selectProject + QStringList{whereProject, QStringLiteral("and UserId =:Par2")}, {textParam(in.order), in.userId}};
     case 5:
-        return {{selectProject, whereProject, QStringLiteral("and start >=:Par2"), QStringLiteral("and start <:Par3")},
+        return {selectProject
+                    + QStringList{whereProject, QStringLiteral("and start >=:Par2"), QStringLiteral("and start <:Par3")},
                 {textParam(in.order), textParam(in.begin), textParam(in.end)}};
     case 6:
-        return {{selectProject, whereProject, QStringLiteral("and UserId =:Par2"), QStringLiteral("and start >=:par3"),
-                 QStringLiteral("and start <:par4")},
+        return {selectProject
+                    + QStringList{whereProject, QStringLiteral("and UserId =:Par2"), QStringLiteral("and start >=:par3"),
+                                  QStringLiteral("and start <:par4")},
                 {textParam(in.order), in.userId, textParam(in.begin), textParam(in.end)}};
     case 7:
-        return {{selectProject, whereProject, QStringLiteral("and CatId =:Par2")}, {textParam(in.order), in.categoryId}};
+        return {selectProject + QStringList{whereProject, QStringLiteral("and CatId =:Par2")},
+                {textParam(in.order), in.categoryId}};
     default:
         throw std::invalid_argument("no list kind " + std::to_string(kind));
     }
@@ -197,7 +210,8 @@ struct CsvColumn {
     CsvKind kind;
 };
 
-// The list grid's columns, then the two the grid leaves out.
+// The list grid's columns, then the two the grid leaves out, then the mark of a
+// corrected line, last so that a sheet made from an earlier export keeps its columns.
 const CsvColumn csvColumns[] = {
     {TijdreglijnField::Ordernummer, u"Ordernummer", CsvKind::Text},
     {TijdreglijnField::Usernaam, u"Usernaam", CsvKind::Text},
@@ -209,6 +223,7 @@ const CsvColumn csvColumns[] = {
     {TijdreglijnField::Chassisnummer, u"Omschr2", CsvKind::Text},
     {TijdreglijnField::CatID, u"CatID", CsvKind::Integer},
     {TijdreglijnField::Artikelnummer, u"Artikelnummer", CsvKind::Text},
+    {ListField::Correctie, u"Correctie", CsvKind::Text},
 };
 constexpr int tijd2Column = 5;
 
@@ -311,6 +326,70 @@ QString failed(const QString &fileName, const QString &reason)
 {
     return QStringLiteral("Het bestand %1 kon niet bewaard worden: %2").arg(fileName, reason);
 }
+
+// A CSV file being written: UTF-8 with a byte-order mark, rows gathered as text in
+// `out` and handed to the file a piece at a time; replaced whole on finish(), or not at
+// all.
+class CsvFile {
+public:
+    explicit CsvFile(const QString &fileName) : m_fileName(fileName), m_file(fileName)
+    {
+        m_opened = m_file.open(QIODevice::WriteOnly);
+        m_written = m_opened && m_file.write("\xEF\xBB\xBF", 3) == 3;
+        out.reserve(csvPiece + 4096);
+    }
+
+    // Why the file cannot be written at all, or nullopt.
+    std::optional<QString> openFailure() const
+    {
+        return m_opened ? std::nullopt : std::optional<QString>(failed(m_fileName, m_file.errorString()));
+    }
+    bool writing() const { return m_written; }
+
+    void header(const QList<const char16_t *> &titles)
+    {
+        for (qsizetype c = 0; c < titles.size(); ++c) {
+            if (c > 0)
+                out += u';';
+            out += QStringView(titles.at(c));
+        }
+        endRow();
+    }
+
+    void endRow()
+    {
+        out += u"\r\n";
+        if (out.size() >= csvPiece)
+            flush();
+    }
+
+    std::optional<QString> finish()
+    {
+        flush();
+        if (!m_written) {
+            const QString reason = m_file.errorString();
+            m_file.cancelWriting();
+            return failed(m_fileName, reason);
+        }
+        if (!m_file.commit())
+            return failed(m_fileName, m_file.errorString());
+        return std::nullopt;
+    }
+
+    QString out;
+
+private:
+    void flush()
+    {
+        m_written = m_written && m_file.write(out.toUtf8()) >= 0;
+        out.resize(0);
+    }
+
+    QString m_fileName;
+    QSaveFile m_file;
+    bool m_opened = false;
+    bool m_written = false;
+};
 }
 
 std::optional<QString> exportGuard(const QueryDataset &list)
@@ -329,38 +408,26 @@ std::optional<QString> exportCsv(const QueryDataset &list, const QString &fileNa
 {
     if (const std::optional<QString> noList = exportGuard(list))
         return noList;
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
-        return failed(fileName, file.errorString());
+    CsvFile file(fileName);
+    if (const std::optional<QString> cannot = file.openFailure())
+        return cannot;
 
     int fieldOf[std::size(csvColumns)];
-    for (std::size_t c = 0; c < std::size(csvColumns); ++c)
-        fieldOf[c] = list.fieldIndex(csvColumns[c].field);
-
-    QString out;
-    out.reserve(csvPiece + 4096);
-    bool written = file.write("\xEF\xBB\xBF", 3) == 3;
-    const auto flush = [&] {
-        written = written && file.write(out.toUtf8()) >= 0;
-        out.resize(0);
-    };
-
+    QList<const char16_t *> titles;
     for (std::size_t c = 0; c < std::size(csvColumns); ++c) {
-        if (c > 0)
-            out += u';';
-        out += QStringView(csvColumns[c].title);
+        fieldOf[c] = list.fieldIndex(csvColumns[c].field);
+        titles << csvColumns[c].title;
     }
-    out += u"\r\n";
+    file.header(titles);
 
-    for (int row = 0; row < list.rowCount() && written; ++row) {
+    QString &out = file.out;
+    for (int row = 0; row < list.rowCount() && file.writing(); ++row) {
         for (std::size_t c = 0; c < std::size(csvColumns); ++c) {
             if (c > 0)
                 out += u';';
             appendValue(out, list.rowValue(row, fieldOf[c]), csvColumns[c].kind);
         }
-        out += u"\r\n";
-        if (out.size() >= csvPiece)
-            flush();
+        file.endRow();
     }
 
     out += QStringLiteral("Totaal");
@@ -369,17 +436,34 @@ std::optional<QString> exportCsv(const QueryDataset &list, const QString &fileNa
         if (c == tijd2Column)
             out += listTotal(list);
     }
-    out += u"\r\n";
-    flush();
+    file.endRow();
+    return file.finish();
+}
 
-    if (!written) {
-        const QString reason = file.errorString();
-        file.cancelWriting();
-        return failed(fileName, reason);
+std::optional<QString> exportCorrectionsCsv(const QList<Correction> &corrections, const QString &fileName)
+{
+    CsvFile file(fileName);
+    if (const std::optional<QString> cannot = file.openFailure())
+        return cannot;
+    file.header({u"Tijdstip", u"Door", u"Account", u"Lijn", u"Ordernummer", u"Usernaam", u"Reden", u"Wijziging"});
+    QString &out = file.out;
+    for (const Correction &c : corrections) {
+        if (!file.writing())
+            break;
+        appendDateTime(out, c.when);
+        for (const QString &text : {c.by, c.account}) {
+            out += u';';
+            appendField(out, text);
+        }
+        out += u';';
+        out += QString::number(c.lineId);
+        for (const QString &text : {c.order, c.employee, c.reason, c.changeText()}) {
+            out += u';';
+            appendField(out, text);
+        }
+        file.endRow();
     }
-    if (!file.commit())
-        return failed(fileName, file.errorString());
-    return std::nullopt;
+    return file.finish();
 }
 
 } // namespace tavisko

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDate>
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
@@ -11,6 +12,7 @@ namespace tavisko {
 
 class QueryDataset;
 class TableDataset;
+struct Correction;
 
 // What the overviews tab (OverviewsTab.h) does with time lines, as plain functions over
 // the data module's datasets, so that the tab only gathers its inputs and shows the answers:
@@ -39,7 +41,9 @@ struct ListQuery {
     QVariantList params;
 };
 
-// The statement of list kind 1..7; throws std::invalid_argument for another kind.
+// The statement of list kind 1..7; throws std::invalid_argument for another kind. Each
+// line comes with its mark ListField::Correctie: "gecorrigeerd" when the line was changed
+// after it was written, empty otherwise.
 ListQuery listQuery(int kind, const ListInputs &in);
 
 // Why list kind `kind` cannot be made with the begin bound `begin`, or nullopt.
@@ -123,5 +127,10 @@ QString csvFileName(const QString &typed);
 // replaced whole or not at all; on failure, and without a list (exportGuard), the
 // answer says why and any earlier file of that name is left as it was.
 std::optional<QString> exportCsv(const QueryDataset &list, const QString &fileName);
+
+// Writes the list "Correcties" to `fileName` as exportCsv writes the list: a header row,
+// then one row per correction (its time, who, the database account, the line, its
+// project and employee, the reason, and its changes joined by "; "), no total.
+std::optional<QString> exportCorrectionsCsv(const QList<Correction> &corrections, const QString &fileName);
 
 } // namespace tavisko

@@ -2,8 +2,10 @@
 
 #include "admin/TabControls.h"
 #include "admin/TijdWijzigen.h"
+#include "core/Format.h"
 #include "data/Dm.h"
 #include "data/Tables.h"
+#include "reports/Corrections.h"
 #include "reports/ReportPages.h"
 #include "widgets/BusyPointer.h"
 #include "widgets/CapitalsTyping.h"
@@ -13,8 +15,10 @@
 #include "widgets/Guard.h"
 #include "widgets/Pictures.h"
 
+#include <QAbstractTableModel>
 #include <QCalendarWidget>
 #include <QDateEdit>
+#include <QDialog>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -28,12 +32,57 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTableView>
 #include <QVBoxLayout>
 
 #include <optional>
 #include <utility>
 
 namespace tavisko {
+
+namespace {
+// The list "Correcties" as its grid shows it, read-only; borrows the list.
+class CorrectionsModel : public QAbstractTableModel {
+public:
+    CorrectionsModel(const QList<Correction> &list, QObject *parent) : QAbstractTableModel(parent), m_list(list) {}
+
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override { return parent.isValid() ? 0 : int(m_list.size()); }
+    int columnCount(const QModelIndex &parent = QModelIndex()) const override { return parent.isValid() ? 0 : 7; }
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override
+    {
+        if (role != Qt::DisplayRole || !index.isValid())
+            return {};
+        const Correction &c = m_list.at(index.row());
+        switch (index.column()) {
+        case 0:
+            return formatDateTime(c.when);
+        case 1:
+            return c.by;
+        case 2:
+            return c.lineId;
+        case 3:
+            return c.order;
+        case 4:
+            return c.employee;
+        case 5:
+            return c.reason;
+        default:
+            return c.changeText();
+        }
+    }
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override
+    {
+        static const char16_t *const titles[] = {u"Tijdstip", u"Door",  u"Lijn",     u"Ordernummer",
+                                                 u"Usernaam", u"Reden", u"Wijziging"};
+        if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 || section >= 7)
+            return QAbstractTableModel::headerData(section, orientation, role);
+        return QString::fromUtf16(titles[section]);
+    }
+
+private:
+    const QList<Correction> &m_list;
+};
+}
 
 OverviewsTab::OverviewsTab(TDm1 &dm, ReportPages &reports, QWidget *parent) : QWidget(parent), m_dm(dm), m_reports(reports)
 {
@@ -89,6 +138,10 @@ QLayout *OverviewsTab::buildPeriodRow()
     BtnPrintTotalen->setObjectName(QStringLiteral("BtnPrintTotalen"));
     BtnPrintTotalen->setToolTip(QStringLiteral("Totalen afdrukken over periode"));
     connectGuarded(BtnPrintTotalen, &QPushButton::clicked, this, &OverviewsTab::BtnPrintTotalenClick);
+    auto *BtnCorrecties = new QPushButton(QStringLiteral("Co&rrecties"), this);
+    BtnCorrecties->setObjectName(QStringLiteral("BtnCorrecties"));
+    BtnCorrecties->setToolTip(QStringLiteral("Correcties van tijdlijnen tonen over periode"));
+    connectGuarded(BtnCorrecties, &QPushButton::clicked, this, &OverviewsTab::BtnCorrectiesClick);
     auto *BitBtnPrint = new QPushButton(picture(Picture::Print), QString(), this);
     BitBtnPrint->setObjectName(QStringLiteral("BitBtnPrint"));
     BitBtnPrint->setToolTip(QStringLiteral("Lijst voorbeeld op scherm"));
@@ -97,7 +150,7 @@ QLayout *OverviewsTab::buildPeriodRow()
     BitBtnPrint->setFixedSize(49, 49);
     connectGuarded(BitBtnPrint, &QPushButton::clicked, this, &OverviewsTab::BitBtnPrintClick);
     for (QWidget *w : std::initializer_list<QWidget *>{from, DateTimePicker1, to, DateTimePicker2, BtnSelekteerDag,
-                                                       BtnPrintTotalen, BitBtnPrint})
+                                                       BtnPrintTotalen, BtnCorrecties, BitBtnPrint})
         row->addWidget(w);
     row->addStretch(1);
     return row;
@@ -151,12 +204,16 @@ QWidget *OverviewsTab::buildOrderFrame()
 void OverviewsTab::buildListGrid()
 {
     namespace F = TijdreglijnField;
-    DBGrid5 =
-        new DbGrid(m_dm.DsPrinten,
-                   {F::Ordernummer, F::Usernaam, F::Start, F::Stop, F::Tijd, F::Tijd2, F::Klantnaam, F::Chassisnummer}, this);
+    DBGrid5 = new DbGrid(
+        m_dm.DsPrinten,
+        {F::Ordernummer, F::Usernaam, F::Start, F::Stop, F::Tijd, F::Tijd2, F::Klantnaam, F::Chassisnummer, ListField::Correctie},
+        this);
     DBGrid5->setObjectName(QStringLiteral("DBGrid5"));
-    for (const auto &[field, width] :
-         {std::pair{F::Ordernummer, 66}, {F::Usernaam, 116}, {F::Klantnaam, 150}, {F::Chassisnummer, 157}})
+    for (const auto &[field, width] : {std::pair{F::Ordernummer, 66},
+                                       {F::Usernaam, 116},
+                                       {F::Klantnaam, 150},
+                                       {F::Chassisnummer, 157},
+                                       {ListField::Correctie, 90}})
         DBGrid5->setFieldWidth(field, width);
     DBGrid5->setFieldWidth(F::Start, dateTimeWidth(DBGrid5));
     DBGrid5->setFieldWidth(F::Stop, dateTimeWidth(DBGrid5));
@@ -352,29 +409,106 @@ void OverviewsTab::Button4Click()
         tell(*why);
 }
 
+QString OverviewsTab::askCsvFileName(QWidget *parent)
+{
+    // The name is asked about here, once it has its suffix: the dialog would ask about
+    // the name as typed.
+    const QString typed =
+        QFileDialog::getSaveFileName(parent, QStringLiteral("Lijst bewaren als CSV-bestand"), QString(),
+                                     QStringLiteral("CSV-bestanden (*.csv)"), nullptr, QFileDialog::DontConfirmOverwrite);
+    if (typed.isEmpty())
+        return {};
+    const QString fileName = csvFileName(typed);
+    if (QFileInfo::exists(fileName)
+        && QMessageBox::question(parent, window()->windowTitle(),
+                                 QStringLiteral("Het bestand %1 bestaat al. Wilt u het vervangen?").arg(fileName),
+                                 QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+            != QMessageBox::Yes)
+        return {};
+    return fileName;
+}
+
 void OverviewsTab::BtnExporterenClick()
 {
     if (const std::optional<QString> noList = exportGuard(m_dm.QPrinten)) {
         tell(*noList);
         return;
     }
-    // The name is asked about here, once it has its suffix: the dialog would ask about
-    // the name as typed.
-    const QString typed =
-        QFileDialog::getSaveFileName(this, QStringLiteral("Lijst bewaren als CSV-bestand"), QString(),
-                                     QStringLiteral("CSV-bestanden (*.csv)"), nullptr, QFileDialog::DontConfirmOverwrite);
-    if (typed.isEmpty())
-        return;
-    const QString fileName = csvFileName(typed);
-    const QString title = window()->windowTitle();
-    if (QFileInfo::exists(fileName)
-        && QMessageBox::question(this, title, QStringLiteral("Het bestand %1 bestaat al. Wilt u het vervangen?").arg(fileName),
-                                 QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
-            != QMessageBox::Yes)
+    const QString fileName = askCsvFileName(this);
+    if (fileName.isEmpty())
         return;
     const BusyPointer busy;
     if (const std::optional<QString> failed = exportCsv(m_dm.QPrinten, fileName))
-        QMessageBox::warning(this, title, *failed);
+        QMessageBox::warning(this, window()->windowTitle(), *failed);
+}
+
+void OverviewsTab::BtnCorrectiesClick()
+{
+    if (const std::optional<QString> missing = listGuard(1, m_period.begin)) {
+        tell(*missing);
+        return;
+    }
+    QList<Correction> corrections;
+    {
+        const BusyPointer busy;
+        corrections = readCorrections(m_dm.mySQLDatabase1, m_period.begin, m_period.end);
+    }
+    showCorrections(corrections);
+}
+
+void OverviewsTab::showCorrections(const QList<Correction> &corrections)
+{
+    const CorrectionsReport report(corrections, DateTimePicker1->date(), DateTimePicker2->date());
+    QDialog FrmCorrecties(this);
+    FrmCorrecties.setObjectName(QStringLiteral("FrmCorrecties"));
+    FrmCorrecties.setWindowTitle(QStringLiteral("Correcties"));
+    FrmCorrecties.resize(900, 500);
+    auto *column = new QVBoxLayout(&FrmCorrecties);
+
+    auto *GridCorrecties = new QTableView(&FrmCorrecties);
+    GridCorrecties->setObjectName(QStringLiteral("GridCorrecties"));
+    GridCorrecties->setModel(new CorrectionsModel(corrections, GridCorrecties));
+    GridCorrecties->setSelectionBehavior(QAbstractItemView::SelectRows);
+    GridCorrecties->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    GridCorrecties->setWordWrap(false);
+    GridCorrecties->horizontalHeader()->setStretchLastSection(true);
+    for (int c = 0; c < 5; ++c)
+        GridCorrecties->resizeColumnToContents(c);
+    auto *LabelCorrecties = new QLabel(report.title().trimmed(), &FrmCorrecties);
+    LabelCorrecties->setObjectName(QStringLiteral("LabelCorrecties"));
+    LabelCorrecties->setBuddy(GridCorrecties);
+    GridCorrecties->setAccessibleName(report.title().trimmed());
+    column->addWidget(LabelCorrecties);
+    column->addWidget(GridCorrecties, 1);
+
+    auto *row = new QHBoxLayout;
+    auto *BitBtnPrintCorrecties = new QPushButton(picture(Picture::Print), QString(), &FrmCorrecties);
+    BitBtnPrintCorrecties->setObjectName(QStringLiteral("BitBtnPrintCorrecties"));
+    BitBtnPrintCorrecties->setToolTip(QStringLiteral("Correcties voorbeeld op scherm"));
+    BitBtnPrintCorrecties->setAccessibleName(QStringLiteral("Correcties voorbeeld op scherm"));
+    BitBtnPrintCorrecties->setIconSize(QSize(32, 32));
+    BitBtnPrintCorrecties->setFixedSize(49, 49);
+    connectGuarded(BitBtnPrintCorrecties, &QPushButton::clicked, &FrmCorrecties, [&] { report.preview(&FrmCorrecties); });
+    auto *BtnExporterenCorrecties = new QPushButton(QStringLiteral("E&xporteren"), &FrmCorrecties);
+    BtnExporterenCorrecties->setObjectName(QStringLiteral("BtnExporterenCorrecties"));
+    BtnExporterenCorrecties->setToolTip(QStringLiteral("Correcties bewaren als CSV-bestand"));
+    connectGuarded(BtnExporterenCorrecties, &QPushButton::clicked, &FrmCorrecties, [&] {
+        const QString fileName = askCsvFileName(&FrmCorrecties);
+        if (fileName.isEmpty())
+            return;
+        const BusyPointer busy;
+        if (const std::optional<QString> failed = exportCorrectionsCsv(corrections, fileName))
+            QMessageBox::warning(&FrmCorrecties, window()->windowTitle(), *failed);
+    });
+    auto *BtnSluiten = new QPushButton(QStringLiteral("&Sluiten"), &FrmCorrecties);
+    BtnSluiten->setObjectName(QStringLiteral("BtnSluiten"));
+    connect(BtnSluiten, &QPushButton::clicked, &FrmCorrecties, &QDialog::accept);
+    row->addWidget(BitBtnPrintCorrecties);
+    row->addStretch(1);
+    row->addWidget(BtnExporterenCorrecties);
+    row->addWidget(BtnSluiten);
+    column->addLayout(row);
+    FrmCorrecties.exec();
 }
 
 void OverviewsTab::Bewerken1Click()

@@ -14,13 +14,15 @@ namespace tavisko {
 class DbGrid;
 class DbLookupCombo;
 class TDm1;
+struct Correction;
 struct ReportPages;
 
 // The overviews tab ("o&verzichten") of the administration window: the period pickers,
 // the employee picker and the project frame that make the seven lists of time lines
 // (Overviews.h does the work) into the data module's list QPrinten, the list's grid with
-// its correction, its total, preview and export, and the employee totals over the
-// period. The tab keeps the period bounds, which only the closing of a picker's
+// its correction, its total, preview and export, the employee totals over the
+// period, and the list "Correcties" of the changes to time lines within the period, in
+// a window of its own with its grid, preview and export. The tab keeps the period bounds, which only the closing of a picker's
 // calendar sets, and the kind of the last list made (`Lijstsoort`); the hidden boxes
 // `Edit1` and `Edit2` show the bounds and are never read. The employee of a list is the
 // one the picker made current in TKopieUsers, its category the one current on the
@@ -38,6 +40,7 @@ public:
     void BtnZoekProjectClick();
     void BitBtnPrintClick();
     void BtnPrintTotalenClick();
+    void BtnCorrectiesClick();
     void BtnBerekenClick();
     void Button4Click();
     void BtnExporterenClick();
@@ -66,6 +69,11 @@ private:
     void makeList(int kind);
     // Shows `text` in a message box with the window's caption.
     void tell(const QString &text);
+    // Asks for the name of a CSV file to write, with ".csv" added and a name already
+    // taken confirmed; empty when the user gave none or would not replace the file.
+    QString askCsvFileName(QWidget *parent);
+    // The window of the list "Correcties" over the period, modal.
+    void showCorrections(const QList<Correction> &corrections);
 
     TDm1 &m_dm;
     ReportPages &m_reports;

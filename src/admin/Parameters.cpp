@@ -8,6 +8,8 @@
 #include "admin/SetAsideTab.h"
 #include "admin/UsersTab.h"
 #include "data/Dm.h"
+#include "data/Record.h"
+#include "db/DbError.h"
 #include "widgets/Guard.h"
 #include "widgets/Pictures.h"
 
@@ -60,8 +62,35 @@ TFrmParameters::TFrmParameters(TDm1 &dm, ReportPages &reports, QWidget *parent) 
     }
     layout->addWidget(PageControl1, 1);
     connect(PageControl1, &QTabWidget::currentChanged, this, &TFrmParameters::tabChanged);
+    connect(TabSheet1, &DefaultsTab::signedInRenamed, this, &TFrmParameters::showSignedIn);
 
     FormCreate();
+}
+
+TFrmParameters::~TFrmParameters()
+{
+    if (!m_signedIn)
+        return;
+    // What is changed through the connection after the window has closed is no longer
+    // his. A connection that cannot take this is gone, and the name with it.
+    try {
+        setAdministrator(m_dm.mySQLDatabase1, QString());
+    } catch (const DbError &) {
+    }
+}
+
+void TFrmParameters::signIn(const Administrator &who)
+{
+    m_signedIn = true;
+    TabSheet1->signIn(who);
+    showSignedIn(who);
+}
+
+void TFrmParameters::showSignedIn(const Administrator &who)
+{
+    setAdministrator(m_dm.mySQLDatabase1, who.name);
+    LblAangemeld->setText(QStringLiteral("Aangemeld: %1").arg(who.name));
+    LblAangemeld->show();
 }
 
 QWidget *TFrmParameters::buildTitle()
@@ -80,6 +109,11 @@ QWidget *TFrmParameters::buildTitle()
     text->setFont(font);
     row->addWidget(text);
     row->addStretch(1);
+    LblAangemeld = new QLabel(title);
+    LblAangemeld->setObjectName(QStringLiteral("LblAangemeld"));
+    LblAangemeld->hide();
+    row->addWidget(LblAangemeld);
+    row->addSpacing(12);
     BitBtn1 = new QPushButton(picture(Picture::Ok), QString(), title);
     BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
     BitBtn1->setAccessibleName(QStringLiteral("Sluiten"));

@@ -1,7 +1,12 @@
 #pragma once
 
+#include "data/Administrators.h"
+
 #include <QDialog>
 
+#include <optional>
+
+class QLabel;
 class QPushButton;
 class QTabWidget;
 
@@ -26,11 +31,17 @@ struct ReportPages;
 // title bar and the tabs, and decides what leaving or showing a tab does. Created per
 // use behind the administrator password, shown modally over the main screen and
 // destroyed when it closes; the datasets keep their positions for the next opening.
-// Borrows the data module. Sizes in pixels.
+// The administrator signed in is named in its title bar and, while it is open, in the
+// history of every time line changed through the data module's connection. Borrows
+// the data module. Sizes in pixels.
 class TFrmParameters : public QDialog {
     Q_OBJECT
 public:
     TFrmParameters(TDm1 &dm, ReportPages &reports, QWidget *parent = nullptr);
+    ~TFrmParameters() override;
+
+    // The administrator who opened the window; the window names nobody before.
+    void signIn(const Administrator &who);
 
     // The kind of the last list made in this window (0: none yet).
     int Lijstsoort() const;
@@ -45,10 +56,13 @@ private:
     // Leaving a tab: the employees tab warns of a pending change, the projects tab
     // saves one; showing the set-aside punches reads them again.
     void tabChanged(int index);
+    void showSignedIn(const Administrator &who);
 
     TDm1 &m_dm;
     int m_shownTab = -1;
+    bool m_signedIn = false;
 
+    QLabel *LblAangemeld;
     QPushButton *BitBtn1;
     QTabWidget *PageControl1;
     UsersTab *TSUsers;

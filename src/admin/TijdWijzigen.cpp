@@ -4,7 +4,9 @@
 #include "core/Convert.h"
 #include "core/DayNumber.h"
 #include "core/Format.h"
+#include "core/WorkedTime.h"
 #include "data/Dm.h"
+#include "data/Record.h"
 #include "data/Tables.h"
 #include "db/DbError.h"
 #include "db/PendingEdit.h"
@@ -67,6 +69,11 @@ std::optional<QDateTime> readDateTimeBox(const QString &text)
     throw DbError(notADateTimeMessage(text));
 }
 
+QString missingReasonMessage()
+{
+    return QStringLiteral("Geef de reden van deze correctie; ze blijft bij de lijn bewaard.");
+}
+
 std::optional<int> readIntegerBox(const QString &text)
 {
     if (text.isEmpty())
@@ -98,7 +105,7 @@ TFrmWijzigen::TFrmWijzigen(TDm1 &dm, QWidget *parent) : QDialog(parent), m_dm(dm
     BitBtn1->setAccessibleName(QStringLiteral("OK"));
     BitBtn1->setToolTip(QStringLiteral("OK"));
     BitBtn1->setIconSize(QSize(24, 24));
-    connect(BitBtn1, &QPushButton::clicked, this, &QDialog::accept);
+    connect(BitBtn1, &QPushButton::clicked, this, &TFrmWijzigen::BitBtn1Click);
     strip->addWidget(BitBtn1);
     column->addLayout(strip);
 
@@ -222,13 +229,32 @@ QFrame *TFrmWijzigen::buildNew()
     connect(BtnGestopt, &QPushButton::clicked, this, &TFrmWijzigen::BtnGestoptClick);
     grid->addWidget(BtnStarttijd, 4, 0, 1, 2, Qt::AlignLeft);
     grid->addWidget(BtnGestopt, 4, 2, Qt::AlignLeft);
+
+    Label11 = caption(QStringLiteral("Reden :"), "Label11", Panel3);
+    EditReden = new QLineEdit(Panel3);
+    EditReden->setObjectName(QStringLiteral("EditReden"));
+    EditReden->setMaxLength(250);
+    EditReden->setPlaceholderText(QStringLiteral("waarom deze correctie (blijft bij de lijn bewaard)"));
+    Label11->setBuddy(EditReden);
+    grid->addWidget(Label11, 5, 0);
+    grid->addWidget(EditReden, 5, 1, 1, 2);
     grid->setColumnStretch(2, 1);
     return Panel3;
 }
 
 TimeLineChange TFrmWijzigen::change() const
 {
-    return {Edit1->text(), Edit2->text(), EditUserId->text(), EditCatId->text()};
+    return {Edit1->text(), Edit2->text(), EditUserId->text(), EditCatId->text(), EditReden->text()};
+}
+
+void TFrmWijzigen::BitBtn1Click()
+{
+    if (EditReden->text().trimmed().isEmpty()) {
+        QMessageBox::information(this, windowTitle(), missingReasonMessage());
+        EditReden->setFocus();
+        return;
+    }
+    accept();
 }
 
 void TFrmWijzigen::DBLookupComboBox1CloseUp()
@@ -277,6 +303,8 @@ CorrectionOutcome correctLine(TDm1 &dm, int id, const TimeLineChange &change, co
     if (!change.userId.isEmpty())
         employee = Employee{dm.TKopieUsers.asInteger(UsersField::Id), dm.TKopieUsers.asString(UsersField::Naam)};
     const std::optional<int> category = readIntegerBox(change.catId);
+    if (change.reason.trimmed().isEmpty())
+        throw DbError(missingReasonMessage());
 
     // A start or stop that moves gets the time zone's offset for its new wall-clock
     // time; one typed into the hour the spring night skips is refused, since no clock
@@ -303,10 +331,24 @@ CorrectionOutcome correctLine(TDm1 &dm, int id, const TimeLineChange &change, co
     // values were already what is written.
     const TableDataset::Expectations expected = TableDataset::Expectations{{F::id, id}} + asShown;
     CorrectionOutcome outcome = CorrectionOutcome::LineGone;
+    const ChangeReason reason(dm.mySQLDatabase1, change.reason);
     dm.mySQLDatabase1.transaction([&](int) {
         outcome = CorrectionOutcome::LineGone;
         if (!line.locate(F::id, id))
             return;
+        // The times the line will hold, with the offsets they keep (none for a moved
+        // time: the time zone's rule then decides), and the worked time they give.
+        const QDateTime newStart = start ? *start : line.asDateTime(F::Start);
+        const QDateTime newStop = stop ? *stop : line.asDateTime(F::Stop);
+        const QVariant startOffset = startMoves ? QVariant() : line.value(F::StartOffset);
+        const QVariant stopOffset = stopMoves ? QVariant() : line.value(F::StopOffset);
+        const bool timed = (start || !line.isNull(F::Start)) && (stop || !line.isNull(F::Stop));
+        if (timed && (start || stop) && newStop < newStart)
+            throw DbError(QStringLiteral("De stoptijd %1 ligt voor de starttijd %2.")
+                              .arg(formatDateTime(newStop), formatDateTime(newStart)));
+        const QVariant seconds = timed
+            ? QVariant(workedSeconds(newStart, storedOffset(startOffset, newStart), newStop, storedOffset(stopOffset, newStop)))
+            : QVariant();
         // A retried or failed transaction finds the dataset browsing again.
         PendingEdit edit(line);
         if (stop)
@@ -323,6 +365,8 @@ CorrectionOutcome correctLine(TDm1 &dm, int id, const TimeLineChange &change, co
         }
         if (category)
             edit.setValue(F::CatID, *category);
+        edit.setValue(F::Tijd, seconds);
+        edit.setValue(F::Tijd2, timed ? QVariant(workedHours(seconds.toDouble())) : QVariant());
         if (edit.post(expected))
             outcome = CorrectionOutcome::Written;
         else if (line.locate(F::id, id))

@@ -21,15 +21,17 @@ struct TimeLineChange {
     QString stop;   // Edit2
     QString userId; // EditUserId: only marks that the employee changes
     QString catId;  // EditCatId: the category number that is written
+    QString reason; // EditReden: why, kept in the line's history; required
 };
 
 // The correction window ("Wijziging") of one time line: the line as it is (the
 // current row of the data module's list QPrinten, shown and never editable) above
 // four boxes for the new employee, category, start and stop, with pick lists over
 // the shared copies TKopieUsers and TKopieCategorie (picking moves their current
-// records) and the date-and-time dialog for start and stop. Cancel is the default
-// button, so Enter in a box closes without a change. Created per use; writes nothing
-// itself, the caller reads change() and shown() after OK. Borrows the data module.
+// records) and the date-and-time dialog for start and stop, and the reason of the
+// correction, without which OK does not close. Cancel is the default button, so Enter
+// in a box closes without a change. Created per use; writes nothing itself, the
+// caller reads change() and shown() after OK. Borrows the data module.
 class TFrmWijzigen : public QDialog {
     Q_OBJECT
 public:
@@ -44,6 +46,8 @@ public:
     void DBLookupComboBox2CloseUp();
     void BtnStarttijdClick();
     void BtnGestoptClick();
+    // OK: closes once a reason is given.
+    void BitBtn1Click();
 
 private:
     QFrame *buildCurrent();
@@ -85,19 +89,24 @@ private:
     QLineEdit *Edit2;
     QPushButton *BtnStarttijd;
     QPushButton *BtnGestopt;
+    QLabel *Label11;
+    QLineEdit *EditReden;
 };
 
 enum class CorrectionOutcome { Written, LineGone, LineChanged };
 
 // Writes `change` to the time line `id` through dm.TTijdreglijn: the stop, the start,
 // the employee (Id and Naam of the current record of dm.TKopieUsers, whatever number
-// the box holds) and the category number, each only when its text is not empty; no
-// other column, so the worked time keeps its stored value. Writes only over the line
-// as the window showed it: every column of `asShown` must still hold its value there.
-// Every text is read before anything is written and the whole change is one
-// transaction, so that the line is either corrected or left exactly as it was. Throws
-// DbError with "'x' is not a valid date and time", "'x' is not a valid integer value"
-// (the first bad box in the order stop, start, category) or the server's message;
+// the box holds) and the category number, each only when its text is not empty, and
+// the worked time (Tijd, Tijd2) from the start and stop the line then has, empty when
+// it has no start or no stop, so that the line's hours never contradict its times.
+// The reason goes with the change into the line's history, which the server writes.
+// Writes only over the line as the window showed it: every column of `asShown` must
+// still hold its value there. Every text is read before anything is written and the
+// whole change is one transaction, so that the line is either corrected or left
+// exactly as it was. Throws DbError for a missing reason, a stop before the start,
+// with "'x' is not a valid date and time", "'x' is not a valid integer value" (the
+// first bad box in the order stop, start, category) or the server's message;
 // returns LineGone when no line has that id, and LineChanged when the line no longer
 // holds what was shown (another office PC corrected it meanwhile), having written
 // nothing.

@@ -15,6 +15,9 @@ void addStartOptions(QCommandLineParser &options)
         {QStringLiteral("init-db"),
          QStringLiteral(
              "Create the tables in the configured database where they are absent, or bring an older database up to date, then end.")},
+        {QStringLiteral("verify-records"),
+         QStringLiteral("Check the chain of seals over the time lines and their history, name every change made past the "
+                        "database's record, then end (status 1 when anything was found).")},
         {QStringLiteral("company"),
          QStringLiteral("With --init-db on a database without a company: the company's name (default \"%1\").")
              .arg(QString::fromUtf8(defaultCompanyName)),
@@ -37,8 +40,9 @@ void addStartOptions(QCommandLineParser &options)
 
 bool needsWindows(const QStringList &arguments)
 {
-    static const QStringList withoutWindows = {QStringLiteral("--init-db"),  QStringLiteral("--help"),    QStringLiteral("-h"),
-                                               QStringLiteral("--help-all"), QStringLiteral("--version"), QStringLiteral("-v")};
+    static const QStringList withoutWindows = {
+        QStringLiteral("--init-db"),  QStringLiteral("--verify-records"), QStringLiteral("--help"), QStringLiteral("-h"),
+        QStringLiteral("--help-all"), QStringLiteral("--version"),        QStringLiteral("-v")};
     for (const QString &argument : arguments.mid(1)) {
         if (withoutWindows.contains(argument))
             return false;

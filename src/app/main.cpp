@@ -8,6 +8,7 @@
 #include "data/Dm.h"
 #include "data/LocalServerUse.h"
 #include "data/Schema.h"
+#include "data/Seals.h"
 #include "data/Tables.h"
 #include "db/DbError.h"
 #include "floor/Floor.h"
@@ -37,6 +38,26 @@ void initDatabase(const ConnectionSettings &settings, const QString &company)
     if (prepareNewWorkshop(db, company))
         std::printf("Een nieuwe werkplaats: het bedrijf en een eerste categorie staan er. Voeg de werknemers toe in "
                     "\"Parameters en Printen\".\n");
+    // Lines written before this version have their first seal now, rather than a
+    // batch at a time from the terminals.
+    const qint64 sealed = sealPending(db);
+    if (sealed > 0)
+        std::printf("%lld tijdlijnen en historiekrijen zijn verzegeld.\n", static_cast<long long>(sealed));
+}
+
+// --verify-records: every finding on a line of its own, then the counts and the last
+// seal. Status 1 when anything was found.
+int verifyDatabase(const ConnectionSettings &settings)
+{
+    Database db(settings);
+    db.open();
+    requireSchema(db);
+    const RecordSummary summary =
+        verifyRecords(db, [](const RecordFinding &finding) { std::printf("%s\n", qPrintable(finding.text)); });
+    std::printf("%s\n", qPrintable(summary.text()));
+    if (summary.lastSeal > 0)
+        std::printf("%s\n", qPrintable(summary.lastSealText()));
+    return summary.findings == 0 ? 0 : 1;
 }
 }
 
@@ -87,6 +108,8 @@ int main(int argc, char *argv[])
             initDatabase(settings, options.value(QStringLiteral("company")));
             return 0;
         }
+        if (options.isSet(QStringLiteral("verify-records")))
+            return verifyDatabase(settings);
         floor = std::make_unique<Floor>(settings, floorJournalPath(env, settings), QSysInfo::machineHostName());
         try {
             dm = std::make_unique<TDm1>(settings);
@@ -104,12 +127,13 @@ int main(int argc, char *argv[])
     const QuitOnSignal quitOnSignal;
     // The report pages come after the main screen and live until the end.
     std::optional<ReportPages> reports;
-    TFrmMain main(*dm, *floor, [&dm, &reports](QWidget *parent) {
+    TFrmMain main(*dm, *floor, [&dm, &reports](QWidget *parent, const Administrator &signedIn) {
         {
             const BusyPointer busy;
             dm->open();
         }
         TFrmParameters administration(*dm, *reports, parent);
+        administration.signIn(signedIn);
         administration.exec();
     });
     reports.emplace(*dm);

@@ -1,9 +1,7 @@
 #include "data/AdminPassword.h"
 
 #include "data/Schema.h"
-#include "data/Tables.h"
 #include "db/Database.h"
-#include "db/Dataset.h"
 #include "db/DbError.h"
 
 #include <QRandomGenerator>
@@ -31,33 +29,39 @@ QString untypeable()
 }
 }
 
-AdminPassword storedAdminPassword(const Dataset &defaults)
+AdminPassword StoredAdminPassword::kind() const
 {
-    if (defaults.isEmpty())
-        return AdminPassword::None;
-    if (!defaults.asString(DefaultField::Paswoordhash).isEmpty())
+    if (!hash.isEmpty())
         return AdminPassword::Hashed;
-    return defaults.asString(DefaultField::A1_15).isEmpty() ? AdminPassword::None : AdminPassword::Plain;
+    return plain.isEmpty() ? AdminPassword::None : AdminPassword::Plain;
 }
 
-bool adminPasswordMatches(const Dataset &defaults, const QString &typed)
+bool StoredAdminPassword::matches(const QString &typed) const
 {
-    switch (storedAdminPassword(defaults)) {
+    switch (kind()) {
     case AdminPassword::Hashed:
-        return adminPasswordHashMatches(defaults.asString(DefaultField::Paswoordhash), typed);
+        return adminPasswordHashMatches(hash, typed);
     case AdminPassword::Plain:
-        return typed == defaults.asString(DefaultField::A1_15);
+        return typed == plain;
     case AdminPassword::None:
         break;
     }
     return false;
 }
 
-void storeAdminPassword(Database &db, const QString &password)
+StoredAdminPassword lockStoredAdminPassword(Database &db)
 {
-    const QString hash = adminPasswordHash(password);
+    const SqlResult stored =
+        db.exec(QStringLiteral("SELECT `Paswoordhash`, `A1_15` FROM `Default` ORDER BY `Id` LIMIT 1 FOR UPDATE"));
+    if (stored.rows.isEmpty())
+        return {};
+    return {stored.rows.first().at(0).toString(), stored.rows.first().at(1).toString()};
+}
+
+void storeAdminPasswordHash(Database &db, const QString &hash)
+{
     const auto store = [&] {
-        // A new salt every time: a record that holds a password always changes.
+        // A new random text every time: a record that holds a password always changes.
         return db
             .exec(QStringLiteral("UPDATE `Default` SET `Paswoordhash` = ?, `A1_15` = ? ORDER BY `Id` LIMIT 1"),
                   {hash, untypeable()})

@@ -17,6 +17,14 @@ FieldList kopieUsersFields()
     return fields;
 }
 
+// The time lines with the list's mark of a corrected line.
+FieldList printenFields()
+{
+    FieldList fields = tijdreglijnFields();
+    fields.append({ListField::Correctie, FieldKind::Text, 12});
+    return fields;
+}
+
 FieldList overzichtFields()
 {
     return {{OverzichtField::UserId, FieldKind::Integer},
@@ -42,7 +50,7 @@ TDm1::TDm1(const ConnectionSettings &settings, Unopened, QObject *parent)
       TKopieUsers(mySQLDatabase1, TableName::Users, kopieUsersFields(), UsersField::Id, Fetch::Whole, this),
       TCategorie(mySQLDatabase1, TableName::Categorie, categorieFields(), CategorieField::Id, Fetch::Whole, this),
       TKopieCategorie(mySQLDatabase1, TableName::Categorie, categorieFields(), CategorieField::Id, Fetch::Whole, this),
-      QPrinten(mySQLDatabase1, tijdreglijnFields(), {QStringLiteral("select * from Tijdreglijn")}, this),
+      QPrinten(mySQLDatabase1, printenFields(), {QStringLiteral("select * from Tijdreglijn")}, this),
       QOverzichtPerDag(mySQLDatabase1, overzichtFields(),
                        {QStringLiteral("Select UserId, Usernaam,Sum(Tijd)  as Dagtotaal from Tijdreglijn"),
                         QStringLiteral("Group by UserId,Usernaam")},

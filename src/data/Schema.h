@@ -10,7 +10,7 @@ class Database;
 // tables; every later version only adds to the one before it (tables, columns that
 // may stay empty, indexes), so that older data keeps its meaning and terminals of an
 // older version keep working beside newer ones.
-constexpr int schemaVersion = 6;
+constexpr int schemaVersion = 8;
 
 // Brings the database up to schemaVersion: creates the six tables where they are
 // absent, then adds what each later version brings where it is not there yet, and

@@ -2,6 +2,7 @@
 
 #include "core/DayNumber.h"
 #include "core/WorkedTime.h"
+#include "data/Record.h"
 #include "data/Tables.h"
 #include "db/Database.h"
 #include "db/Field.h"
@@ -222,6 +223,9 @@ std::optional<StintLine> Stints::line(const StintRef &stint, Lock lock)
 
 void Stints::setLineArticles(const QVariant &lineId, const QString &artikelnummer)
 {
+    // The line's history tells an article booked on the floor after the stop from a
+    // correction in the office.
+    const ChangeReason reason(m_db, QStringLiteral("Geboekt na de stop"));
     m_db.exec(QStringLiteral("UPDATE `Tijdreglijn` SET `Artikelnummer` = ? WHERE `id` = ?"),
               {forLines(TijdreglijnField::Artikelnummer, artikelnummer), lineId});
 }

@@ -147,7 +147,8 @@ FieldList defaultFields()
             smallInt(DefaultField::AantalWerkfiches),
             smallInt(DefaultField::InterneWerken),
             text(DefaultField::ProjectKlaar, 5),
-            text(DefaultField::Paswoordhash, 255)};
+            text(DefaultField::Paswoordhash, 255),
+            integer(DefaultField::Bewaarjaren)};
 }
 
 FieldList partsFields()

@@ -13,6 +13,11 @@ inline const QString Categorie = QStringLiteral("Categorie");
 inline const QString Default = QStringLiteral("Default");
 inline const QString Parts = QStringLiteral("parts");
 inline const QString Prikken = QStringLiteral("Prikken");
+inline const QString Tijdreglijnhistoriek = QStringLiteral("Tijdreglijnhistoriek");
+inline const QString Zegelwachtrij = QStringLiteral("Zegelwachtrij");
+inline const QString Zegels = QStringLiteral("Zegels");
+inline const QString Zegelrijen = QStringLiteral("Zegelrijen");
+inline const QString Zegelkop = QStringLiteral("Zegelkop");
 }
 
 // The column names of each table, for every place in the program that reads or
@@ -135,6 +140,8 @@ inline const QString AantalWerkfiches = QStringLiteral("AantalWerkfiches");
 inline const QString InterneWerken = QStringLiteral("InterneWerken");
 inline const QString ProjectKlaar = QStringLiteral("ProjectKlaar");
 inline const QString Paswoordhash = QStringLiteral("Paswoordhash");
+// How many years time lines and their history are kept; empty: five.
+inline const QString Bewaarjaren = QStringLiteral("Bewaarjaren");
 }
 
 namespace PartsField {
@@ -161,6 +168,64 @@ inline const QString Uitkomst = QStringLiteral("Uitkomst");
 inline const QString Reden = QStringLiteral("Reden");
 inline const QString Verwerkt = QStringLiteral("Verwerkt");
 inline const QString Terminal = QStringLiteral("Terminal");
+}
+
+// Every change and delete of a time line, written by the server's triggers.
+namespace TijdreglijnhistoriekField {
+inline const QString Id = QStringLiteral("Id");
+inline const QString LijnId = QStringLiteral("LijnId");
+// "gewijzigd" or "verwijderd".
+inline const QString Soort = QStringLiteral("Soort");
+// JSON objects of the changed columns' values before and after; a delete has every
+// column's old value and no new ones.
+inline const QString Oud = QStringLiteral("Oud");
+inline const QString Nieuw = QStringLiteral("Nieuw");
+inline const QString Tijdstip = QStringLiteral("Tijdstip");
+inline const QString Beheerder = QStringLiteral("Beheerder");
+inline const QString Account = QStringLiteral("Account");
+inline const QString Reden = QStringLiteral("Reden");
+}
+
+// The column the overviews list adds to each time line: "gecorrigeerd" when the line
+// was changed after it was written, empty otherwise.
+namespace ListField {
+inline const QString Correctie = QStringLiteral("Correctie");
+}
+
+// The rows waiting for their seal, by table name and key.
+namespace ZegelwachtrijField {
+inline const QString Id = QStringLiteral("Id");
+inline const QString Tabel = QStringLiteral("Tabel");
+inline const QString RijId = QStringLiteral("RijId");
+}
+
+// The chain of seals: each seal's number, when it was made, the hash of the seal
+// before it, its own hash and how many row versions it took.
+namespace ZegelsField {
+inline const QString Id = QStringLiteral("Id");
+inline const QString Tijdstip = QStringLiteral("Tijdstip");
+inline const QString Vorige = QStringLiteral("Vorige");
+inline const QString Hash = QStringLiteral("Hash");
+inline const QString Rijen = QStringLiteral("Rijen");
+}
+
+// Every row version a seal took, numbered across the chain; Rijhash is empty for a
+// row that was gone.
+namespace ZegelrijenField {
+inline const QString Id = QStringLiteral("Id");
+inline const QString Zegel = QStringLiteral("Zegel");
+inline const QString Tabel = QStringLiteral("Tabel");
+inline const QString RijId = QStringLiteral("RijId");
+inline const QString Rijhash = QStringLiteral("Rijhash");
+}
+
+// The chain's end, one row: the last seal's number and hash, and how many row versions
+// the chain holds.
+namespace ZegelkopField {
+inline const QString Id = QStringLiteral("Id");
+inline const QString Zegel = QStringLiteral("Zegel");
+inline const QString Hash = QStringLiteral("Hash");
+inline const QString Rijen = QStringLiteral("Rijen");
 }
 
 // The columns of the hours per employee over a period, summed from the time lines.

@@ -5,6 +5,7 @@
 
 #include <QAtomicInteger>
 #include <QDeadlineTimer>
+#include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -173,6 +174,8 @@ void Database::connectTo(const ServerAddress &server, int timeoutSeconds)
     QSqlQuery init(db);
     if (!init.exec(QStringLiteral("SET NAMES utf8mb4")))
         fail(QString(), init.lastError());
+    for (auto variable = m_sessionVariables.cbegin(); variable != m_sessionVariables.cend(); ++variable)
+        setOn(init, variable.key(), variable.value());
     // A cluster node cut off from the majority accepts connections but refuses every
     // statement; it counts as a server that does not answer. A single server does not
     // replicate (wsrep_on is OFF or unknown) and needs no second question.
@@ -189,6 +192,30 @@ void Database::connectTo(const ServerAddress &server, int timeoutSeconds)
         throw DbError(QStringLiteral("%1: WSREP has not yet prepared node for application use").arg(server.toString()), 1047);
     }
     m_replicating = true;
+}
+
+void Database::setOn(QSqlQuery &query, const QString &name, const QVariant &value)
+{
+    if (!query.prepare(QStringLiteral("SET @`%1` = ?").arg(name)))
+        fail(QString(), query.lastError());
+    query.addBindValue(forDriver(value));
+    if (!query.exec())
+        fail(QString(), query.lastError());
+}
+
+void Database::setSessionVariable(const QString &name, const QVariant &value)
+{
+    static const QRegularExpression identifier(QStringLiteral("^[a-z_]+$"));
+    if (!identifier.match(name).hasMatch())
+        throw DbError(QStringLiteral("Ongeldige naam voor een sessievariabele: %1").arg(name));
+    if (value.isNull())
+        m_sessionVariables.remove(name);
+    else
+        m_sessionVariables.insert(name, value);
+    if (!isOpen())
+        return;
+    QSqlQuery query(QSqlDatabase::database(m_name, false));
+    setOn(query, name, value);
 }
 
 void Database::fail(const QString &what, const QSqlError &error)

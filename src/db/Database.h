@@ -2,6 +2,7 @@
 
 #include "db/ConnectionSettings.h"
 
+#include <QHash>
 #include <QList>
 #include <QSqlDatabase>
 #include <QStringList>
@@ -77,6 +78,11 @@ public:
     // number, from 0: a later attempt must read again what it relies on.
     void transaction(const std::function<void(int attempt)> &work, int attempts = 3, OnLostServer onLost = OnLostServer::Fail);
     bool inTransaction() const { return m_inTransaction; }
+    // A user variable of the session (@name; lower-case letters and underscores), set
+    // now when connected and again on every new connection, so that the server's
+    // triggers find it whichever connection or server a statement runs on. A null
+    // value unsets it. Throws DbError when the server refuses it.
+    void setSessionVariable(const QString &name, const QVariant &value);
 
     const ConnectionSettings &settings() const { return m_settings; }
     // The server in use ("host:port", or the socket's path); empty when not connected.
@@ -97,6 +103,7 @@ private:
     // `sql` prepared and executed forward-only with `params` bound by position.
     QSqlQuery run(const QString &sql, const QVariantList &params);
     [[noreturn]] void fail(const QString &what, const QSqlError &error);
+    void setOn(QSqlQuery &query, const QString &name, const QVariant &value);
 
     ConnectionSettings m_settings;
     QList<ServerAddress> m_servers;
@@ -106,6 +113,7 @@ private:
     qsizetype m_next = 0;
     bool m_wanted = false;
     bool m_inTransaction = false;
+    QHash<QString, QVariant> m_sessionVariables;
     // The server is a node of a cluster (it replicates).
     bool m_replicating = false;
 };

@@ -1,6 +1,7 @@
 #include "floor/FloorWorker.h"
 
 #include "data/Punches.h"
+#include "data/Seals.h"
 #include "data/Tables.h"
 #include "db/Database.h"
 #include "db/DbError.h"
@@ -18,6 +19,12 @@ namespace tavisko {
 
 namespace {
 using Fetch = TableDataset::Fetch;
+// Rows are sealed within a minute of being written. A sealing round takes what one
+// seal of a small batch takes, so that a punch pressed meanwhile is hardly held up;
+// a backlog (after a bulk load) goes a batch or so per round and terminal.
+constexpr int sealIntervalMs = 30000;
+constexpr int sealRoundMs = 300;
+constexpr int sealRows = 1000;
 }
 
 FloorWorker::FloorWorker(ConnectionSettings settings, QString journalPath, QString terminal)
@@ -41,6 +48,10 @@ void FloorWorker::begin()
     m_timer->setInterval(1000);
     connect(m_timer, &QTimer::timeout, this, &FloorWorker::round);
     m_timer->start();
+    m_sealTimer = new QTimer(this);
+    m_sealTimer->setInterval(sealIntervalMs);
+    connect(m_sealTimer, &QTimer::timeout, this, &FloorWorker::seal);
+    m_sealTimer->start();
     m_queue = m_journal->pending();
     round();
 }
@@ -63,6 +74,7 @@ void FloorWorker::wantTables()
 void FloorWorker::finish()
 {
     m_timer->stop();
+    m_sealTimer->stop();
     m_users.reset();
     m_projects.reset();
     m_categories.reset();
@@ -87,6 +99,19 @@ void FloorWorker::round()
         emit answered();
     } catch (const DbError &error) {
         emit unreachable(error.userText());
+    }
+}
+
+void FloorWorker::seal()
+{
+    // Connecting is the round's: a server that is away is not waited for twice.
+    if (!m_db || !m_db->isOpen())
+        return;
+    try {
+        sealPending(*m_db, QDeadlineTimer(sealRoundMs), sealRows);
+    } catch (const DbError &error) {
+        // What is queued stays queued: the next round seals it. The punches go on.
+        qWarning("Verzegelen lukte niet: %s", qPrintable(error.userText()));
     }
 }
 

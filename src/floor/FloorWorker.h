@@ -21,7 +21,8 @@ class TableDataset;
 // The floor's database work, on a thread of its own with a connection of its own, so
 // that no server (hung, gone, cut off from its cluster) ever holds up the screen:
 // every second it applies the journal's pending punches in order and reads the
-// employees; on request it reads projects, categories, defaults and photos. What it
+// employees; on request it reads projects, categories, defaults and photos; every 30
+// seconds it seals what the time lines' queue holds (data/Seals.h). What it
 // reads goes to the screen by signals and into the journal, for a start without a
 // server. Made on the screen's thread and moved to its own; begin() and the rest run
 // there, called through queued invocations.
@@ -58,6 +59,7 @@ private:
     void readEmployees();
     void readTables();
     void readTable(TableDataset &dataset);
+    void seal();
 
     ConnectionSettings m_settings;
     QString m_journalPath;
@@ -70,6 +72,7 @@ private:
     std::unique_ptr<TableDataset> m_categories;
     std::unique_ptr<TableDataset> m_defaults;
     QTimer *m_timer = nullptr;
+    QTimer *m_sealTimer = nullptr;
     // The journal's pending punches in press order, read from it once at the start and
     // then kept here as the screen hands them on.
     QList<Punch> m_queue;

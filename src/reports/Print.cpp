@@ -49,6 +49,8 @@ ReportDescription TQuickReportPrint::description() const
                        fieldItem(146.1, 4.0, 190.5 - 146.1 - fieldGap, TijdreglijnField::Tijd2, {arial, 12, false}),
                        fieldItem(190.5, 4.2, 243.4 - 190.5 - fieldGap, TijdreglijnField::Usernaam, small),
                        fieldItem(243.4, 4.0, bandWidth - 243.4, TijdreglijnField::CatID, small),
+                       // Under the order number, where a corrected line says so.
+                       fieldItem(0, 4.8, 29.9 - fieldGap, ListField::Correctie, {arial, 8, false}),
                        // The line under every time line, across the whole band.
                        reportItem(ItemKind::Rule, 0, 9.8, {}, {})}};
 
@@ -56,9 +58,12 @@ ReportDescription TQuickReportPrint::description() const
     Item total = reportItem(ItemKind::Sum, 146.1, 2.1, TijdreglijnField::Tijd, column);
     total.divisor = 3600;
     total.mask = QStringLiteral("#.##");
+    Item legend =
+        labelItem(0, 2.1, QStringLiteral("gecorrigeerd: gewijzigd na het schrijven; zie de lijst Correcties"), {arial, 8, false});
+    legend.maxWidth = 120.7 - fieldGap;
     const Band summary{BandKind::Summary,
                        10.6,
-                       {labelItem(120.7, 1.9, QStringLiteral("Totaaltijd : "), column), total,
+                       {legend, labelItem(120.7, 1.9, QStringLiteral("Totaaltijd : "), column), total,
                         labelItem(171.4, 2.1, QStringLiteral("Uren , honderdsten"), {arial, 8, false})}};
 
     report.bands = {header, detail, summary};

@@ -2,7 +2,6 @@
 
 #include "core/Format.h"
 #include "core/Text.h"
-#include "data/AdminPassword.h"
 #include "data/Dm.h"
 #include "data/Tables.h"
 #include "db/DbError.h"
@@ -653,7 +652,7 @@ void TFrmMain::ParametersClick()
     if (!adminPasswordGiven())
         return;
     if (m_administration) {
-        m_administration(this);
+        m_administration(this, *m_signedIn);
         // What the office changed shows on the floor.
         m_floor.readTables();
     }
@@ -661,31 +660,42 @@ void TFrmMain::ParametersClick()
 
 bool TFrmMain::adminPasswordGiven()
 {
-    const AdminPassword stored = storedAdminPassword(m_dm.TDefault);
-    if (stored == AdminPassword::None) {
+    m_signedIn.reset();
+    Database &db = m_dm.mySQLDatabase1;
+    bool toChoose = false;
+    {
+        const BusyPointer busy;
+        m_dm.open();
+        toChoose = administratorToChoose(db);
+    }
+    if (toChoose) {
         // An empty password never opens the administration: a new workshop chooses
-        // its password at the first entry.
-        AdminPasswordDialog choice(AdminPasswordDialog::Purpose::Choose, {}, this);
+        // its first administrator at the first entry.
+        AdminPasswordDialog choice(
+            AdminPasswordDialog::Purpose::Choose,
+            [this, &db](const QString &name, const QString &, const QString &password) {
+                const AdministratorWrite chosen = chooseFirstAdministrator(db, name, password);
+                if (chosen.refused.isEmpty())
+                    m_signedIn = chosen.administrator;
+                return chosen.refused;
+            },
+            firstAdministratorName, this);
         if (choice.exec() != QDialog::Accepted)
             return false;
-        storePassword(choice.newPassword());
-        return true;
+    } else {
+        TFormPAS prompt(
+            [this, &db](const QString &typed) {
+                m_signedIn = identifyAdministrator(db, typed);
+                return m_signedIn.has_value();
+            },
+            this);
+        if (prompt.exec() != QDialog::Accepted)
+            return false;
     }
-    TFormPAS prompt(m_dm.TDefault, this);
-    if (prompt.exec() != QDialog::Accepted)
-        return false;
-    // A password an older version kept in plain text is replaced by its hash now.
-    if (stored == AdminPassword::Plain)
-        storePassword(prompt.enteredPassword());
-    return true;
-}
-
-void TFrmMain::storePassword(const QString &password)
-{
+    // The first administrator may have replaced the password of an older version.
     const BusyPointer busy;
-    m_dm.open();
-    storeAdminPassword(m_dm.mySQLDatabase1, password);
     m_dm.TDefault.refresh();
+    return true;
 }
 
 } // namespace tavisko

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/Administrators.h"
 #include "data/Punch.h"
 
 #include <QHash>
@@ -35,9 +36,10 @@ class TileGrid;
 class TFrmMain : public QMainWindow {
     Q_OBJECT
 public:
-    // Opens the administration window modally over `parent` and returns when it has
-    // closed. The terminal does not know that window: the program hands it this.
-    using OpenAdministration = std::function<void(QWidget *parent)>;
+    // Opens the administration window modally over `parent` for the administrator
+    // signed in and returns when it has closed. The terminal does not know that window:
+    // the program hands it this.
+    using OpenAdministration = std::function<void(QWidget *parent, const Administrator &signedIn)>;
 
     TFrmMain(TDm1 &dm, Floor &floor, OpenAdministration administration = {}, Clock clock = &QDateTime::currentDateTime,
              QWidget *parent = nullptr);
@@ -71,7 +73,8 @@ public:
     void BtnEscapeClick();
     void BtnAfsluitenClick();
     void allestoppenClick();
-    // "&Parameters en Printen": the administrator password, then the administration.
+    // "&Parameters en Printen": the administrator's password, then the administration
+    // for him.
     void ParametersClick();
 
 protected:
@@ -86,10 +89,9 @@ private:
     void FormCreate();
     void enterProjectGrid();
     bool passwordAccepted();
-    // The administrator password given at the prompt, or chosen where there is none;
-    // a plain one of an older version is stored as its hash then.
+    // An administrator's password given at the prompt, or the first administrator
+    // chosen where there is none; he is remembered as signed in.
     bool adminPasswordGiven();
-    void storePassword(const QString &password);
     void followFloor();
     // Takes a punch made at the press, back on the employee grid.
     void punch(const Punch &punch);
@@ -102,6 +104,8 @@ private:
     TDm1 &m_dm;
     Floor &m_floor;
     OpenAdministration m_administration;
+    // Who gave his password last.
+    std::optional<Administrator> m_signedIn;
     Clock m_clock;
     bool m_kiosk = false;
     QTimer Timer1;

@@ -1,7 +1,7 @@
 #include "terminal/Paswoord.h"
 
-#include "data/AdminPassword.h"
-#include "db/TableDataset.h"
+#include "widgets/BusyPointer.h"
+#include "widgets/Guard.h"
 #include "widgets/OuterSize.h"
 #include "widgets/Pictures.h"
 
@@ -22,7 +22,7 @@ const QString prefilled = QStringLiteral("123");
 const QSize outerSize(249, 135);
 }
 
-TFormPAS::TFormPAS(const TableDataset &defaults, QWidget *parent) : QDialog(parent), m_defaults(defaults)
+TFormPAS::TFormPAS(Accepts accepts, QWidget *parent) : QDialog(parent), m_accepts(std::move(accepts))
 {
     setWindowTitle(QStringLiteral("Paswoord"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
@@ -45,7 +45,7 @@ TFormPAS::TFormPAS(const TableDataset &defaults, QWidget *parent) : QDialog(pare
     };
     BitBtn2 = pictureButton(Picture::Ok, "BitBtn2", QStringLiteral("OK"), 188);
     BitBtn1 = pictureButton(Picture::Cancel, "BitBtn1", QStringLiteral("Cancel"), 216);
-    connect(BitBtn2, &QPushButton::clicked, this, &TFormPAS::BitBtn2Click);
+    connectGuarded(BitBtn2, &QPushButton::clicked, this, &TFormPAS::BitBtn2Click);
     connect(BitBtn1, &QPushButton::clicked, this, &QDialog::reject);
 
     Label1 = new QLabel(QStringLiteral("Geef paswoord"), this);
@@ -105,7 +105,12 @@ bool TFormPAS::eventFilter(QObject *watched, QEvent *event)
 
 void TFormPAS::BitBtn2Click()
 {
-    if (adminPasswordMatches(m_defaults, Edit1->text())) {
+    bool accepted = false;
+    {
+        const BusyPointer busy;
+        accepted = m_accepts(Edit1->text());
+    }
+    if (accepted) {
         accept();
         return;
     }

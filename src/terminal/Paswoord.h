@@ -2,24 +2,25 @@
 
 #include <QDialog>
 
+#include <functional>
+
 class QLabel;
 class QLineEdit;
 class QPushButton;
 
 namespace tavisko {
 
-class TableDataset;
-
 // The administrator password prompt that guards the administration window. Created
-// per use and shown modally; closes with Accepted only when the entry is the stored
-// administrator password (data/AdminPassword) exactly: letter case counts and nothing
-// is trimmed. A wrong entry keeps the window open for the next try. Reads the
-// defaults dataset at each confirmation and keeps no copy; writes nothing. Borrows the
-// dataset. Sizes in pixels.
+// per use and shown modally; closes with Accepted only when `accepts` takes the entry
+// exactly as typed (letter case counts, nothing is trimmed), which it checks at each
+// confirmation. A wrong entry keeps the window open for the next try. Sizes in pixels.
 class TFormPAS : public QDialog {
     Q_OBJECT
 public:
-    explicit TFormPAS(const TableDataset &defaults, QWidget *parent = nullptr);
+    // Whether an entry opens the administration; may take a moment, and throw DbError.
+    using Accepts = std::function<bool(const QString &typed)>;
+
+    explicit TFormPAS(Accepts accepts, QWidget *parent = nullptr);
 
     // What was typed; after Accepted, the administrator password.
     QString enteredPassword() const;
@@ -32,7 +33,7 @@ private:
     void FormCreate();
     void BitBtn2Click();
 
-    const TableDataset &m_defaults;
+    Accepts m_accepts;
     QPushButton *BitBtn2;
     QPushButton *BitBtn1;
     QLabel *Label1;

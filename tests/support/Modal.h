@@ -1,8 +1,10 @@
 #pragma once
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QDialog>
+#include <QMessageBox>
 #include <QPointer>
 #include <QTest>
 #include <QTimer>
@@ -45,6 +47,28 @@ inline int useModally(QDialog &dialog, const std::function<void(QWidget *)> &per
         }
     });
     return dialog.exec();
+}
+
+// Runs `act` and returns the text of every message box it opens, each answered with
+// Yes where it asks, else with its OK.
+inline QStringList messageBoxesDuring(const std::function<void()> &act)
+{
+    QStringList texts;
+    QPointer<QTimer> watch;
+    std::function<void()> arm = [&] {
+        watch = whenModalOpens<QMessageBox>([&](QMessageBox *box) {
+            texts << box->text();
+            arm();
+            if (QAbstractButton *yes = box->button(QMessageBox::Yes))
+                yes->click();
+            else
+                box->accept();
+        });
+    };
+    arm();
+    act();
+    delete watch;
+    return texts;
 }
 
 // Processes events until `done` holds or the time is up; returns whether it held.

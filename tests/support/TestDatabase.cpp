@@ -58,6 +58,24 @@ ConnectionSettings TestDatabase::settings() const
     return m_settings;
 }
 
+void TestDatabase::deleteTimeLines(const QString &where, const QVariantList &params)
+{
+    Database &db = sql();
+    db.transaction([&](int) {
+        const SqlResult kept = db.exec(QStringLiteral("SELECT Id, Bewaarjaren FROM `Default`"));
+        // A period of minus a thousand years ends after every line's time.
+        if (kept.rows.isEmpty())
+            db.exec(QStringLiteral("INSERT INTO `Default` (Id, Bewaarjaren) VALUES (1, -1000)"));
+        else
+            db.exec(QStringLiteral("UPDATE `Default` SET Bewaarjaren = -1000"));
+        db.exec(QStringLiteral("DELETE FROM Tijdreglijn WHERE ") + where, params);
+        if (kept.rows.isEmpty())
+            db.exec(QStringLiteral("DELETE FROM `Default`"));
+        for (const QVariantList &row : kept.rows)
+            db.exec(QStringLiteral("UPDATE `Default` SET Bewaarjaren = ? WHERE Id = ?"), {row.at(1), row.at(0)});
+    });
+}
+
 QVariant DbTest::scalar(const QString &sql, const QVariantList &params)
 {
     const SqlResult result = db.sql().exec(sql, params);

@@ -30,6 +30,10 @@ public:
     // A connection of its own into the database, for arranging and checking rows
     // behind the back of the code under test.
     Database &sql() { return *m_sql; }
+    // Deletes the time lines `where` names, however young, as another office PC did
+    // before the server kept them for the retention period: the period set aside for
+    // the statement, the workshop's defaults as they were afterwards.
+    void deleteTimeLines(const QString &where, const QVariantList &params = {});
 
 private:
     QString m_name;
