@@ -32,6 +32,9 @@ void addStartOptions(QCommandLineParser &options)
         {QStringLiteral("user"), QStringLiteral("Database user."), QStringLiteral("user")},
         {QStringLiteral("password-file"), QStringLiteral("File whose first line is the database password."),
          QStringLiteral("file")},
+        {QStringLiteral("kiosk"),
+         QStringLiteral("Full screen without a window frame, for a terminal of the floor: Afsluiten asks for the "
+                        "administrator password.")},
     });
 }
 

@@ -15,9 +15,9 @@ namespace tavisko {
 // The name of the database on the local server.
 inline const QString localDatabase = QStringLiteral("tavisko");
 
-// --init-db, --verify-records and the connection options (--host, --port, --socket, --database, --user,
-// --password-file); never a password itself, which every user could read on the
-// command line.
+// --init-db, --verify-records, the connection options (--host, --port, --socket,
+// --database, --user, --password-file; never a password itself, which every user could
+// read on the command line) and --kiosk.
 void addStartOptions(QCommandLineParser &options);
 
 // Options that only print or change tables, and must work without a display (over

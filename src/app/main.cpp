@@ -3,6 +3,7 @@
 #include "app/Look.h"
 #include "app/QuitOnSignal.h"
 #include "app/StartUp.h"
+#include "app/SystemdNotify.h"
 #include "data/DemoData.h"
 #include "data/Dm.h"
 #include "data/LocalServerUse.h"
@@ -137,7 +138,12 @@ int main(int argc, char *argv[])
     });
     reports.emplace(*dm);
     floor->start();
-    main.show();
+    if (options.isSet(QStringLiteral("kiosk")))
+        main.showKiosk();
+    else
+        main.show();
     main.activateWindow();
+    SystemdNotify serviceManager;
+    serviceManager.readyWhenShown(main);
     return app->exec();
 }

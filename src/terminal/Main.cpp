@@ -264,7 +264,7 @@ QHBoxLayout *TFrmMain::buildButtons(QWidget *parent)
     connectGuarded(BtnScannen, &QToolButton::clicked, this, &TFrmMain::BtnScannenClick);
     connectGuarded(SpeedButton1, &QToolButton::clicked, this, &TFrmMain::SpeedButton1Click);
     connect(BtnEscape, &QToolButton::clicked, this, [this] { BtnEscapeClick(); });
-    connect(BtnAfsluiten, &QToolButton::clicked, this, [this] { BtnAfsluitenClick(); });
+    connectGuarded(BtnAfsluiten, &QToolButton::clicked, this, &TFrmMain::BtnAfsluitenClick);
 
     auto *buttons = new QHBoxLayout;
     buttons->setContentsMargins(4, 0, 4, 0);
@@ -412,6 +412,16 @@ void TFrmMain::focusScanField()
 {
     scanveld->setFocus();
     scanveld->selectAll();
+}
+
+void TFrmMain::showKiosk()
+{
+    m_kiosk = true;
+    setWindowFlag(Qt::FramelessWindowHint);
+    // With no window manager to honour the request for full screen (a bare X server),
+    // the window takes the whole screen itself.
+    setGeometry(screen()->geometry());
+    showFullScreen();
 }
 
 bool TFrmMain::event(QEvent *event)
@@ -616,6 +626,8 @@ void TFrmMain::BtnEscapeClick()
 
 void TFrmMain::BtnAfsluitenClick()
 {
+    if (m_kiosk && !adminPasswordGiven())
+        return;
     QMessageBox confirm(
         QMessageBox::Question, windowTitle(),
         QStringLiteral("Bent je zeker om het programma af te sluiten? ! let op de gestarte tijden blijven doorlopen "),

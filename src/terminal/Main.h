@@ -55,6 +55,9 @@ public:
     void showEmployeeGrid();
     void showProjectGrid();
     void focusScanField();
+    // Full screen without a frame, for a terminal the floor must not leave: from now
+    // on Afsluiten asks for the administrator password first.
+    void showKiosk();
 
     // Handlers, by the control and event they serve.
     void FormActivate();
@@ -104,6 +107,7 @@ private:
     // Who gave his password last.
     std::optional<Administrator> m_signedIn;
     Clock m_clock;
+    bool m_kiosk = false;
     QTimer Timer1;
     QHash<int, QImage> m_photos;
 
