@@ -311,13 +311,12 @@ qint64 sealBatch(Database &db, int batchRows, bool &more)
                             + tuples.join(QStringLiteral(", ")),
                         values);
             }
+            // One key at a time: a statement over a list of keys that covers most of the
+            // small queue is run as a scan, which locks the gaps too, and every stop's
+            // trigger would wait on this seal to add its row.
             qint64 taken = 0;
-            for (qsizetype from = 0; from < queueIds.size(); from += rowsPerStatement) {
-                const QVariantList ids = queueIds.mid(from, rowsPerStatement);
-                taken +=
-                    db.exec(QStringLiteral("DELETE FROM `Zegelwachtrij` WHERE `Id` IN (%1)").arg(placeholders(ids.size())), ids)
-                        .rowsAffected;
-            }
+            for (const QVariant &id : std::as_const(queueIds))
+                taken += db.exec(QStringLiteral("DELETE FROM `Zegelwachtrij` WHERE `Id` = ?"), {id}).rowsAffected;
             // Another sealer took some of these rows after this one read the queue: this
             // seal would take them twice. It gives way and reads again.
             if (taken != queueIds.size())
