@@ -12,8 +12,6 @@
 #include "db/Database.h"
 
 #include <QCoreApplication>
-#include <QDir>
-#include <QScopeGuard>
 
 #include <cstdio>
 #include <stdexcept>
@@ -40,15 +38,8 @@ void run(const BenchOptions &options)
             one << msSince(start);
     }
 
-    PrivateServer server(options.folder(), {});
-    server.stop();
-    QDir(options.folder()).removeRecursively();
-    server.start();
-    const auto done = qScopeGuard([&] {
-        server.stop();
-        QDir(options.folder()).removeRecursively();
-    });
-    Database db(createDatabase(server.connection(), QStringLiteral("bench_administrators")));
+    const BenchServer server(options.folder(), options.keep());
+    Database db(createDatabase(server.server().connection(), QStringLiteral("bench_administrators")));
     db.open();
     for (int i = 1; i <= administratorCount; ++i) {
         const AdministratorWrite added =

@@ -13,15 +13,12 @@
 
 #include "admin/Overviews.h"
 #include "data/Dm.h"
-#include "data/PrivateServer.h"
 #include "data/Tables.h"
 #include "db/Database.h"
 #include "db/QueryDataset.h"
 #include "reports/Corrections.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QScopeGuard>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTemporaryDir>
@@ -66,15 +63,8 @@ void run(const BenchOptions &options)
 {
     const int runs = options.count(QStringLiteral("runs"));
     const int listRuns = options.count(QStringLiteral("list-runs"));
-    PrivateServer server(options.folder(), {QStringLiteral("--innodb-buffer-pool-size=512M")});
-    server.stop();
-    QDir(options.folder()).removeRecursively();
-    server.start();
-    const auto done = qScopeGuard([&] {
-        server.stop();
-        QDir(options.folder()).removeRecursively();
-    });
-    const ConnectionSettings settings = createDatabase(server.connection(), QStringLiteral("bench_corrections"));
+    const BenchServer server(options.folder(), options.keep());
+    const ConnectionSettings settings = createDatabase(server.server().connection(), QStringLiteral("bench_corrections"));
     timed(QStringLiteral("seeding a year of time lines and 10,000 corrections"), [&] {
         SeedConnection seed(settings);
         seedWorkshop(seed, employees, 1024, projects);

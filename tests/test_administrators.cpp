@@ -298,27 +298,6 @@ protected:
         QTest::keyClick(box, Qt::Key_Backspace);
         QTest::keyClicks(box, text);
     }
-    // Runs act and returns the text of every message box it opens, each answered with
-    // Yes where it asks, else with its OK.
-    static QStringList boxesDuring(const std::function<void()> &act)
-    {
-        QStringList texts;
-        QPointer<QTimer> watch;
-        std::function<void()> arm = [&] {
-            watch = whenModalOpens<QMessageBox>([&](QMessageBox *box) {
-                texts << box->text();
-                arm();
-                if (QAbstractButton *yes = box->button(QMessageBox::Yes))
-                    yes->click();
-                else
-                    box->accept();
-            });
-        };
-        arm();
-        act();
-        delete watch;
-        return texts;
-    }
 
     // Gives `password` at the menu's prompt and lets `work` use the administration
     // window it opens; the window is closed after. Returns the prompt's messages.
@@ -328,7 +307,7 @@ protected:
         whenModalOpens<TFormPAS>([&](TFormPAS *prompt) {
             auto *entry = child<QLineEdit>(prompt, "Edit1");
             QTest::keyClicks(entry, password);
-            messages = boxesDuring([&] { QTest::keyClick(entry, Qt::Key_Return); });
+            messages = messageBoxesDuring([&] { QTest::keyClick(entry, Qt::Key_Return); });
             if (prompt->isVisible())
                 QTest::keyClick(entry, Qt::Key_Escape);
         });
@@ -425,7 +404,7 @@ TEST_F(SignedInTest, TheDefaultsTabKeepsTheAdministrators)
                 typeOver(dialog, "EdNaam", QStringLiteral("Jan"));
                 typeOver(dialog, "EdNieuw", QString::fromLatin1(password));
                 typeOver(dialog, "EdNogEens", QString::fromLatin1(password));
-                messages << boxesDuring([&] { click(dialog, "BtnOK"); });
+                messages << messageBoxesDuring([&] { click(dialog, "BtnOK"); });
             }
         });
         click(administration, "BtnNieuweBeheerder");
@@ -434,7 +413,7 @@ TEST_F(SignedInTest, TheDefaultsTabKeepsTheAdministrators)
         choose(administration, QStringLiteral("Jan"));
         rename(administration, QStringLiteral("Jan Peeters"));
         choose(administration, QStringLiteral("Marie"));
-        messages << boxesDuring([&] { click(administration, "BtnBeheerderUitDienst"); });
+        messages << messageBoxesDuring([&] { click(administration, "BtnBeheerderUitDienst"); });
         rename(administration, QStringLiteral("Marie Claes"));
         EXPECT_EQ(child<QLabel>(administration, "LblAangemeld")->text(), QStringLiteral("Aangemeld: Marie Claes"));
         changeLine(QStringLiteral("door Marie Claes"));
@@ -445,7 +424,7 @@ TEST_F(SignedInTest, TheDefaultsTabKeepsTheAdministrators)
             typeOver(dialog, "EdNogEens", QStringLiteral("marie2"));
             click(dialog, "BtnOK");
         });
-        messages << boxesDuring([&] { click(administration, "BtnPaswoordWijzigen"); });
+        messages << messageBoxesDuring([&] { click(administration, "BtnPaswoordWijzigen"); });
     });
     EXPECT_EQ(messages,
               (QStringList{QStringLiteral("Dit paswoord is al van een andere beheerder. Kies een ander."),
@@ -461,7 +440,7 @@ TEST_F(SignedInTest, TheDefaultsTabKeepsTheAdministrators)
     // Jan puts Marie out of service; her password opens nothing after.
     signIn(QStringLiteral("jan123"), [&](TFrmParameters *administration) {
         choose(administration, QStringLiteral("Marie Claes"));
-        boxesDuring([&] { click(administration, "BtnBeheerderUitDienst"); });
+        messageBoxesDuring([&] { click(administration, "BtnBeheerderUitDienst"); });
         const QStringList rows = names(administration);
         ASSERT_EQ(rows.size(), 2);
         EXPECT_TRUE(rows.at(1).startsWith(QStringLiteral("Marie Claes/uit dienst sinds "))) << qPrintable(rows.at(1));
@@ -490,7 +469,7 @@ TEST_F(SignedInTest, TheRetentionPeriodIsFiveYearsAtLeast)
     signIn(QStringLiteral("marie1"), [&](TFrmParameters *administration) {
         for (const auto &c : cases) {
             typeOver(administration, "EdBewaarjaren", QString::fromUtf8(c.typed));
-            const QStringList messages = boxesDuring([&] { click(administration, "BtnBewaarjaren"); });
+            const QStringList messages = messageBoxesDuring([&] { click(administration, "BtnBewaarjaren"); });
             EXPECT_EQ(messages, c.refusal ? QStringList{QString::fromUtf8(c.refusal)} : QStringList()) << c.typed;
             EXPECT_EQ(scalar(QStringLiteral("SELECT COALESCE(Bewaarjaren, 'leeg') FROM `Default`")).toString(),
                       QString::fromLatin1(c.stored))

@@ -11,6 +11,7 @@
 #include "data/Tables.h"
 #include "reports/Corrections.h"
 #include "reports/ReportPages.h"
+#include "support/Csv.h"
 #include "support/Modal.h"
 #include "support/PdfReadBack.h"
 #include "support/TestDatabase.h"
@@ -38,43 +39,11 @@ const QDateTime printedAt(QDate(2026, 4, 2), QTime(8, 17, 42));
 const QString march = QStringLiteral("2026-03-01");
 const QString april = QStringLiteral("2026-04-01");
 
-// Fields of a CSV text as a spreadsheet reads them: ';' between fields, CRLF between
-// rows, quoted fields with doubled quotes inside; the byte-order mark left out.
-QList<QStringList> parseCsv(QByteArray bytes)
+// Fields of a CSV file's bytes, which begin with the byte-order mark.
+QList<QStringList> parseCsvFile(const QByteArray &bytes)
 {
     EXPECT_TRUE(bytes.startsWith("\xEF\xBB\xBF"));
-    const QString text = QString::fromUtf8(bytes.mid(3));
-    QList<QStringList> rows;
-    QStringList row;
-    QString field;
-    bool quoted = false;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        if (quoted) {
-            if (c == u'"' && i + 1 < text.size() && text.at(i + 1) == u'"') {
-                field += c;
-                ++i;
-            } else if (c == u'"') {
-                quoted = false;
-            } else {
-                field += c;
-            }
-        } else if (c == u'"') {
-            quoted = true;
-        } else if (c == u';') {
-            row << field;
-            field.clear();
-        } else if (c == u'\r' && i + 1 < text.size() && text.at(i + 1) == u'\n') {
-            row << field;
-            rows << row;
-            row.clear();
-            field.clear();
-            ++i;
-        } else {
-            field += c;
-        }
-    }
-    return rows;
+    return tavisko::parseCsv(QString::fromUtf8(bytes.mid(3)));
 }
 
 template <typename T>
@@ -301,7 +270,7 @@ TEST_F(CorrectionsTest, ListGridCsvAndReportMarkTheCorrectedLinesAlone)
 
     const QString csv = dir.filePath(QStringLiteral("lijst.csv"));
     ASSERT_EQ(exportCsv(dm->QPrinten, csv), std::nullopt);
-    const QList<QStringList> rows = parseCsv(fileBytes(csv));
+    const QList<QStringList> rows = parseCsvFile(fileBytes(csv));
     ASSERT_EQ(rows.size(), 6);
     EXPECT_EQ(rows.first().last(), QStringLiteral("Correctie"));
     for (int row = 1; row <= 4; ++row)
@@ -392,7 +361,7 @@ TEST_F(CorrectionsTest, CorrectionsReportAndCsvReadBackAsListed)
 
     const QString csv = dir.filePath(QStringLiteral("correcties.csv"));
     ASSERT_EQ(exportCorrectionsCsv(list, csv), std::nullopt);
-    const QList<QStringList> rows = parseCsv(fileBytes(csv));
+    const QList<QStringList> rows = parseCsvFile(fileBytes(csv));
     ASSERT_EQ(rows.size(), 5);
     EXPECT_EQ(rows.at(0),
               (QStringList{QStringLiteral("Tijdstip"), QStringLiteral("Door"), QStringLiteral("Account"), QStringLiteral("Lijn"),
@@ -464,7 +433,7 @@ TEST_F(CorrectionsTest, OverviewsTabMarksTheGridAndShowsAndExportsTheCorrections
     ASSERT_EQ(shown.size(), 4);
     EXPECT_EQ(shown.at(1), QStringLiteral("Bert Ordernummer: P1 → P9"));
     EXPECT_TRUE(shown.at(3).startsWith(account + QStringLiteral(" verwijderd; ")));
-    const QList<QStringList> rows = parseCsv(fileBytes(csv + QStringLiteral(".csv")));
+    const QList<QStringList> rows = parseCsvFile(fileBytes(csv + QStringLiteral(".csv")));
     ASSERT_EQ(rows.size(), 5);
     EXPECT_EQ(rows.at(2).at(1), QStringLiteral("Bert"));
 }
