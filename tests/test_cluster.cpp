@@ -1,6 +1,7 @@
 // The database layer on a three-node Galera cluster: a write on one node reaches the
-// others, and two terminals on two nodes stopping one stint at once write one time
-// line.
+// others, two terminals on two nodes stopping one stint at once write one time line,
+// and terminals sealing on two nodes while a third writes make one chain.
+#include "data/Seals.h"
 #include "db/Database.h"
 #include "db/DbError.h"
 #include "support/ClusterTest.h"
@@ -9,7 +10,9 @@
 #include <QElapsedTimer>
 #include <QThread>
 
+#include <atomic>
 #include <barrier>
+#include <mutex>
 #include <thread>
 
 using namespace tavisko;
@@ -148,4 +151,81 @@ TEST_F(ReplicationTest, StopsOfOneStintOnTwoNodesAtOnceWriteOneTimeLine)
         EXPECT_EQ(line.at(1).toInt(), 1) << qPrintable(line.at(0).toString());
     EXPECT_EQ(arrange->exec(QStringLiteral("SELECT Status FROM Users WHERE Id = ?"), {id}).rows.value(0).value(0).toString(),
               QStringLiteral("False"));
+}
+
+// Two terminals on two nodes seal every few milliseconds while a third node writes
+// lines: their seals meet at the chain's end, the cluster refuses one of two commits at
+// once, and the refused sealer gives way and seals later. Every line is sealed once, in
+// one chain that verifies clean on any node.
+TEST_F(ReplicationTest, SealersOnTwoNodesMakeOneChain)
+{
+    constexpr int written = 200;
+    // A node applies the schema's statements after the node that ran them has
+    // answered: the sealers start once every node has every trigger.
+    const auto triggersOn = [&](int node) {
+        return onNode(node)
+            ->exec(QStringLiteral("SELECT COUNT(*) FROM information_schema.TRIGGERS WHERE TRIGGER_SCHEMA = DATABASE()"))
+            .rows.first()
+            .first()
+            .toInt();
+    };
+    const int triggers = triggersOn(1);
+    for (int node = 2; node <= GaleraCluster::nodeCount; ++node) {
+        QElapsedTimer waited;
+        waited.start();
+        while (triggersOn(node) != triggers && waited.elapsed() < 10000)
+            QThread::msleep(20);
+    }
+    std::atomic<bool> writing = true;
+    QStringList failures;
+    std::mutex failed;
+    const auto onOwnNode = [&](int node, const std::function<void(Database &)> &work) {
+        try {
+            std::unique_ptr<Database> own = onNode(node);
+            work(*own);
+        } catch (const std::exception &error) {
+            const std::lock_guard lock(failed);
+            failures << QString::fromUtf8(error.what());
+        }
+    };
+    std::thread writer([&] {
+        onOwnNode(3, [&](Database &own) {
+            for (int i = 0; i < written; ++i)
+                own.exec(QStringLiteral("INSERT INTO Tijdreglijn (Ordernummer, Tijd) VALUES ('P1', ?)"), {i});
+        });
+        writing = false;
+    });
+    const auto sealer = [&](int node) {
+        onOwnNode(node, [&](Database &own) {
+            own.exec(QStringLiteral("SET SESSION wsrep_sync_wait = 1"));
+            while (writing || own.exec(QStringLiteral("SELECT COUNT(*) FROM Zegelwachtrij")).rows.first().first().toInt() > 0) {
+                qint64 sealed = 0;
+                try {
+                    sealed = sealPending(own, QDeadlineTimer(QDeadlineTimer::Forever), 20);
+                } catch (const DbError &error) {
+                    // Refused at certification more often in a row than a seal tries;
+                    // a terminal seals again at its next turn, and so does this one.
+                    if (error.code() != 1213)
+                        throw;
+                }
+                if (sealed == 0)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }
+        });
+    };
+    std::thread first(sealer, 1);
+    std::thread second(sealer, 2);
+    writer.join();
+    first.join();
+    second.join();
+    ASSERT_EQ(failures, QStringList());
+
+    std::unique_ptr<Database> check = onNode(3);
+    check->exec(QStringLiteral("SET SESSION wsrep_sync_wait = 1"));
+    EXPECT_EQ(check->exec(QStringLiteral("SELECT COUNT(*), COUNT(DISTINCT RijId) FROM Zegelrijen")).rows.first(),
+              (QVariantList{written, written}));
+    QStringList findings;
+    const RecordSummary summary = verifyRecords(*check, [&findings](const RecordFinding &finding) { findings << finding.text; });
+    EXPECT_EQ(findings, QStringList());
+    EXPECT_EQ(summary.timeLines, written);
 }

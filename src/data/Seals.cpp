@@ -29,6 +29,8 @@ constexpr int sealAttempts = 5;
 // The server's number for a deadlock, which Database::transaction() answers by running
 // the work again.
 constexpr int conflict = 1213;
+// The server's number for a key that is already there.
+constexpr int duplicateKey = 1062;
 
 const QByteArray noPreviousSeal(64, '0');
 
@@ -246,84 +248,97 @@ qint64 sealBatch(Database &db, int batchRows, bool &more)
         [&](int) {
             sealed = 0;
             more = false;
-            // The chain's end is locked before the queue is read: the queue is then read
-            // as the sealer before this one left it. Another sealer at work holds the
-            // lock; it seals what is queued, and this one need not wait for it.
-            const SqlResult head =
-                db.exec(QStringLiteral("SELECT `Zegel`, `Hash`, `Rijen`, DATE_FORMAT(NOW(6), '%Y-%m-%d %H:%i:%s.%f') "
-                                       "FROM `Zegelkop` WHERE `Id` = 1 FOR UPDATE SKIP LOCKED"));
-            if (head.rows.isEmpty())
-                return;
-            // A plain read, that locks nothing: a terminal adding to the queue meanwhile
-            // never waits for the seal.
-            const SqlResult queue = db.exec(QStringLiteral("SELECT `Id`, `Tabel`, `RijId` FROM `Zegelwachtrij` "
-                                                           "WHERE `Tabel` IN (?, ?) ORDER BY `Id` LIMIT ?"),
-                                            {TableName::Tijdreglijn, TableName::Tijdreglijnhistoriek, batchRows});
-            if (queue.rows.isEmpty())
-                return;
-            more = queue.rows.size() == batchRows;
+            try {
+                // The chain's end is locked before the queue is read: the queue is then read
+                // as the sealer before this one left it. Another sealer at work holds the
+                // lock; it seals what is queued, and this one need not wait for it.
+                const SqlResult head =
+                    db.exec(QStringLiteral("SELECT `Zegel`, `Hash`, `Rijen`, DATE_FORMAT(NOW(6), '%Y-%m-%d %H:%i:%s.%f') "
+                                           "FROM `Zegelkop` WHERE `Id` = 1 FOR UPDATE SKIP LOCKED"));
+                if (head.rows.isEmpty())
+                    return;
+                // A plain read, that locks nothing: a terminal adding to the queue meanwhile
+                // never waits for the seal.
+                const SqlResult queue = db.exec(QStringLiteral("SELECT `Id`, `Tabel`, `RijId` FROM `Zegelwachtrij` "
+                                                               "WHERE `Tabel` IN (?, ?) ORDER BY `Id` LIMIT ?"),
+                                                {TableName::Tijdreglijn, TableName::Tijdreglijnhistoriek, batchRows});
+                if (queue.rows.isEmpty())
+                    return;
+                more = queue.rows.size() == batchRows;
 
-            QList<SealedRow> rows;
-            QHash<QString, QHash<qint64, qsizetype>> where;
-            QVariantList queueIds;
-            for (const QVariantList &entry : queue.rows) {
-                queueIds << entry.at(0);
-                const QString table = sealedTable(entry.at(1).toString())->name;
-                const qint64 id = entry.at(2).toLongLong();
-                QHash<qint64, qsizetype> &ofTable = where[table];
-                if (!ofTable.contains(id)) {
-                    ofTable.insert(id, rows.size());
-                    rows << SealedRow{table, id, {}};
+                QList<SealedRow> rows;
+                QHash<QString, QHash<qint64, qsizetype>> where;
+                QVariantList queueIds;
+                for (const QVariantList &entry : queue.rows) {
+                    queueIds << entry.at(0);
+                    const QString table = sealedTable(entry.at(1).toString())->name;
+                    const qint64 id = entry.at(2).toLongLong();
+                    QHash<qint64, qsizetype> &ofTable = where[table];
+                    if (!ofTable.contains(id)) {
+                        ofTable.insert(id, rows.size());
+                        rows << SealedRow{table, id, {}};
+                    }
                 }
-            }
-            for (auto table = where.cbegin(); table != where.cend(); ++table) {
-                const SealedTable *sealedAs = sealedTable(table.key());
-                QVariantList ids;
-                for (auto id = table->cbegin(); id != table->cend(); ++id)
-                    ids << id.key();
-                db.select(
-                    QStringLiteral("SELECT %1 FROM `%2` WHERE `%3` IN (%4)")
-                        .arg(selectList(*sealedAs), sealedAs->name, sealedAs->key(), placeholders(ids.size())),
-                    ids, [](const QSqlRecord &, int) {},
-                    [&](const QSqlQuery &row) { rows[table->value(row.value(0).toLongLong())].hash = rowHash(*sealedAs, row); });
-            }
+                for (auto table = where.cbegin(); table != where.cend(); ++table) {
+                    const SealedTable *sealedAs = sealedTable(table.key());
+                    QVariantList ids;
+                    for (auto id = table->cbegin(); id != table->cend(); ++id)
+                        ids << id.key();
+                    db.select(
+                        QStringLiteral("SELECT %1 FROM `%2` WHERE `%3` IN (%4)")
+                            .arg(selectList(*sealedAs), sealedAs->name, sealedAs->key(), placeholders(ids.size())),
+                        ids, [](const QSqlRecord &, int) {},
+                        [&](const QSqlQuery &row) {
+                            rows[table->value(row.value(0).toLongLong())].hash = rowHash(*sealedAs, row);
+                        });
+                }
 
-            const QVariantList &end = head.rows.first();
-            const qint64 number = end.at(0).toLongLong() + 1;
-            const QString time = end.at(3).toString();
-            const qint64 firstRow = end.at(2).toLongLong() + 1;
-            SealHash hash(end.at(1).toString().toLatin1(), number, time, rows.size());
-            for (const SealedRow &row : rows)
-                hash.add(row);
-            const QByteArray sealHash = hash.result();
-            db.exec(QStringLiteral("INSERT INTO `Zegels` (`Id`, `Tijdstip`, `Vorige`, `Hash`, `Rijen`) VALUES (?, ?, ?, ?, ?)"),
+                const QVariantList &end = head.rows.first();
+                const qint64 number = end.at(0).toLongLong() + 1;
+                const QString time = end.at(3).toString();
+                const qint64 firstRow = end.at(2).toLongLong() + 1;
+                SealHash hash(end.at(1).toString().toLatin1(), number, time, rows.size());
+                for (const SealedRow &row : rows)
+                    hash.add(row);
+                const QByteArray sealHash = hash.result();
+                db.exec(
+                    QStringLiteral("INSERT INTO `Zegels` (`Id`, `Tijdstip`, `Vorige`, `Hash`, `Rijen`) VALUES (?, ?, ?, ?, ?)"),
                     {number, time, end.at(1), QString::fromLatin1(sealHash), rows.size()});
-            for (qsizetype from = 0; from < rows.size(); from += rowsPerStatement) {
-                const qsizetype count = qMin<qsizetype>(rowsPerStatement, rows.size() - from);
-                QVariantList values;
-                QStringList tuples;
-                for (qsizetype i = from; i < from + count; ++i) {
-                    const SealedRow &row = rows.at(i);
-                    values << firstRow + i << number << row.table << row.id << orNull(row.hash);
-                    tuples << QStringLiteral("(?, ?, ?, ?, ?)");
+                for (qsizetype from = 0; from < rows.size(); from += rowsPerStatement) {
+                    const qsizetype count = qMin<qsizetype>(rowsPerStatement, rows.size() - from);
+                    QVariantList values;
+                    QStringList tuples;
+                    for (qsizetype i = from; i < from + count; ++i) {
+                        const SealedRow &row = rows.at(i);
+                        values << firstRow + i << number << row.table << row.id << orNull(row.hash);
+                        tuples << QStringLiteral("(?, ?, ?, ?, ?)");
+                    }
+                    db.exec(QStringLiteral("INSERT INTO `Zegelrijen` (`Id`, `Zegel`, `Tabel`, `RijId`, `Rijhash`) VALUES ")
+                                + tuples.join(QStringLiteral(", ")),
+                            values);
                 }
-                db.exec(QStringLiteral("INSERT INTO `Zegelrijen` (`Id`, `Zegel`, `Tabel`, `RijId`, `Rijhash`) VALUES ")
-                            + tuples.join(QStringLiteral(", ")),
-                        values);
+                // One key at a time: a statement over a list of keys that covers most of the
+                // small queue is run as a scan, which locks the gaps too, and every stop's
+                // trigger would wait on this seal to add its row.
+                qint64 taken = 0;
+                for (const QVariant &id : std::as_const(queueIds))
+                    taken += db.exec(QStringLiteral("DELETE FROM `Zegelwachtrij` WHERE `Id` = ?"), {id}).rowsAffected;
+                // Another sealer took some of these rows after this one read the queue: this
+                // seal would take them twice. It gives way and reads again.
+                if (taken != queueIds.size())
+                    throw DbError(QStringLiteral("Een andere verzegeling nam dezelfde rijen."), conflict);
+                db.exec(QStringLiteral("UPDATE `Zegelkop` SET `Zegel` = ?, `Hash` = ?, `Rijen` = ? WHERE `Id` = 1"),
+                        {number, QString::fromLatin1(sealHash), firstRow + rows.size() - 1});
+                sealed = rows.size();
+            } catch (const DbError &error) {
+                // On a cluster the lock on the chain's end holds on this node alone: a
+                // sealer on another node may have written the same seal number, and
+                // its seal reaches this one as a duplicate key. This seal gives way and
+                // reads the chain's end again.
+                if (error.code() == duplicateKey)
+                    throw DbError(error.message(), conflict);
+                throw;
             }
-            // One key at a time: a statement over a list of keys that covers most of the
-            // small queue is run as a scan, which locks the gaps too, and every stop's
-            // trigger would wait on this seal to add its row.
-            qint64 taken = 0;
-            for (const QVariant &id : std::as_const(queueIds))
-                taken += db.exec(QStringLiteral("DELETE FROM `Zegelwachtrij` WHERE `Id` = ?"), {id}).rowsAffected;
-            // Another sealer took some of these rows after this one read the queue: this
-            // seal would take them twice. It gives way and reads again.
-            if (taken != queueIds.size())
-                throw DbError(QStringLiteral("Een andere verzegeling nam dezelfde rijen."), conflict);
-            db.exec(QStringLiteral("UPDATE `Zegelkop` SET `Zegel` = ?, `Hash` = ?, `Rijen` = ? WHERE `Id` = 1"),
-                    {number, QString::fromLatin1(sealHash), firstRow + rows.size() - 1});
-            sealed = rows.size();
         },
         sealAttempts);
     return sealed;
