@@ -3,6 +3,7 @@
 // the recomputation of one line and the CSV export, against a real server.
 #include "admin/Overviews.h"
 #include "data/Dm.h"
+#include "data/Record.h"
 #include "support/Csv.h"
 #include "support/TestDatabase.h"
 
@@ -275,6 +276,7 @@ TEST_F(OverviewTest, BerekenTijdRecomputesTheMarkedLineOnly)
     };
     const int other =
         addLine(QStringLiteral("P0"), 1, 2, QStringLiteral("2026-03-01 07:00:00"), QStringLiteral("2026-03-01 08:00:00"), 7.0);
+    setAdministrator(dm->mySQLDatabase1, QStringLiteral("Marie"));
     for (const auto &c : cases) {
         const int line = addLine(QStringLiteral("P1"), 1, 1, QDateTime(march1, QTime(8, 0)), QDateTime(march1, c.stop), 7.0);
         list(3, {.order = QStringLiteral("P1")});
@@ -284,6 +286,12 @@ TEST_F(OverviewTest, BerekenTijdRecomputesTheMarkedLineOnly)
         EXPECT_EQ(scalar(QStringLiteral("SELECT Tijd FROM Tijdreglijn WHERE id = ?"), {line}).toDouble(), c.tijd);
         EXPECT_EQ(scalar(QStringLiteral("SELECT Tijd2 FROM Tijdreglijn WHERE id = ?"), {line}).toDouble(), c.tijd2);
         EXPECT_EQ(dm->QPrinten.asFloat(QStringLiteral("Tijd")), 7.0); // the list is not reread
+        // The line's history keeps what "Bereken tijd" changed, and who did it.
+        EXPECT_EQ(scalar(QStringLiteral("SELECT CONCAT_WS(' ', JSON_VALUE(Oud, '$.Tijd'), JSON_VALUE(Nieuw, '$.Tijd'), "
+                                        "Beheerder) FROM Tijdreglijnhistoriek WHERE LijnId = ?"),
+                         {line})
+                      .toString(),
+                  QStringLiteral("7 %1 Marie").arg(c.tijd));
     }
     EXPECT_EQ(scalar(QStringLiteral("SELECT Tijd FROM Tijdreglijn WHERE id = ?"), {other}).toDouble(), 7.0);
 }
