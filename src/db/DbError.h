@@ -34,7 +34,11 @@ public:
     {
         return isConnectionLost() || m_code == 2055 || m_code == 1927 || m_code == 4031 || m_code == 1047;
     }
-    bool isDeadlock() const { return m_code == 1213; }
+    // A deadlock or a cluster's certification failure (1213); also an error in a
+    // trigger's body (1710), which is how a cluster node reports a transaction it
+    // aborted for a conflicting one while that transaction was reading a table's
+    // triggers: the work may run again, as after a deadlock.
+    bool isDeadlock() const { return m_code == 1213 || m_code == 1710; }
     // No server could be asked now, or the one asked could not answer in time: asking
     // again later may succeed. Besides a lost server: none reachable (2002, 2003, an
     // unknown host 2005) and a lock that another transaction held too long (1205).

@@ -40,6 +40,20 @@ TestDatabase::TestDatabase(const ConnectionSettings &server)
     m_sql = std::make_unique<Database>(settings());
     m_sql->open();
     applySchema(*m_sql);
+    // The other nodes of a cluster apply the schema's statements (its triggers among
+    // them) after the node that ran them has answered; a test's first statement there
+    // waits until its node has caught up, so that it never finds a trigger half made.
+    const QList<ServerAddress> servers = serverList(m_settings);
+    if (m_settings.socket.isEmpty() && servers.size() > 1) {
+        for (const ServerAddress &address : servers) {
+            ConnectionSettings node = m_settings;
+            node.host = address.toString();
+            Database on(node);
+            on.open();
+            on.exec(QStringLiteral("SET SESSION wsrep_sync_wait = 15"));
+            on.exec(QStringLiteral("SELECT COUNT(*) FROM information_schema.TRIGGERS WHERE TRIGGER_SCHEMA = DATABASE()"));
+        }
+    }
 }
 
 TestDatabase::~TestDatabase()
