@@ -35,10 +35,15 @@ public:
         return isConnectionLost() || m_code == 2055 || m_code == 1927 || m_code == 4031 || m_code == 1047;
     }
     // A deadlock or a cluster's certification failure (1213); also an error in a
-    // trigger's body (1710), which is how a cluster node reports a transaction it
-    // aborted for a conflicting one while that transaction was reading a table's
-    // triggers: the work may run again, as after a deadlock.
-    bool isDeadlock() const { return m_code == 1213 || m_code == 1710; }
+    // trigger's body, which is how a cluster node reports a transaction it aborted for
+    // a conflicting one while that transaction was reading a table's triggers (as
+    // 1710, or as the parse error 1064 inside it): the work may run again, as after a
+    // deadlock.
+    bool isDeadlock() const
+    {
+        return m_code == 1213 || m_code == 1710
+            || (m_code == 1064 && m_message.contains(QStringLiteral("has an error in its body")));
+    }
     // No server could be asked now, or the one asked could not answer in time: asking
     // again later may succeed. Besides a lost server: none reachable (2002, 2003, an
     // unknown host 2005) and a lock that another transaction held too long (1205).
