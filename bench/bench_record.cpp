@@ -4,8 +4,9 @@
 //      recorded, committed), on a database with the record's triggers and a chain of
 //      seals kept up to date, against the same stop on a database whose triggers were
 //      dropped; beside them the same stop while a seal is under way (the chain's end
-//      locked, the queued rows taken, not yet committed). The three alternate run by
-//      run, so that whatever else the machine does weighs on all of them alike;
+//      locked, the queued rows taken, not yet committed). The three alternate in an
+//      order and rhythm drawn at random, so that whatever else the machine and the
+//      server do weighs on all of them alike;
 //   2. a bulk load of time lines (queued by the trigger), sealing that queue, and the
 //      verifier of tavisko --verify-records over the sealed lines, at two sizes, each
 //      verification in a process of its own (bench_record_verify) for its peak memory.
@@ -30,9 +31,13 @@
 #include <QCoreApplication>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QThread>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <numeric>
+#include <random>
 
 using namespace tavisko;
 using namespace tavisko::bench;
@@ -107,10 +112,12 @@ private:
 };
 
 // The rig's stop while a seal is under way on `sealing`, a connection of its own, as
-// sealPending() makes one: the chain's end locked and the queued rows taken (deleted,
-// not yet committed). Rolled back afterwards, so that the rows stay queued.
+// sealPending() makes one: read committed, the chain's end locked and the queued rows
+// taken (deleted, not yet committed). Rolled back afterwards, so that the rows stay
+// queued.
 double stopWhileSealing(StopRig &rig, Database &sealing)
 {
+    sealing.exec(QStringLiteral("SET TRANSACTION ISOLATION LEVEL READ COMMITTED"));
     sealing.exec(QStringLiteral("START TRANSACTION"));
     sealing.exec(QStringLiteral("SELECT `Zegel` FROM `Zegelkop` WHERE `Id` = 1 FOR UPDATE"));
     QVariantList ids;
@@ -177,14 +184,21 @@ void stops(const PrivateServer &server, int runs)
                                                             if (record)
                                                                 underWayMs << ms;
                                                         }};
-        // Each round takes the three in another order, so that none always follows the
-        // same one (a commit's writes to the disk weigh on the statement after it); then
-        // the chained database's lines are sealed, as a terminal seals every 30 seconds.
-        int round = 0;
+        // Each round takes the three in an order drawn anew, each after a pause drawn
+        // between none and 4 ms; then the chained database's lines are sealed, as a
+        // terminal seals every 30 seconds. In a fixed rhythm the server's work of its
+        // own (flushing the log and pages each second) kept falling on the same step:
+        // two databases without any triggers then differed by up to 1.8x, run by run.
+        std::mt19937 random(20261213);
+        std::uniform_int_distribution<int> pauseUs(0, 4000);
+        std::vector<qsizetype> order(steps.size());
+        std::iota(order.begin(), order.end(), 0);
         alternate(runs, warmUp, {[&](bool record) {
-                      for (qsizetype i = 0; i < steps.size(); ++i)
-                          steps.at((round + i) % steps.size())(record);
-                      ++round;
+                      std::shuffle(order.begin(), order.end(), random);
+                      for (const qsizetype step : order) {
+                          QThread::usleep(pauseUs(random));
+                          steps.at(step)(record);
+                      }
                       sealed += sealPending(sealer);
                   }});
     });

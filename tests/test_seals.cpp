@@ -289,6 +289,116 @@ TEST_F(DbTest, SealersAtWorkTogetherMakeOneChain)
     EXPECT_GE(sealers.load(), 1);
 }
 
+// A seal that hangs half-way (its terminal frozen, its server slow) holds the chain's
+// end and the queued rows it took, but never the floor: a stop's line is queued
+// meanwhile without waiting, and sealed by the next seal.
+TEST_F(DbTest, ASealThatHangsHoldsUpNoStop)
+{
+    Database &sql = db.sql();
+    writeLines(sql);
+    // The seal takes the whole small queue, then hangs where it moves the chain's end.
+    sql.exec(QStringLiteral("CREATE TRIGGER Zegelkop_traag BEFORE UPDATE ON Zegelkop FOR EACH ROW SET @traag = SLEEP(3)"));
+    QString sealFailure;
+    qint64 sealed = 0;
+    std::thread sealer([&] {
+        try {
+            Database own(db.settings());
+            own.open();
+            sealed = sealPending(own);
+        } catch (const std::exception &error) {
+            sealFailure = QString::fromUtf8(error.what());
+        }
+    });
+    const auto hanging = [&] {
+        return value(sql,
+                     QStringLiteral("SELECT COUNT(*) FROM information_schema.PROCESSLIST "
+                                    "WHERE STATE = 'User sleep'"))
+                   .toInt()
+            > 0;
+    };
+    for (int i = 0; i < 200 && !hanging(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    const bool sealHung = hanging();
+
+    // A lock the seal held would end this stop's line in a lock time-out.
+    sql.exec(QStringLiteral("SET SESSION innodb_lock_wait_timeout = 1"));
+    EXPECT_NO_THROW(sql.transaction([&](int) {
+        sql.exec(QStringLiteral("INSERT INTO Tijdreglijn (id, Ordernummer, UserID, Usernaam, Start, Stop, Tijd, Tijd2) "
+                                "VALUES (4, 'P1', 3, 'An', '2026-03-02 08:00:00', '2026-03-02 10:00:00', 7200, 2)"));
+    }));
+    EXPECT_TRUE(hanging()) << "the seal ended before the stop, so the stop proved nothing";
+    sealer.join();
+    ASSERT_TRUE(sealHung);
+    ASSERT_EQ(sealFailure, QString());
+    EXPECT_EQ(sealed, 4) << "three lines and the correction's history row";
+
+    sql.exec(QStringLiteral("DROP TRIGGER Zegelkop_traag"));
+    EXPECT_EQ(sealPending(sql), 1);
+    const Verified v = verify(sql);
+    EXPECT_EQ(v.findings, QStringList());
+    EXPECT_EQ(v.summary.timeLines, 3 + 1);
+}
+
+// Older years archived as the README shows (mariadb-dump of the lines and of the
+// history older than the term, then DELETE): the files restore elsewhere, and what
+// stays verifies clean once the deletes are sealed.
+TEST_F(DbTest, OlderYearsArchivedAsShownLeaveAWholeRecord)
+{
+    Database &sql = db.sql();
+    writeLines(sql);
+    // A correction of the 2019 line, made back in 2019.
+    sql.exec(QStringLiteral("INSERT INTO Tijdreglijnhistoriek (LijnId, Soort, Oud, Nieuw, Tijdstip, Account) "
+                            "VALUES (2, 'gewijzigd', '{\"Tijd\": 7000}', '{\"Tijd\": 7200}', '2019-03-05 09:00:00', 'x@y')"));
+    ASSERT_EQ(sealPending(sql), 5);
+
+    QTemporaryDir folder;
+    const ConnectionSettings settings = db.settings();
+    const QStringList connection = {QStringLiteral("--socket=") + settings.socket, QStringLiteral("--user=") + settings.user};
+    const auto run = [&](const QString &program, const QStringList &arguments, const QString &input, const QString &output) {
+        QProcess process;
+        if (!input.isEmpty())
+            process.setStandardInputFile(input);
+        if (!output.isEmpty())
+            process.setStandardOutputFile(output);
+        process.start(program, connection + arguments);
+        EXPECT_TRUE(process.waitForFinished(60000));
+        EXPECT_EQ(process.exitCode(), 0) << qPrintable(QString::fromLocal8Bit(process.readAllStandardError()));
+    };
+    const QString lines = folder.filePath(QStringLiteral("tijdlijnen-tot-2020.sql"));
+    const QString history = folder.filePath(QStringLiteral("historiek-tot-2020.sql"));
+    run(QStringLiteral("mariadb-dump"),
+        {QStringLiteral("--skip-triggers"), settings.database, QStringLiteral("Tijdreglijn"),
+         QStringLiteral("--where=Stop < '2021-01-01'")},
+        {}, lines);
+    run(QStringLiteral("mariadb-dump"),
+        {QStringLiteral("--skip-triggers"), settings.database, QStringLiteral("Tijdreglijnhistoriek"),
+         QStringLiteral("--where=Tijdstip < '2021-01-01'")},
+        {}, history);
+    run(QStringLiteral("mariadb"),
+        {settings.database, QStringLiteral("-e"),
+         QStringLiteral("DELETE FROM Tijdreglijn WHERE Stop < '2021-01-01'; "
+                        "DELETE FROM Tijdreglijnhistoriek WHERE Tijdstip < '2021-01-01'")},
+        {}, {});
+    EXPECT_EQ(value(sql, QStringLiteral("SELECT GROUP_CONCAT(id ORDER BY id) FROM Tijdreglijn")).toString(),
+              QStringLiteral("1,3"));
+
+    const QString archive = settings.database + QStringLiteral("_archief");
+    sql.exec(QStringLiteral("CREATE DATABASE `%1`").arg(archive));
+    run(QStringLiteral("mariadb"), {archive}, lines, {});
+    run(QStringLiteral("mariadb"), {archive}, history, {});
+    EXPECT_EQ(value(sql, QStringLiteral("SELECT GROUP_CONCAT(id) FROM `%1`.Tijdreglijn").arg(archive)).toString(),
+              QStringLiteral("2"));
+    EXPECT_EQ(value(sql, QStringLiteral("SELECT GROUP_CONCAT(LijnId) FROM `%1`.Tijdreglijnhistoriek").arg(archive)).toString(),
+              QStringLiteral("2"));
+    sql.exec(QStringLiteral("DROP DATABASE `%1`").arg(archive));
+
+    EXPECT_EQ(sealPending(sql), 3) << "line 2 gone, its history row that says so, the old history row gone";
+    const Verified v = verify(sql);
+    EXPECT_EQ(v.findings, QStringList());
+    EXPECT_EQ(v.summary.timeLines, 2);
+    EXPECT_EQ(v.summary.historyRows, 2) << "the correction of line 1, the deletion of line 2";
+}
+
 // The program itself, as an auditor runs it from a console: the counts and the last
 // seal on an untouched record, status 0; each finding in Dutch and status 1 once a line
 // was changed past the record.

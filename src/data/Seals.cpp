@@ -317,12 +317,14 @@ qint64 sealBatch(Database &db, int batchRows, bool &more)
                                 + tuples.join(QStringLiteral(", ")),
                             values);
                 }
-                // One key at a time: a statement over a list of keys that covers most of the
-                // small queue is run as a scan, which locks the gaps too, and every stop's
-                // trigger would wait on this seal to add its row.
                 qint64 taken = 0;
-                for (const QVariant &id : std::as_const(queueIds))
-                    taken += db.exec(QStringLiteral("DELETE FROM `Zegelwachtrij` WHERE `Id` = ?"), {id}).rowsAffected;
+                for (qsizetype from = 0; from < queueIds.size(); from += rowsPerStatement) {
+                    const QVariantList ids = queueIds.mid(from, rowsPerStatement);
+                    taken +=
+                        db.exec(QStringLiteral("DELETE FROM `Zegelwachtrij` WHERE `Id` IN (%1)").arg(placeholders(ids.size())),
+                                ids)
+                            .rowsAffected;
+                }
                 // Another sealer took some of these rows after this one read the queue: this
                 // seal would take them twice. It gives way and reads again.
                 if (taken != queueIds.size())
@@ -340,7 +342,11 @@ qint64 sealBatch(Database &db, int batchRows, bool &more)
                 throw;
             }
         },
-        sealAttempts);
+        // Read committed: a statement over a list of keys that covers most of a small
+        // queue is run as a scan, and at the server's default isolation a scan locks
+        // the gaps too, the one where every stop's trigger adds its row; a seal that
+        // hung would then hold up the floor.
+        sealAttempts, Database::OnLostServer::Fail, Database::Isolation::ReadCommitted);
     return sealed;
 }
 

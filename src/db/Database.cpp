@@ -322,14 +322,14 @@ void Database::select(const QString &sql, const QVariantList &params, const std:
         fail(QString(), query.lastError());
 }
 
-void Database::transaction(const std::function<void(int)> &work, int attempts, OnLostServer onLost)
+void Database::transaction(const std::function<void(int)> &work, int attempts, OnLostServer onLost, Isolation isolation)
 {
     int conflicts = 0;
     qsizetype losses = 0;
     for (int attempt = 0;; ++attempt) {
         // Nothing has happened yet when the begin fails, so it may meet a lost server
         // and go to the next like a read.
-        onAnyServer([&] { return begin(); });
+        onAnyServer([&] { return begin(isolation); });
         m_inTransaction = true;
         try {
             work(attempt);
@@ -352,10 +352,16 @@ void Database::transaction(const std::function<void(int)> &work, int attempts, O
     }
 }
 
-SqlResult Database::begin()
+SqlResult Database::begin(Isolation isolation)
 {
-    if (!m_replicating)
+    // Said right before the begin: it holds for the next transaction only.
+    const auto start = [&] {
+        if (isolation == Isolation::ReadCommitted)
+            exec(QStringLiteral("SET TRANSACTION ISOLATION LEVEL READ COMMITTED"));
         return exec(QStringLiteral("START TRANSACTION"));
+    };
+    if (!m_replicating)
+        return start();
     // A cluster node applies what the others committed a little later. The begin
     // waits until this node has applied everything committed anywhere before it:
     // else a stop that runs again after a conflict can read and reset a stint the
@@ -365,7 +371,7 @@ SqlResult Database::begin()
     // waited would stall for as long as the cluster takes to notice a dead node,
     // where the floor's reload must go on at once on the next node.
     exec(QStringLiteral("SET SESSION wsrep_sync_wait = 1"));
-    const SqlResult begun = exec(QStringLiteral("START TRANSACTION"));
+    const SqlResult begun = start();
     exec(QStringLiteral("SET SESSION wsrep_sync_wait = 0"));
     return begun;
 }

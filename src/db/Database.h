@@ -71,12 +71,20 @@ public:
                 const std::function<void(const QSqlRecord &columns, int rows)> &start,
                 const std::function<void(const QSqlQuery &row)> &row);
 
+    // What a transaction sees of other connections' commits, and what its searches lock.
+    enum class Isolation {
+        RepeatableRead, // the server's default: one snapshot; searches lock the gaps too
+        ReadCommitted,  // each statement reads what is committed; a search locks only
+                        // the rows it changes, never a gap, so inserts never wait on it
+    };
+
     // Runs work inside one transaction and commits. On a deadlock or a cluster's
     // certification failure the transaction is rolled back and work runs again, at
     // most `attempts` times in all; a lost server as `onLost` says, at most once per
     // server; any other failure rolls back and is rethrown. work gets the attempt
     // number, from 0: a later attempt must read again what it relies on.
-    void transaction(const std::function<void(int attempt)> &work, int attempts = 3, OnLostServer onLost = OnLostServer::Fail);
+    void transaction(const std::function<void(int attempt)> &work, int attempts = 3, OnLostServer onLost = OnLostServer::Fail,
+                     Isolation isolation = Isolation::RepeatableRead);
     bool inTransaction() const { return m_inTransaction; }
     // A user variable of the session (@name; lower-case letters and underscores), set
     // now when connected and again on every new connection, so that the server's
@@ -93,8 +101,8 @@ private:
     void connectToFirstAnswering();
     void connectTo(const ServerAddress &server, int timeoutSeconds);
     void dropConnection();
-    // START TRANSACTION, on a cluster node once the node has caught up.
-    SqlResult begin();
+    // START TRANSACTION at `isolation`, on a cluster node once the node has caught up.
+    SqlResult begin(Isolation isolation);
     void rollback();
     // Runs `step` once more when its server is lost, outside a transaction; the
     // repeat connects to the next server that answers.
