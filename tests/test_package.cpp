@@ -17,7 +17,6 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <cstdio>
 
 #include <QScopeGuard>
 
@@ -104,9 +103,11 @@ public:
     XServer()
     {
         // -displayfd writes the display's number once the server takes connections.
+        // -noreset: by default the server resets when its last client leaves (here the
+        // tool that checks it answers), and refuses whoever connects meanwhile.
         m_server.start(QStringLiteral("Xvfb"),
-                       {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"),
-                        QStringLiteral("1280x800x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+                       {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-noreset"), QStringLiteral("-screen"),
+                        QStringLiteral("0"), QStringLiteral("1280x800x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp")});
         if (!m_server.waitForReadyRead(20000))
             return;
         m_display = QStringLiteral(":") + QString::fromLatin1(m_server.readLine().trimmed());
@@ -360,14 +361,6 @@ TEST(Package, BuiltInstalledRunAndPurgedWithoutATrace)
         tavisko.setProcessEnvironment(env);
         tavisko.setProcessChannelMode(QProcess::MergedChannels);
         tavisko.start(QStringLiteral("/usr/bin/tavisko"), {QStringLiteral("--kiosk")});
-        // Now and then the program finds the test's own X server unreachable at its
-        // start while the server's tools reach it (cause not found): it is then started
-        // once more, and said so.
-        if (tavisko.waitForFinished(3000)
-            && QString::fromLocal8Bit(tavisko.readAll()).contains(QStringLiteral("could not connect to display"))) {
-            std::fprintf(stderr, "the program could not reach the X server at its start; starting it again\n");
-            tavisko.start(QStringLiteral("/usr/bin/tavisko"), {QStringLiteral("--kiosk")});
-        }
         QString window;
         const bool shown = waitFor(
             [&] {
