@@ -79,7 +79,7 @@ DefaultsTab::DefaultsTab(TDm1 &dm, QWidget *parent) : QWidget(parent), m_dm(dm)
 void DefaultsTab::signIn(const Administrator &who)
 {
     m_signedIn = who;
-    showAdministrators(who.id);
+    listAdministrators(who.id);
 }
 
 QLayout *DefaultsTab::buildForm()
@@ -221,6 +221,11 @@ void DefaultsTab::showAdministrators(int current)
         const BusyPointer busy;
         m_administrators = administrators(m_dm.mySQLDatabase1);
     }
+    listAdministrators(current);
+}
+
+void DefaultsTab::listAdministrators(int current)
+{
     LvBeheerders->clear();
     for (const Administrator &administrator : std::as_const(m_administrators)) {
         auto *item = new QTreeWidgetItem(

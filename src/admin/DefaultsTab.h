@@ -58,7 +58,11 @@ private:
     QLayout *buildSettings();
     QWidget *buildAdministrators();
     void showStoredSettings();
+    // Reads the administrators again and lists them, `current` chosen.
     void showAdministrators(int current = 0);
+    // Lists the administrators as last read, `current` chosen; the buttons follow
+    // whether an administrator signed in.
+    void listAdministrators(int current);
     // The administrator chosen in the list.
     std::optional<Administrator> chosenAdministrator() const;
     // Runs a write of the administrators, which may store a new hash in the defaults

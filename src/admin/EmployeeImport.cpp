@@ -219,7 +219,8 @@ enum class Reading { Plain, Locking };
 
 Staff readStaff(Database &db, Reading reading)
 {
-    // Under the write's lock, a locking read sees the latest committed rows, whatever
+    // The locking read is the write's lock on the employees (every row, no condition,
+    // as lockEmployees takes it), and it sees the latest committed rows, whatever
     // snapshot the transaction holds.
     const QString sql =
         QStringLiteral("SELECT %1, %2, %3, %4 IS NULL, %5, SHA2(%6, 256) FROM %7%8")
@@ -513,7 +514,6 @@ ImportWrite writeImport(Database &db, const ImportPreview &preview, const Random
     ImportWrite result;
     db.transaction([&](int) {
         result = {};
-        lockEmployees(db);
         QList<ImportLine> now = preview.lines;
         decide(now, readStaff(db, Reading::Locking));
         if (!std::equal(now.cbegin(), now.cend(), preview.lines.cbegin(), preview.lines.cend(),

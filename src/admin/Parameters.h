@@ -4,8 +4,6 @@
 
 #include <QDialog>
 
-#include <optional>
-
 class QLabel;
 class QPushButton;
 class QTabWidget;

@@ -13,7 +13,6 @@
 #include "db/DbError.h"
 #include "floor/Floor.h"
 #include "reports/ReportPages.h"
-#include "widgets/BusyPointer.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -127,11 +126,8 @@ int main(int argc, char *argv[])
     const QuitOnSignal quitOnSignal;
     // The report pages come after the main screen and live until the end.
     std::optional<ReportPages> reports;
+    // The prompt that signed the administrator in opened the data module.
     TFrmMain main(*dm, *floor, [&dm, &reports](QWidget *parent, const Administrator &signedIn) {
-        {
-            const BusyPointer busy;
-            dm->open();
-        }
         TFrmParameters administration(*dm, *reports, parent);
         administration.signIn(signedIn);
         administration.exec();

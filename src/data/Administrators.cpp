@@ -1,5 +1,6 @@
 #include "data/Administrators.h"
 
+#include "core/Text.h"
 #include "data/AdminPassword.h"
 #include "db/Database.h"
 #include "db/DbError.h"
@@ -63,7 +64,7 @@ QString nameShapeRefusal(const QString &trimmed)
 {
     if (trimmed.isEmpty())
         return QStringLiteral("Geef de naam van de beheerder.");
-    if (trimmed.toUcs4().size() > nameSize)
+    if (countChars(trimmed) > nameSize)
         return QStringLiteral("Een naam heeft ten hoogste %1 tekens.").arg(nameSize);
     return {};
 }
@@ -83,7 +84,7 @@ QString nameTakenRefusal(Database &db, const QString &trimmed, int ownId)
 
 QString passwordShapeRefusal(const QString &password)
 {
-    if (password.toUcs4().size() < minimumAdministratorPassword)
+    if (countChars(password) < minimumAdministratorPassword)
         return QStringLiteral("Het nieuwe paswoord moet minstens %1 tekens hebben.").arg(minimumAdministratorPassword);
     return {};
 }

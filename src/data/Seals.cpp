@@ -461,6 +461,11 @@ void checkChain(Database &db, RecordSummary &summary, const Report &report)
         report({RecordFinding::Kind::Chain, TableName::Zegels, first,
                 range(first, last, QStringLiteral("Zegel %1 ontbreekt."), QStringLiteral("Zegels %1 tot en met %2 ontbreken."))});
     };
+    const auto missingRows = [&](qint64 first, qint64 last) {
+        report({RecordFinding::Kind::Chain, TableName::Zegelrijen, first,
+                range(first, last, QStringLiteral("Zegelrij %1 ontbreekt."),
+                      QStringLiteral("Zegelrijen %1 tot en met %2 ontbreken."))});
+    };
     SealedRows sealedRows(db);
     StrayRows stray(report);
     qint64 nextRow = 1;
@@ -470,9 +475,7 @@ void checkChain(Database &db, RecordSummary &summary, const Report &report)
         const SealedRows::Row row = sealedRows.take();
         if (row.number != nextRow) {
             stray.flush();
-            report({RecordFinding::Kind::Chain, TableName::Zegelrijen, nextRow,
-                    range(nextRow, row.number - 1, QStringLiteral("Zegelrij %1 ontbreekt."),
-                          QStringLiteral("Zegelrijen %1 tot en met %2 ontbreken."))});
+            missingRows(nextRow, row.number - 1);
         }
         nextRow = row.number + 1;
         return row;
@@ -553,9 +556,7 @@ void checkChain(Database &db, RecordSummary &summary, const Report &report)
     }
     const qint64 rows = head.rows.first().at(2).toLongLong();
     if (rows >= nextRow)
-        report({RecordFinding::Kind::Chain, TableName::Zegelrijen, nextRow,
-                range(nextRow, rows, QStringLiteral("Zegelrij %1 ontbreekt."),
-                      QStringLiteral("Zegelrijen %1 tot en met %2 ontbreken."))});
+        missingRows(nextRow, rows);
     if (end < summary.lastSeal)
         report({RecordFinding::Kind::Chain, TableName::Zegels, end + 1,
                 range(end + 1, summary.lastSeal, QStringLiteral("Zegel %1 staat na het einde van de keten."),

@@ -14,7 +14,6 @@ inline const QString Default = QStringLiteral("Default");
 inline const QString Parts = QStringLiteral("parts");
 inline const QString Prikken = QStringLiteral("Prikken");
 inline const QString Tijdreglijnhistoriek = QStringLiteral("Tijdreglijnhistoriek");
-inline const QString Zegelwachtrij = QStringLiteral("Zegelwachtrij");
 inline const QString Zegels = QStringLiteral("Zegels");
 inline const QString Zegelrijen = QStringLiteral("Zegelrijen");
 inline const QString Zegelkop = QStringLiteral("Zegelkop");
@@ -190,42 +189,6 @@ inline const QString Reden = QStringLiteral("Reden");
 // was changed after it was written, empty otherwise.
 namespace ListField {
 inline const QString Correctie = QStringLiteral("Correctie");
-}
-
-// The rows waiting for their seal, by table name and key.
-namespace ZegelwachtrijField {
-inline const QString Id = QStringLiteral("Id");
-inline const QString Tabel = QStringLiteral("Tabel");
-inline const QString RijId = QStringLiteral("RijId");
-}
-
-// The chain of seals: each seal's number, when it was made, the hash of the seal
-// before it, its own hash and how many row versions it took.
-namespace ZegelsField {
-inline const QString Id = QStringLiteral("Id");
-inline const QString Tijdstip = QStringLiteral("Tijdstip");
-inline const QString Vorige = QStringLiteral("Vorige");
-inline const QString Hash = QStringLiteral("Hash");
-inline const QString Rijen = QStringLiteral("Rijen");
-}
-
-// Every row version a seal took, numbered across the chain; Rijhash is empty for a
-// row that was gone.
-namespace ZegelrijenField {
-inline const QString Id = QStringLiteral("Id");
-inline const QString Zegel = QStringLiteral("Zegel");
-inline const QString Tabel = QStringLiteral("Tabel");
-inline const QString RijId = QStringLiteral("RijId");
-inline const QString Rijhash = QStringLiteral("Rijhash");
-}
-
-// The chain's end, one row: the last seal's number and hash, and how many row versions
-// the chain holds.
-namespace ZegelkopField {
-inline const QString Id = QStringLiteral("Id");
-inline const QString Zegel = QStringLiteral("Zegel");
-inline const QString Hash = QStringLiteral("Hash");
-inline const QString Rijen = QStringLiteral("Rijen");
 }
 
 // The columns of the hours per employee over a period, summed from the time lines.

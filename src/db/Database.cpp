@@ -212,10 +212,8 @@ void Database::setSessionVariable(const QString &name, const QVariant &value)
         m_sessionVariables.remove(name);
     else
         m_sessionVariables.insert(name, value);
-    if (!isOpen())
-        return;
-    QSqlQuery query(QSqlDatabase::database(m_name, false));
-    setOn(query, name, value);
+    if (isOpen())
+        exec(QStringLiteral("SET @`%1` = ?").arg(name), {value});
 }
 
 void Database::fail(const QString &what, const QSqlError &error)

@@ -649,18 +649,19 @@ void TFrmMain::allestoppenClick()
 
 void TFrmMain::ParametersClick()
 {
-    if (!adminPasswordGiven())
+    const std::optional<Administrator> signedIn = adminPasswordGiven();
+    if (!signedIn)
         return;
     if (m_administration) {
-        m_administration(this, *m_signedIn);
+        m_administration(this, *signedIn);
         // What the office changed shows on the floor.
         m_floor.readTables();
     }
 }
 
-bool TFrmMain::adminPasswordGiven()
+std::optional<Administrator> TFrmMain::adminPasswordGiven()
 {
-    m_signedIn.reset();
+    std::optional<Administrator> signedIn;
     Database &db = m_dm.mySQLDatabase1;
     bool toChoose = false;
     {
@@ -673,29 +674,29 @@ bool TFrmMain::adminPasswordGiven()
         // its first administrator at the first entry.
         AdminPasswordDialog choice(
             AdminPasswordDialog::Purpose::Choose,
-            [this, &db](const QString &name, const QString &, const QString &password) {
+            [&signedIn, &db](const QString &name, const QString &, const QString &password) {
                 const AdministratorWrite chosen = chooseFirstAdministrator(db, name, password);
                 if (chosen.refused.isEmpty())
-                    m_signedIn = chosen.administrator;
+                    signedIn = chosen.administrator;
                 return chosen.refused;
             },
             firstAdministratorName, this);
         if (choice.exec() != QDialog::Accepted)
-            return false;
+            return std::nullopt;
     } else {
         TFormPAS prompt(
-            [this, &db](const QString &typed) {
-                m_signedIn = identifyAdministrator(db, typed);
-                return m_signedIn.has_value();
+            [&signedIn, &db](const QString &typed) {
+                signedIn = identifyAdministrator(db, typed);
+                return signedIn.has_value();
             },
             this);
         if (prompt.exec() != QDialog::Accepted)
-            return false;
+            return std::nullopt;
     }
     // The first administrator may have replaced the password of an older version.
     const BusyPointer busy;
     m_dm.TDefault.refresh();
-    return true;
+    return signedIn;
 }
 
 } // namespace tavisko

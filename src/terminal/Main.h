@@ -89,9 +89,9 @@ private:
     void FormCreate();
     void enterProjectGrid();
     bool passwordAccepted();
-    // An administrator's password given at the prompt, or the first administrator
-    // chosen where there is none; he is remembered as signed in.
-    bool adminPasswordGiven();
+    // The administrator whose password was given at the prompt, or the first
+    // administrator chosen where there is none; none when the prompt was cancelled.
+    std::optional<Administrator> adminPasswordGiven();
     void followFloor();
     // Takes a punch made at the press, back on the employee grid.
     void punch(const Punch &punch);
@@ -104,8 +104,6 @@ private:
     TDm1 &m_dm;
     Floor &m_floor;
     OpenAdministration m_administration;
-    // Who gave his password last.
-    std::optional<Administrator> m_signedIn;
     Clock m_clock;
     bool m_kiosk = false;
     QTimer Timer1;

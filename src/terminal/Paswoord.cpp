@@ -77,11 +77,6 @@ void TFormPAS::showEvent(QShowEvent *event)
         resizeToOuter(*this, outerSize);
 }
 
-QString TFormPAS::enteredPassword() const
-{
-    return Edit1->text();
-}
-
 void TFormPAS::FormCreate()
 {
     Edit1->selectAll();

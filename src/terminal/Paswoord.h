@@ -22,9 +22,6 @@ public:
 
     explicit TFormPAS(Accepts accepts, QWidget *parent = nullptr);
 
-    // What was typed; after Accepted, the administrator password.
-    QString enteredPassword() const;
-
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void showEvent(QShowEvent *event) override;
