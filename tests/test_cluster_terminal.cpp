@@ -300,6 +300,8 @@ TEST_F(ClusterTerminalTest, AStopCutOffByTheLossOfItsNodeEndsWithExactlyOneTimeL
         loss.join();
         EXPECT_EQ(otherOutcome, applied);
         EXPECT_NE(t.dm.mySQLDatabase1.currentServer(), cluster.server(2));
+        // The repeat may have committed on a node other than the one the checks read.
+        appliedEverywhere();
         EXPECT_EQ(timeLinesOf(start), 1);
         EXPECT_EQ(db.sql()
                       .read(QStringLiteral("SELECT Tijd FROM Tijdreglijn WHERE Start = ?"), {start})
